@@ -33,8 +33,9 @@ struct ServidorHttp::Recuento {
     // The connections whose place a connection that shows who it is may take, oldest first:
     // those on a reserved slot that have not shown who they are yet, and any other that has
     // shown nobody and not even finished its first request's head (a client dribbling headers
-    // holds its slot no better than a silent one). And those let in past a full cap to show it
-    // (see ServidorHttp::nuevasConexiones).
+    // holds its slot no better than a silent one; a newcomer whose head is complete may take
+    // these, see PlazaConexion::tomarPlaza). And those let in past a full cap to show it (see
+    // ServidorHttp::nuevasConexiones).
     std::vector<PlazaConexion *> cedibles;
     std::vector<PlazaConexion *> sobrantes;
 };
@@ -55,10 +56,11 @@ QByteArray ServidorHttp::grupoDe(const QHostAddress &direccion)
 // whoever owns it then (a connection, or a channel's WebSocket, which drops every signal
 // connection of its socket and so cannot be watched through `destroyed`). One taken from the
 // reserve cuts its socket when the time to show who it is runs out. One let in past a full cap
-// (`sobrante`) takes no place until it shows who it is: then it takes the place of the oldest
-// connection that has not, on the reserve or still without its first request's head; by its
-// time, with a first request that shows nobody, or pushed out by a newer one when their room is
-// full, it is answered as a full server answers.
+// (`sobrante`) takes no place until it shows who it is, or its first head is complete with a
+// request the endpoint takes: then it takes the place of the oldest connection that has not, on
+// the reserve or still without its first request's head; by its time, with a first request that
+// shows nobody and is refused on its head, with no such place left, or pushed out by a newer one
+// when their room is full, it is answered as a full server answers.
 class PlazaConexion : public QObject {
 public:
     enum class Clase { libre, reservada, sobrante };
@@ -303,8 +305,8 @@ void ServidorHttp::nuevasConexiones()
         const bool parLleno = porPar > 0 && delPar.abiertas >= porPar;
         const bool lleno = r.total >= m_limites.conexionesTotales || parLleno;
         // Full, while connections that showed nobody hold reserved slots or have not finished
-        // their first head: the new one may be the app with its key, which those must not keep
-        // out. It is let in to show who it is, one for each such slot it could take (of its
+        // their first head: the new one may be the app with its key, or anybody whose head comes
+        // at once, which those must not keep out. It is let in to show who it is, one for each such slot it could take (of its
         // address when that cap is full). When those let in already fill that room, the oldest
         // of them makes way: a client that shows who it is sends its head at once, and a stream
         // of new connections that do not cannot keep it out by holding the room.
