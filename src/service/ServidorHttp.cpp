@@ -26,6 +26,15 @@ struct ServidorHttp::Recuento {
         int acreditadas = 0;
     };
     explicit Recuento(LimitesRed l) : limites(std::move(l)) {}
+    // Whether connections that did not show who they are hold all they may, in all or of `par`:
+    // one more takes a reserved slot, on a short leash.
+    bool anonimasLlenas(const QByteArray &par) const
+    {
+        const Par p = porPar.value(par);
+        return total - acreditadas >= limites.conexionesTotales - limites.reservaAcreditadas ||
+               (limites.conexionesPorPar > 0 &&
+                p.abiertas - p.acreditadas >= limites.conexionesPorPar - limites.reservaAcreditadasPorPar);
+    }
     const LimitesRed limites;
     QHash<QByteArray, Par> porPar;
     int total = 0;
@@ -174,8 +183,7 @@ private:
     {
         ServidorHttp::Recuento &r = *m_recuento;
         const LimitesRed &l = r.limites;
-        const ServidorHttp::Recuento::Par delPar = r.porPar.value(m_par);
-        const bool parLleno = l.conexionesPorPar > 0 && delPar.abiertas >= l.conexionesPorPar;
+        const bool parLleno = l.conexionesPorPar > 0 && r.porPar.value(m_par).abiertas >= l.conexionesPorPar;
         const bool totalLleno = r.total >= l.conexionesTotales;
         Clase clase = Clase::reservada;
         if (parLleno || totalLleno) {
@@ -195,11 +203,7 @@ private:
             else if (!acreditada)
                 return false;
         } else if (!acreditada) {
-            const bool anonimasLlenas =
-                r.total - r.acreditadas >= l.conexionesTotales - l.reservaAcreditadas ||
-                (l.conexionesPorPar > 0 &&
-                 delPar.abiertas - delPar.acreditadas >= l.conexionesPorPar - l.reservaAcreditadasPorPar);
-            clase = anonimasLlenas ? Clase::reservada : Clase::libre;
+            clase = r.anonimasLlenas(m_par) ? Clase::reservada : Clase::libre;
         }
         std::erase(r.sobrantes, this);
         m_clase = acreditada ? Clase::reservada : clase;
@@ -325,14 +329,9 @@ void ServidorHttp::nuevasConexiones()
             connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
             continue;
         }
-        // Past what connections that did not show who they are may hold, a new one takes a
-        // reserved slot, on a short leash.
-        const bool anonimasLlenas =
-            r.total - r.acreditadas >= m_limites.conexionesTotales - m_limites.reservaAcreditadas ||
-            (porPar > 0 && delPar.abiertas - delPar.acreditadas >= porPar - m_limites.reservaAcreditadasPorPar);
-        const PlazaConexion::Clase clase = aPrueba          ? PlazaConexion::Clase::sobrante
-                                           : anonimasLlenas ? PlazaConexion::Clase::reservada
-                                                            : PlazaConexion::Clase::libre;
+        const PlazaConexion::Clase clase = aPrueba                ? PlazaConexion::Clase::sobrante
+                                           : r.anonimasLlenas(par) ? PlazaConexion::Clase::reservada
+                                                                  : PlazaConexion::Clase::libre;
         new PlazaConexion(s, m_recuento, par, clase, m_limites.esperaReserva);
         new ConexionHttp(s, *this);
     }
