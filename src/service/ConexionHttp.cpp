@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 
 #include <sys/socket.h>
@@ -219,6 +220,20 @@ void ConexionHttp::armar(std::chrono::milliseconds espera)
     m_reloj.start(espera);
 }
 
+// Within a body: the idle time, or what is left of the body's own time if less (no such time
+// with no minimum rate).
+void ConexionHttp::armarCuerpo()
+{
+    using namespace std::chrono;
+    if (m_limites.ritmoMinimoCuerpo <= 0) {
+        armar(m_limites.esperaInactiva);
+        return;
+    }
+    const milliseconds ganado(m_leido * 1000 / m_limites.ritmoMinimoCuerpo);
+    const milliseconds queda = m_limites.esperaCuerpo + ganado - milliseconds(m_desdeCuerpo.elapsed());
+    armar(std::clamp(queda, milliseconds(0), m_limites.esperaInactiva));
+}
+
 void ConexionHttp::alVencer()
 {
     switch (m_estado) {
@@ -339,7 +354,7 @@ bool ConexionHttp::leerCabeceras()
     if (a.acreditada)
         ServidorHttp::acreditar(m_socket);
     if (m_numero == 0)
-        ServidorHttp::cabezaLeida(m_socket);
+        ServidorHttp::cabezaLeida(m_socket, a.tipo != Admision::Tipo::respuesta);
     if (ServidorHttp::sobrante(m_socket)) {
         // Let in past a full cap to show who it is, and it did not.
         fallar(503, "UNAVAILABLE", "Hay demasiadas conexiones abiertas.");
@@ -423,7 +438,8 @@ bool ConexionHttp::empezarCuerpo()
     m_remolque = 0;
     m_linea.clear();
     m_estado = Estado::cuerpo;
-    armar(m_limites.esperaInactiva);
+    m_desdeCuerpo.start();
+    armarCuerpo();
     if (hayCuerpo && cabeceraDe(m_peticion.cabeceras, "Expect").compare("100-continue", Qt::CaseInsensitive) == 0)
         m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
     if (!hayCuerpo) {
@@ -448,6 +464,7 @@ bool ConexionHttp::anadirCuerpo(const char *datos, qint64 n)
     } else {
         m_peticion.cuerpo.append(datos, n);
     }
+    armarCuerpo();   // what came earns the body more time
     return true;
 }
 
@@ -455,7 +472,7 @@ bool ConexionHttp::leerCuerpo()
 {
     if (m_socket->bytesAvailable() == 0)
         return false;
-    armar(m_limites.esperaInactiva);
+    armarCuerpo();
     if (!m_trozos) {
         const QByteArray datos = m_socket->read(std::min(m_restante, m_socket->bytesAvailable()));
         m_restante -= datos.size();

@@ -4,6 +4,7 @@
 // server's thread and goes with its socket.
 #include "service/ServidorHttp.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 
@@ -45,6 +46,7 @@ private:
     void descartarYCerrar();
     void quitarTemporal();
     void armar(std::chrono::milliseconds espera);
+    void armarCuerpo();
     void alVencer();
 
     QTcpSocket *m_socket;
@@ -64,6 +66,7 @@ private:
     qint64 m_restante = 0;          // Content-Length bytes still to read
     qint64 m_leido = 0;             // body bytes taken so far
     qint64 m_maximo = 0;
+    QElapsedTimer m_desdeCuerpo;    // since the body may come (LimitesRed::esperaCuerpo)
     Trozo m_trozo = Trozo::tamano;
     qint64 m_restanteTrozo = 0;
     qint64 m_remolque = 0;          // trailer bytes

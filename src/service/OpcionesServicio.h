@@ -30,6 +30,12 @@ struct LimitesRed {
     // Without a single byte moving: an idle kept-alive connection, a stalled body, a reader that
     // stopped reading a download.
     std::chrono::milliseconds esperaInactiva{60000};
+    // A request's body, from when it may come (its head read, the route's decision given):
+    // `esperaCuerpo`, and a second more for every `ritmoMinimoCuerpo` bytes of it that came. A body
+    // dribbled slower than that is cut (408) however steadily its bytes come; one at any ordinary
+    // speed (more than 500 bytes a second on average) never is, however large.
+    std::chrono::milliseconds esperaCuerpo{20000};
+    qint64 ritmoMinimoCuerpo = 500;
     // Open connections (WebSocket channels included) from one address, and in all. Addresses
     // are grouped: every loopback address (127.0.0.0/8, ::1) is one local peer, IPv4 by /24,
     // IPv6 by /64. Behind a balancer every connection comes from its address: 0 there turns the

@@ -26,6 +26,15 @@ struct ServidorHttp::Recuento {
         int acreditadas = 0;
     };
     explicit Recuento(LimitesRed l) : limites(std::move(l)) {}
+    // Whether connections that did not show who they are hold all they may, in all or of `par`:
+    // one more takes a reserved slot, on a short leash.
+    bool anonimasLlenas(const QByteArray &par) const
+    {
+        const Par p = porPar.value(par);
+        return total - acreditadas >= limites.conexionesTotales - limites.reservaAcreditadas ||
+               (limites.conexionesPorPar > 0 &&
+                p.abiertas - p.acreditadas >= limites.conexionesPorPar - limites.reservaAcreditadasPorPar);
+    }
     const LimitesRed limites;
     QHash<QByteArray, Par> porPar;
     int total = 0;
@@ -33,8 +42,9 @@ struct ServidorHttp::Recuento {
     // The connections whose place a connection that shows who it is may take, oldest first:
     // those on a reserved slot that have not shown who they are yet, and any other that has
     // shown nobody and not even finished its first request's head (a client dribbling headers
-    // holds its slot no better than a silent one). And those let in past a full cap to show it
-    // (see ServidorHttp::nuevasConexiones).
+    // holds its slot no better than a silent one; a newcomer whose head is complete may take
+    // these, see PlazaConexion::tomarPlaza). And those let in past a full cap to show it (see
+    // ServidorHttp::nuevasConexiones).
     std::vector<PlazaConexion *> cedibles;
     std::vector<PlazaConexion *> sobrantes;
 };
@@ -55,10 +65,11 @@ QByteArray ServidorHttp::grupoDe(const QHostAddress &direccion)
 // whoever owns it then (a connection, or a channel's WebSocket, which drops every signal
 // connection of its socket and so cannot be watched through `destroyed`). One taken from the
 // reserve cuts its socket when the time to show who it is runs out. One let in past a full cap
-// (`sobrante`) takes no place until it shows who it is: then it takes the place of the oldest
-// connection that has not, on the reserve or still without its first request's head; by its
-// time, with a first request that shows nobody, or pushed out by a newer one when their room is
-// full, it is answered as a full server answers.
+// (`sobrante`) takes no place until it shows who it is, or its first head is complete with a
+// request the endpoint takes: then it takes the place of the oldest connection that has not, on
+// the reserve or still without its first request's head; by its time, with a first request that
+// shows nobody and is refused on its head, with no such place left, or pushed out by a newer one
+// when their room is full, it is answered as a full server answers.
 class PlazaConexion : public QObject {
 public:
     enum class Clase { libre, reservada, sobrante };
@@ -91,16 +102,22 @@ public:
     bool sobrante() const { return m_clase == Clase::sobrante; }
 
     // Its connection has read its first request's head. One below the reserve that showed nobody
-    // by it keeps its place as any other; one let in to show who it is and did not leaves the
-    // room of those (it is answered 503 next).
-    void cabezaLeida()
+    // by it keeps its place as any other. One let in past a full cap takes a place when its
+    // request is one the endpoint takes (`tomar`: a body to read, a channel), showing nobody: a
+    // head complete at once is no slot holder's, and a stream of connections that never finish
+    // theirs must not keep it out. Else it leaves the room of those let in (answered 503 next).
+    void cabezaLeida(bool tomar)
     {
         if (m_acreditada || m_soltada || m_cabeza)
             return;
         m_cabeza = true;
-        if (m_clase == Clase::libre)
+        if (m_clase == Clase::libre) {
             std::erase(m_recuento->cedibles, this);
-        else if (m_clase == Clase::sobrante) {
+        } else if (m_clase == Clase::sobrante) {
+            if (tomar && tomarPlaza(false)) {
+                std::erase(m_recuento->cedibles, this);
+                return;
+            }
             soltar();
             if (m_plazo)
                 m_plazo->stop();
@@ -129,28 +146,8 @@ public:
     {
         if (m_acreditada || m_soltada)
             return;
-        if (m_clase == Clase::sobrante) {
-            // Its place: the oldest on the reserve that showed nobody, else the oldest below it
-            // that has not even finished its first head; of its address when that cap is full
-            // (past both caps only that one makes room under both).
-            ServidorHttp::Recuento &r = *m_recuento;
-            const int porPar = r.limites.conexionesPorPar;
-            const bool parLleno = porPar > 0 && r.porPar.value(m_par).abiertas >= porPar;
-            const bool totalLleno = r.total >= r.limites.conexionesTotales;
-            if (parLleno || totalLleno) {
-                const auto puede = [&](PlazaConexion *p) { return !parLleno || p->par() == m_par; };
-                auto it = std::find_if(r.cedibles.begin(), r.cedibles.end(), [&](PlazaConexion *p) {
-                    return p->m_clase == Clase::reservada && puede(p);
-                });
-                if (it == r.cedibles.end())
-                    it = std::find_if(r.cedibles.begin(), r.cedibles.end(), puede);
-                if (it != r.cedibles.end())
-                    (*it)->ceder();
-            }
-            std::erase(r.sobrantes, this);
-            m_clase = Clase::reservada;
-            contar();
-        }
+        if (m_clase == Clase::sobrante)
+            tomarPlaza(true);
         m_acreditada = true;
         ++m_recuento->acreditadas;
         ++m_recuento->porPar[m_par].acreditadas;
@@ -176,6 +173,48 @@ public:
     }
 
 private:
+    // One let in past a full cap takes a place. Of its address when that cap is full (past both
+    // caps only that one makes room under both): one that shows who it is, the oldest on the
+    // reserve that showed nobody, else the oldest below it that has not even finished its first
+    // head, and it always gets in; one that shows nobody, the oldest below the reserve that has
+    // not finished its first head, else the oldest such on the reserve (on the reserve's leash
+    // then), and none left, it does not get in (false).
+    bool tomarPlaza(bool acreditada)
+    {
+        ServidorHttp::Recuento &r = *m_recuento;
+        const LimitesRed &l = r.limites;
+        const bool parLleno = l.conexionesPorPar > 0 && r.porPar.value(m_par).abiertas >= l.conexionesPorPar;
+        const bool totalLleno = r.total >= l.conexionesTotales;
+        Clase clase = Clase::reservada;
+        if (parLleno || totalLleno) {
+            const auto puede = [&](const PlazaConexion *p, Clase c) {
+                return p->m_clase == c && (!parLleno || p->par() == m_par);
+            };
+            const Clase primera = acreditada ? Clase::reservada : Clase::libre;
+            const Clase segunda = acreditada ? Clase::libre : Clase::reservada;
+            auto it = std::find_if(r.cedibles.begin(), r.cedibles.end(), [&](PlazaConexion *p) { return puede(p, primera); });
+            clase = primera;
+            if (it == r.cedibles.end()) {
+                it = std::find_if(r.cedibles.begin(), r.cedibles.end(), [&](PlazaConexion *p) { return puede(p, segunda); });
+                clase = segunda;
+            }
+            if (it != r.cedibles.end())
+                (*it)->ceder();
+            else if (!acreditada)
+                return false;
+        } else if (!acreditada) {
+            clase = r.anonimasLlenas(m_par) ? Clase::reservada : Clase::libre;
+        }
+        std::erase(r.sobrantes, this);
+        m_clase = acreditada ? Clase::reservada : clase;
+        contar();
+        if (m_plazo && m_clase == Clase::reservada && !acreditada)
+            m_plazo->start(l.esperaReserva);   // the reserve's leash, from now
+        else if (m_plazo)
+            m_plazo->stop();
+        return true;
+    }
+
     void contar()
     {
         ++m_recuento->total;
@@ -231,10 +270,10 @@ void ServidorHttp::acreditar(QObject *socket)
         p->acreditar();
 }
 
-void ServidorHttp::cabezaLeida(QObject *socket)
+void ServidorHttp::cabezaLeida(QObject *socket, bool tomar)
 {
     if (PlazaConexion *p = plazaDe(socket))
-        p->cabezaLeida();
+        p->cabezaLeida(tomar);
 }
 
 bool ServidorHttp::sobrante(QObject *socket)
@@ -270,8 +309,8 @@ void ServidorHttp::nuevasConexiones()
         const bool parLleno = porPar > 0 && delPar.abiertas >= porPar;
         const bool lleno = r.total >= m_limites.conexionesTotales || parLleno;
         // Full, while connections that showed nobody hold reserved slots or have not finished
-        // their first head: the new one may be the app with its key, which those must not keep
-        // out. It is let in to show who it is, one for each such slot it could take (of its
+        // their first head: the new one may be the app with its key, or anybody whose head comes
+        // at once, which those must not keep out. It is let in to show who it is, one for each such slot it could take (of its
         // address when that cap is full). When those let in already fill that room, the oldest
         // of them makes way: a client that shows who it is sends its head at once, and a stream
         // of new connections that do not cannot keep it out by holding the room.
@@ -290,14 +329,9 @@ void ServidorHttp::nuevasConexiones()
             connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
             continue;
         }
-        // Past what connections that did not show who they are may hold, a new one takes a
-        // reserved slot, on a short leash.
-        const bool anonimasLlenas =
-            r.total - r.acreditadas >= m_limites.conexionesTotales - m_limites.reservaAcreditadas ||
-            (porPar > 0 && delPar.abiertas - delPar.acreditadas >= porPar - m_limites.reservaAcreditadasPorPar);
-        const PlazaConexion::Clase clase = aPrueba          ? PlazaConexion::Clase::sobrante
-                                           : anonimasLlenas ? PlazaConexion::Clase::reservada
-                                                            : PlazaConexion::Clase::libre;
+        const PlazaConexion::Clase clase = aPrueba                ? PlazaConexion::Clase::sobrante
+                                           : r.anonimasLlenas(par) ? PlazaConexion::Clase::reservada
+                                                                  : PlazaConexion::Clase::libre;
         new PlazaConexion(s, m_recuento, par, clase, m_limites.esperaReserva);
         new ConexionHttp(s, *this);
     }

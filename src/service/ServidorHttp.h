@@ -81,8 +81,9 @@ public:
     // thread.
     static void acreditar(QObject *socket);
     // The connection of `socket` has read its first request's head (see LimitesRed::
-    // esperaPrimeraCabeza). Server's thread.
-    static void cabezaLeida(QObject *socket);
+    // esperaPrimeraCabeza); `tomar`: a request the endpoint takes (a body to read, a channel),
+    // which may take the place of a connection that has not finished its own. Server's thread.
+    static void cabezaLeida(QObject *socket, bool tomar);
     // Whether the connection of `socket` was let in past a full cap and has not shown who it is
     // (its request is then answered 503). Server's thread.
     static bool sobrante(QObject *socket);

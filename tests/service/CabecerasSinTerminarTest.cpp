@@ -7,10 +7,16 @@
 
 #include "service/Servicio.h"
 
+#include "CuentasPrueba.h"
+#include "service/CuentasServicio.h"
+
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <iostream>
 
 using namespace service;
 using namespace pruebas;
@@ -18,11 +24,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The keyless holder, on a thread of its own: `n` connections, each dribbling an unfinished
-// head (a byte every 100 ms), each opened again as soon as the server cuts it.
+// The keyless holder, on a thread of its own: `n` connections, each sending `inicio` as it
+// connects and then dribbling an unfinished head (a byte every `periodo`), each opened again as
+// soon as the server cuts it.
 class Goteo : public QObject {
 public:
-    Goteo(quint16 puerto, int n) : m_puerto(puerto), m_n(n) {}
+    Goteo(quint16 puerto, int n, QByteArray inicio = {}, std::chrono::milliseconds periodo = 100ms)
+        : m_puerto(puerto), m_n(n), m_inicio(std::move(inicio)), m_periodo(periodo)
+    {
+    }
 
     void empezar()
     {
@@ -30,22 +40,29 @@ public:
         connect(m_reloj, &QTimer::timeout, this, [this] {
             static const QByteArray cabeza = "GET /nada HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Relleno: " +
                                              QByteArray(4096, 'x');
+            const QByteArray &resto = m_inicio.isEmpty() ? cabeza : m_relleno;
             for (QTcpSocket *s : findChildren<QTcpSocket *>()) {
                 if (s->state() != QAbstractSocket::ConnectedState)
                     continue;
                 const int i = s->property("enviado").toInt();
-                s->write(cabeza.mid(i % cabeza.size(), 1));
+                s->write(resto.mid(i % resto.size(), 1));
                 s->setProperty("enviado", i + 1);
             }
         });
-        m_reloj->start(100);
+        m_reloj->start(m_periodo);
         for (int i = 0; i < m_n; ++i)
             abrir();
     }
+    // Connections it opened so far (any thread).
+    int abiertas() const { return m_abiertas.load(); }
+
 private:
     void abrir()
     {
+        ++m_abiertas;
         auto *s = new QTcpSocket(this);
+        if (!m_inicio.isEmpty())
+            connect(s, &QAbstractSocket::connected, s, [this, s] { s->write(m_inicio); });
         connect(s, &QTcpSocket::readyRead, s, [s] { s->readAll(); });
         connect(s, &QAbstractSocket::disconnected, this, [this, s] {
             s->deleteLater();
@@ -63,6 +80,10 @@ private:
 
     quint16 m_puerto;
     int m_n;
+    const QByteArray m_inicio;
+    const QByteArray m_relleno = "X-Relleno: " + QByteArray(4096, 'x');
+    std::chrono::milliseconds m_periodo;
+    std::atomic<int> m_abiertas{0};
     QTimer *m_reloj = nullptr;
 };
 
@@ -151,4 +172,93 @@ TEST(CabecerasSinTerminar, LaPrimeraCabezaTieneSuPlazoDesdeQueConecta)
     const qint64 duro = gotear(kept, 10000);
     EXPECT_GT(duro, 4000) << "a later head keeps the headers' time";
     EXPECT_TRUE(kept.llegado().contains("408"));
+}
+
+// One program behind the address of a whole office (here every loopback address is one group),
+// without an account: 150 connections that each send a request line and then a header byte at a
+// time, opened again as soon as the first head's time cuts them, over the address's cap of 64
+// with the default limits. A sign-in, a call with its token and a channel from the same group,
+// each on a new connection, are answered in well under a second all along; before, each got
+// "Hay demasiadas conexiones abiertas." (503) for as long as the flood ran. Time runs at a third
+// of the real one (the first head's 3 s are 1 s here, a byte every 1/3 s instead of every second,
+// the checks at 2, 3.3 and 4.7 s instead of 6, 10 and 14).
+TEST(CabecerasSinTerminar, UnaInundacionDeCabezasNoDejaFueraASuGrupo)
+{
+    constexpr double kEscala = 1.0 / 3;
+    const auto escalado = [&](int ms) { return std::chrono::milliseconds(qRound(ms * kEscala)); };
+    ServicioRed s([&](OpcionesServicio &o) {
+        o.limites.esperaPrimeraCabeza = escalado(3000);
+        o.limites.esperaReserva = escalado(2000);
+    });
+    ASSERT_TRUE(s.iniciado);
+    ASSERT_EQ(s->opciones().limites.conexionesPorPar, 64) << "the default cap, which the flood passes";
+    OpcionesCuentas oc;
+    oc.cuentas = opcionesPrueba();
+    std::string error;
+    auto cuentas = CuentasServicio::instalar(*s.s, Reloj::sistema(), oc, &error);
+    ASSERT_TRUE(cuentas) << error;
+    s->registrarFuncion(QStringLiteral("quienSoy"), [](const LlamadaFuncion &l) -> RespuestaFuncion {
+        return json{{"uid", l.identidad.uid}};
+    });
+    const QByteArray credenciales = R"({"correo": "ana@x.com", "contrasena": "una clave larga"})";
+    const Respuesta alta = pedir(s.url(), "POST", "/cuentas/alta", credenciales);
+    ASSERT_EQ(alta.estado, 200) << alta.cuerpo.toStdString();
+    const std::string uid = alta.objeto()["usuario"].value("uid", "");
+    ASSERT_FALSE(uid.empty());
+
+    // Stopped however the test ends.
+    struct Inundacion {
+        QThread hilo;
+        Goteo *goteo;
+        Inundacion(quint16 puerto, std::chrono::milliseconds periodo)
+            : goteo(new Goteo(puerto, 150, "GET / HTTP/1.1\r\n", periodo))
+        {
+            hilo.start();
+            goteo->moveToThread(&hilo);
+            QMetaObject::invokeMethod(goteo, [g = goteo] { g->empezar(); });
+        }
+        ~Inundacion()
+        {
+            QMetaObject::invokeMethod(goteo, [g = goteo] { delete g; }, Qt::BlockingQueuedConnection);
+            hilo.quit();
+            hilo.wait();
+        }
+    } inundacion(quint16(s.url().port()), escalado(1000));
+    const auto texto = [](const json &j, const char *clave) {
+        return j.is_object() && j.contains(clave) && j[clave].is_string() ? j[clave].get<std::string>() : std::string();
+    };
+    QElapsedTimer desde;
+    desde.start();
+
+    qint64 peorEntrada = 0, peorLlamada = 0, peorCanal = 0;
+    for (const int momento : {6000, 10000, 14000}) {
+        girar(int(std::max<qint64>(0, escalado(momento).count() - desde.elapsed())));
+        QElapsedTimer t;
+        t.start();
+        const Respuesta entrada = pedir(s.url(), "POST", "/cuentas/entrar", credenciales);
+        const qint64 msEntrada = t.restart();
+        EXPECT_EQ(entrada.estado, 200) << momento << " ms: " << entrada.cuerpo.toStdString();
+        const std::string token = texto(entrada.objeto(), "idToken");
+        const Respuesta llamada = pedir(s.url(), "POST", "/quienSoy", "{}", QByteArray::fromStdString(token));
+        const qint64 msLlamada = t.restart();
+        EXPECT_EQ(llamada.estado, 200) << momento << " ms: " << llamada.cuerpo.toStdString();
+        const json resultado = llamada.objeto();
+        EXPECT_EQ(texto(resultado.is_object() ? resultado.value("result", json()) : json(), "uid"), uid) << momento << " ms";
+        Canal canal(s.url());
+        canal.enviar({{"op", "auth"}, {"id", 1}, {"token", token}});
+        EXPECT_EQ(texto(canal.respuesta(1), "uid"), uid) << momento << " ms";
+        const qint64 msCanal = t.elapsed();
+        for (const auto &[que, ms] : {std::pair{"sign-in", msEntrada}, {"call", msLlamada}, {"channel", msCanal}})
+            EXPECT_LT(ms, 1000) << que << " at " << momento << " ms (scaled)";
+        std::cout << "at " << momento << " ms (scaled): sign-in " << msEntrada << " ms, call " << msLlamada
+                  << " ms, channel " << msCanal << " ms\n";
+        peorEntrada = std::max(peorEntrada, msEntrada);
+        peorLlamada = std::max(peorLlamada, msLlamada);
+        peorCanal = std::max(peorCanal, msCanal);
+    }
+    RecordProperty("peor_entrada_ms", int(peorEntrada));
+    RecordProperty("peor_llamada_ms", int(peorLlamada));
+    RecordProperty("peor_canal_ms", int(peorCanal));
+    const int abiertas = inundacion.goteo->abiertas();
+    EXPECT_GT(abiertas, 2 * 150) << "the flood kept reconnecting as it was cut";
 }

@@ -175,6 +175,66 @@ TEST(ServidorHttp, UnCuerpoDemasiadoGrandeSeRechazaSinLeerlo)
     EXPECT_EQ(llamadas, 1);
 }
 
+// A body has its time: a base, and a second more for every so many bytes that came. One that
+// dribbles in (a byte every 50 ms, never idle for long), by length or in chunks, into memory or
+// into a file, is cut with 408 once that time is out; before, only the idle time cut it, and
+// 4,000 bytes at one a second held their slot for over an hour. An upload at an ordinary pace
+// that lasts three times the base is not cut.
+TEST(ServidorHttp, UnCuerpoPorGoteoSeCortaYUnaSubidaAlRitmoNormalNo)
+{
+    ServicioRed s([](OpcionesServicio &o) {
+        o.limites.esperaCuerpo = 500ms;
+        o.limites.ritmoMinimoCuerpo = 10 * 1024;
+        o.limites.esperaInactiva = 60s;
+    });
+    std::atomic<int> llamadas = 0;
+    enchufarContador(*s.s, QStringLiteral("/poco/"), OpcionesRuta{1024 * 1024, false}, llamadas);
+    enchufarContador(*s.s, QStringLiteral("/archivo/"), OpcionesRuta{1024 * 1024, true}, llamadas);
+    const struct {
+        const char *caso;
+        QByteArray ruta;
+        QByteArray cabecera;   // the body's framing
+        QByteArray antes;      // before its first byte
+    } casos[] = {
+        {"longitud, en memoria", "/poco/a", "Content-Length: 4000\r\n", ""},
+        {"trozos, a archivo", "/archivo/a", "Transfer-Encoding: chunked\r\n", "fa0\r\n"},
+    };
+    for (const auto &c : casos) {
+        ClienteCrudo goteo(s.url());
+        goteo.enviar(peticionCon("PUT", c.ruta, c.cabecera) + c.antes);
+        QElapsedTimer t;
+        t.start();
+        while (goteo.socket().state() == QAbstractSocket::ConnectedState && t.elapsed() < 5000) {
+            goteo.enviar("x");
+            goteo.esperarCierre(50);
+        }
+        EXPECT_NE(goteo.socket().state(), QAbstractSocket::ConnectedState) << c.caso;
+        EXPECT_EQ(goteo.estado(), 408) << c.caso << ": " << goteo.llegado().left(80).toStdString();
+        EXPECT_TRUE(goteo.llegado().contains("La petición tardó demasiado en llegar.")) << c.caso;
+        EXPECT_GT(t.elapsed(), 400) << c.caso << ": the base is its own";
+        EXPECT_LT(t.elapsed(), 2000) << c.caso << ": ms until it was cut";
+
+        // 128 KB in pieces of 8 KB every 100 ms: 80 KB/s, for three times the base.
+        ClienteCrudo normal(s.url());
+        constexpr int kPiezas = 16, kPieza = 8 * 1024;
+        const bool trozos = c.cabecera.startsWith("Transfer");
+        normal.enviar(peticionCon("PUT", c.ruta, trozos ? c.cabecera : "Content-Length: " + QByteArray::number(kPiezas * kPieza) + "\r\n"));
+        t.restart();
+        for (int i = 0; i < kPiezas && normal.socket().state() == QAbstractSocket::ConnectedState; ++i) {
+            const QByteArray pieza(kPieza, 'y');
+            normal.enviar(trozos ? QByteArray::number(kPieza, 16) + "\r\n" + pieza + "\r\n" : pieza);
+            normal.esperarCierre(100);
+        }
+        if (trozos)
+            normal.enviar("0\r\n\r\n");
+        EXPECT_GT(t.elapsed(), 1500) << c.caso;
+        EXPECT_TRUE(normal.esperarTexto(R"("tamano":)", 5000)) << c.caso << ": " << normal.llegado().left(80).toStdString();
+        EXPECT_EQ(normal.estado(), 200) << c.caso;
+    }
+    EXPECT_EQ(llamadas, 2);
+    EXPECT_TRUE(QDir(s->carpetaTemporal()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST(ServidorHttp, LosTrozosCuentanContraElLimite)
 {
     ServicioRed s;
