@@ -231,19 +231,33 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
                                 : m_c.documentosDe ? m_c.documentosDe(*items).size()
                                                    : 0;
         ++i;
-        if (hay + lista.size() > marcaDe(uid)) {
-            const std::size_t sobran = hay + lista.size() - kMaximoPorPersona;
+        // Each sender's burst folded (AvisosPlegados.cpp): what it replaces goes.
+        Plegado plegado = plegar(uid, std::move(lista), prefijo, m_c.hora, m_lector);
+        const auto reemplazado = [&plegado](const db::Path &p) {
+            return std::find(plegado.reemplazados.begin(), plegado.reemplazados.end(), p) != plegado.reemplazados.end();
+        };
+        const std::size_t quedan = hay - std::min(hay, plegado.reemplazados.size()) + plegado.nuevos.size();
+        if (quedan > marcaDe(uid)) {
+            const std::size_t sobran = quedan - kMaximoPorPersona;
             std::vector<db::Path> viejos;
-            if (m_c.primerosDe) {
-                viejos = m_c.primerosDe(*items, sobran);
+            if (m_c.leerColeccion) {
+                // The oldest of whoever holds most go first.
+                std::vector<db::Document> guardados = m_c.leerColeccion(*items);
+                std::erase_if(guardados, [&](const db::Document &d) { return reemplazado(d.path()); });
+                viejos = masViejosDeQuienMasTiene(guardados, plegado.nuevos, sobran);
+            } else if (m_c.primerosDe) {
+                viejos = m_c.primerosDe(*items, sobran + plegado.reemplazados.size());
             } else if (m_c.documentosDe) {
                 viejos = m_c.documentosDe(*items);
-                viejos.resize(std::min(viejos.size(), sobran));
             }
+            std::erase_if(viejos, reemplazado);
+            viejos.resize(std::min(viejos.size(), sobran));
             for (db::Path &p : viejos)
                 salida.mutations.push_back(db::Mutation::deleteDocument(std::move(p)));
         }
-        for (std::size_t k = 0; k < lista.size(); ++k) {
+        for (db::Path &p : plegado.reemplazados)
+            salida.mutations.push_back(db::Mutation::deleteDocument(std::move(p)));
+        for (std::size_t k = 0; k < plegado.nuevos.size(); ++k) {
             char id[64];
             std::snprintf(id, sizeof id, "%s-%03zu", prefijo, k);
             db::Result<db::Path> ruta = items->child(id);
@@ -251,8 +265,10 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
                 return ruta.error();
             if (m_c.nuevoSinLeer)
                 m_c.nuevoSinLeer(*ruta);   // a fresh id: nothing there to look at
-            salida.mutations.push_back(db::Mutation::set(*ruta, std::move(lista[k])));
+            salida.mutations.push_back(db::Mutation::set(*ruta, std::move(plegado.nuevos[k])));
         }
+        if (plegado.remitentes)
+            salida.mutations.push_back(std::move(*plegado.remitentes));
     }
     m_porPersona.clear();
     return {};

@@ -8,6 +8,7 @@
 // read once per commit, so a message to a channel of a thousand reads each member once.
 #include "service/Derivaciones.h"
 
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -30,6 +31,13 @@ inline constexpr std::size_t kHolguraMinima = 25;
 inline constexpr std::size_t kHolguraMaxima = 74;
 // The most notices `uid`'s inbox holds: past it, it is trimmed back to kMaximoPorPersona.
 std::size_t marcaDe(std::string_view uid);
+// What one sender (the notice's actor) makes for one person in a window: the first
+// kAvisosPorRemitente are notices of their own; past them each folds into his newest for her (his
+// notice of the same kind and place when there is one), so a burst of his cannot bury what others
+// told her. Within the window his notice of one kind and place that she has not seen takes in the
+// next one anyway (a chat's messages, one post's reactions). Kept in avisos/{uid}/ritmo/remitentes.
+inline constexpr std::size_t kAvisosPorRemitente = 20;
+inline constexpr std::chrono::seconds kVentanaRemitente{60};
 // A notice's title and body, in characters (code points), the ellipsis included.
 inline constexpr std::size_t kCaracteresTitulo = 120;
 inline constexpr std::size_t kCaracteresCuerpo = 300;
@@ -100,6 +108,26 @@ private:
     std::map<std::string, std::vector<db::Value>, std::less<>> m_porPersona;
     std::vector<std::string> m_precargadas;   // collections read whole
 };
+
+// What one commit leaves in `uid`'s inbox of the notices `lista` queued for him (in order), after
+// folding each sender's as kAvisosPorRemitente says (AvisosPlegados.cpp): the notices to create,
+// whose ids are `prefijo`-{their place}, the stored ones they take the place of (deleted: a folded
+// notice comes back under a fresh id, unseen, newest of the inbox), and the sender ledger's write.
+// A folded notice keeps the group of the one it replaces and counts in `cuenta` the events it
+// stands for.
+struct Plegado {
+    std::vector<db::Value> nuevos;
+    std::vector<db::Path> reemplazados;
+    std::optional<db::Mutation> remitentes;
+};
+Plegado plegar(std::string_view uid, std::vector<db::Value> lista, std::string_view prefijo, db::Timestamp hora,
+               const Reglas::Lector &leer);
+// Which `sobran` of an inbox's stored notices (`guardados`, in path order) a trim deletes, the
+// inbox gaining `nuevos`: one at a time, the oldest of the sender who holds most of it then (the
+// notices with no actor, what fell due, count as one sender), so one sender's burst takes his own
+// out first and what others told him stays.
+std::vector<db::Path> masViejosDeQuienMasTiene(const std::vector<db::Document> &guardados,
+                                              const std::vector<db::Value> &nuevos, std::size_t sobran);
 
 // What the derivation makes of one change of the batch, by family (DerivacionAvisos.cpp,
 // AvisosDeTrabajo.cpp).
