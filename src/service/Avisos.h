@@ -87,6 +87,9 @@ public:
     // Reads the whole collection `coleccion` at once into what leer() and lector() answer (the
     // documents the batch wrote keep the batch's state): before telling most of a company.
     void precargar(const db::Path &coleccion);
+    // The same for the documents at `rutas`, in one look at the store where it can (those missing
+    // are remembered missing): the inboxes' sender ledgers and the notices they may fold into.
+    void precargarRutas(const std::vector<db::Path> &rutas);
 
     // Queues `a` for `uid` when he is to be told of it (see above); true when queued.
     bool avisar(std::string_view uid, const Aviso &a);
@@ -111,13 +114,12 @@ private:
 
 // What one commit leaves in `uid`'s inbox of the notices `lista` queued for him (in order), after
 // folding each sender's as kAvisosPorRemitente says (AvisosPlegados.cpp): the notices to create,
-// whose ids are `prefijo`-{their place}, the stored ones they take the place of (deleted: a folded
-// notice comes back under a fresh id, unseen, newest of the inbox), and the sender ledger's write.
-// A folded notice keeps the group of the one it replaces and counts in `cuenta` the events it
-// stands for.
+// whose ids are `prefijo`-{their place}, the stored ones rewritten (a folded notice keeps its id:
+// the new one's fields in its place, unseen, `creado` the commit's, its `grupo`, and in `cuenta`
+// how many events it stands for), and the sender ledger's write when it changed.
 struct Plegado {
     std::vector<db::Value> nuevos;
-    std::vector<db::Path> reemplazados;
+    std::vector<std::pair<db::Path, db::Value>> cambiados;
     std::optional<db::Mutation> remitentes;
 };
 Plegado plegar(std::string_view uid, std::vector<db::Value> lista, std::string_view prefijo, db::Timestamp hora,

@@ -90,9 +90,18 @@ Plegado plegar(std::string_view uid, std::vector<db::Value> lista, std::string_v
         std::snprintf(id, sizeof id, "%.*s-%03zu", int(prefijo.size()), prefijo.data(), k);
         return std::string(id);
     };
+    std::map<std::string, std::size_t, std::less<>> cambiados;   // stored ids rewritten -> their place in r.cambiados
     const auto guardadoEn = [&](const std::string &id) -> const Value * {
         const db::Result<db::Path> p = db::Path::parse(items + id);
         return p.ok() ? leer(*p) : nullptr;
+    };
+    // The notice `id` as this commit leaves it so far.
+    const auto actual = [&](const std::string &id) -> const Value * {
+        if (const auto p = pendientes.find(id); p != pendientes.end())
+            return &r.nuevos[p->second];
+        if (const auto c = cambiados.find(id); c != cambiados.end())
+            return &r.cambiados[c->second].second;
+        return guardadoEn(id);
     };
     for (Value &v : lista) {
         const std::string actor(texto(&v, "actorUid"));
@@ -109,67 +118,76 @@ Plegado plegar(std::string_view uid, std::vector<db::Value> lista, std::string_v
         const std::string clave = claveDe(v);
         // Where it folds: into his notice of the same kind and place while she has not seen it
         // (past his count, seen or not); past his count, else into his newest for her.
-        std::string en;
         const auto vale = [&](const std::string &id, bool aunVisto) {
             if (id.empty())
                 return false;
-            if (pendientes.count(id))
+            if (pendientes.count(id) || cambiados.count(id))
                 return true;
             const Value *a = guardadoEn(id);
             return a && (aunVisto || !verdadero(a, "visto"));
         };
+        std::string en;
         if (const auto l = s.lugares.find(clave); l != s.lugares.end() && vale(l->second, agotado))
             en = l->second;
         else if (agotado && vale(s.ultimo, true))
             en = s.ultimo;
-        std::string id;
         if (en.empty()) {
-            id = idNuevo(r.nuevos.size());
-            pendientes.emplace(id, r.nuevos.size());
+            en = idNuevo(r.nuevos.size());
+            pendientes.emplace(en, r.nuevos.size());
             r.nuevos.push_back(std::move(v));
             ++s.cuenta;
         } else {
-            // The new one takes its place, under its group (the desktop replaces that one's
-            // notice), counting what it stands for.
-            const auto p = pendientes.find(en);
-            const Value *anterior = p != pendientes.end() ? &r.nuevos[p->second] : guardadoEn(en);
+            // The new one takes its place and id, under its group (the desktop replaces that
+            // one's notice), unseen, counting what it stands for.
+            const Value *anterior = actual(en);
             const Value *cuenta = campo(anterior, "cuenta");
             const std::int64_t veces = std::max<std::int64_t>(1, cuenta ? cuenta->integerOr(1) : 1) + 1;
-            const std::string grupo(texto(anterior, "grupo"));
-            v.set(db::FieldPath{"grupo"}, Value(grupo));
+            v.set(db::FieldPath{"grupo"}, Value(std::string(texto(anterior, "grupo"))));
             v.set(db::FieldPath{"cuenta"}, Value(static_cast<long long>(veces)));
-            if (p != pendientes.end()) {
-                id = en;
+            if (const auto p = pendientes.find(en); p != pendientes.end()) {
                 r.nuevos[p->second] = std::move(v);
-            } else {
-                if (db::Result<db::Path> viejo = db::Path::parse(items + en); viejo.ok())
-                    r.reemplazados.push_back(std::move(*viejo));
-                id = idNuevo(r.nuevos.size());
-                pendientes.emplace(id, r.nuevos.size());
-                r.nuevos.push_back(std::move(v));
+            } else if (const auto c = cambiados.find(en); c != cambiados.end()) {
+                r.cambiados[c->second].second = std::move(v);
+            } else if (db::Result<db::Path> viejo = db::Path::parse(items + en); viejo.ok()) {
+                cambiados.emplace(en, r.cambiados.size());
+                r.cambiados.emplace_back(std::move(*viejo), std::move(v));
             }
-            for (auto &[k, donde] : s.lugares)
-                if (donde == en)
-                    donde = id;
         }
-        s.lugares[clave] = id;
-        s.ultimo = id;
+        s.lugares[clave] = en;
+        s.ultimo = en;
     }
-    if (ruta.ok() && (guardado || !remitentes.empty()))
-        r.remitentes = remitentes.empty() ? db::Mutation::deleteDocument(*ruta) : db::Mutation::set(*ruta, valorDe(remitentes));
+    // The ledger written only when it changed: a chat's messages folding into one notice leave it
+    // as it was.
+    if (ruta.ok()) {
+        if (remitentes.empty()) {
+            if (guardado)
+                r.remitentes = db::Mutation::deleteDocument(*ruta);
+        } else if (Value nuevo = valorDe(remitentes); !guardado || !(*guardado == nuevo)) {
+            r.remitentes = db::Mutation::set(*ruta, std::move(nuevo));
+        }
+    }
     return r;
 }
 
 std::vector<db::Path> masViejosDeQuienMasTiene(const std::vector<db::Document> &guardados,
                                               const std::vector<db::Value> &nuevos, std::size_t sobran)
 {
-    // Each sender's stored notices, oldest first (path order is age order), and how many of the
-    // inbox are his with the new ones.
-    std::map<std::string, std::deque<const db::Path *>, std::less<>> suyos;
+    // Each sender's stored notices, oldest first (by `creado`: a folded notice keeps the id of its
+    // first making), and how many of the inbox are his with the new ones.
+    std::vector<const db::Document *> porEdad;
+    for (const db::Document &d : guardados)
+        porEdad.push_back(&d);
+    const auto creado = [](const db::Document *d) {
+        const db::Value *c = campo(&d->fields(), "creado");
+        return c && c->isTimestamp() ? c->timestampValue().toMicros() : std::int64_t(0);
+    };
+    std::stable_sort(porEdad.begin(), porEdad.end(),
+                     [&](const db::Document *a, const db::Document *b) { return creado(a) < creado(b); });
+    std::map<std::string, std::deque<const db::Document *>, std::less<>> suyos;
     std::map<std::string, std::size_t, std::less<>> total;
-    for (const db::Document &d : guardados) {
-        const std::string actor(texto(&d.fields(), "actorUid"));
-        suyos[actor].push_back(&d.path());
+    for (const db::Document *d : porEdad) {
+        const std::string actor(texto(&d->fields(), "actorUid"));
+        suyos[actor].push_back(d);
         ++total[actor];
     }
     for (const db::Value &v : nuevos)
@@ -184,12 +202,12 @@ std::vector<db::Path> masViejosDeQuienMasTiene(const std::vector<db::Document> &
             if (elegido == suyos.end())
                 elegido = it;
             else if (const std::size_t a = total[it->first], b = total[elegido->first];
-                     a > b || (a == b && it->second.front()->toString() < elegido->second.front()->toString()))
+                     a > b || (a == b && creado(it->second.front()) < creado(elegido->second.front())))
                 elegido = it;
         }
         if (elegido == suyos.end())
             break;
-        r.push_back(*elegido->second.front());
+        r.push_back(elegido->second.front()->path());
         elegido->second.pop_front();
         --total[elegido->first];
     }
