@@ -38,6 +38,8 @@ std::size_t marcaDe(std::string_view uid);
 // next one anyway (a chat's messages, one post's reactions). Kept in avisos/{uid}/ritmo/remitentes.
 inline constexpr std::size_t kAvisosPorRemitente = 20;
 inline constexpr std::chrono::seconds kVentanaRemitente{60};
+// The senders whose window the ledger keeps for one person (those of the oldest windows go first).
+inline constexpr std::size_t kRemitentesPorPersona = 128;
 // A notice's title and body, in characters (code points), the ellipsis included.
 inline constexpr std::size_t kCaracteresTitulo = 120;
 inline constexpr std::size_t kCaracteresCuerpo = 300;

@@ -9,6 +9,7 @@
 #include "platform/db/FieldPath.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -19,10 +20,21 @@ namespace {
 
 using db::Value;
 
-// A notice's kind and place: what folds into one.
+// A notice's kind and place, what folds into one, as a key of fixed size (FNV-1a of both): a
+// sender's entry of the ledger stays small however long the ids he names.
 std::string claveDe(const Value &a)
 {
-    return std::string(texto(&a, "tipo")) + '\n' + std::string(texto(&a, "grupo"));
+    std::uint64_t h = 14695981039346656037ull;
+    const auto mezclar = [&h](std::string_view t) {
+        for (const char ch : t)
+            h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+    };
+    mezclar(texto(&a, "tipo"));
+    mezclar("\n");
+    mezclar(texto(&a, "grupo"));
+    char r[20];
+    std::snprintf(r, sizeof r, "%016llx", static_cast<unsigned long long>(h));
+    return r;
 }
 
 // What the ledger remembers of one sender for one person, within his window.
@@ -127,10 +139,13 @@ Plegado plegar(std::string_view uid, std::vector<db::Value> lista, std::string_v
             return a && (aunVisto || !verdadero(a, "visto"));
         };
         std::string en;
-        if (const auto l = s.lugares.find(clave); l != s.lugares.end() && vale(l->second, agotado))
+        bool aOtroLugar = false;
+        if (const auto l = s.lugares.find(clave); l != s.lugares.end() && vale(l->second, agotado)) {
             en = l->second;
-        else if (agotado && vale(s.ultimo, true))
+        } else if (agotado && vale(s.ultimo, true)) {
             en = s.ultimo;
+            aOtroLugar = true;
+        }
         if (en.empty()) {
             en = idNuevo(r.nuevos.size());
             pendientes.emplace(en, r.nuevos.size());
@@ -153,8 +168,18 @@ Plegado plegar(std::string_view uid, std::vector<db::Value> lista, std::string_v
                 r.cambiados.emplace_back(std::move(*viejo), std::move(v));
             }
         }
-        s.lugares[clave] = en;
+        if (!aOtroLugar)   // his places are those of his own notices: at most his allowance
+            s.lugares[clave] = en;
         s.ultimo = en;
+    }
+    // The senders of the longest-open windows go past kRemitentesPorPersona: the ledger stays far
+    // below a document's bound however many tell her at once.
+    while (remitentes.size() > kRemitentesPorPersona) {
+        auto viejo = remitentes.begin();
+        for (auto it = remitentes.begin(); it != remitentes.end(); ++it)
+            if (it->second.desde.toMicros() < viejo->second.desde.toMicros())
+                viejo = it;
+        remitentes.erase(viejo);
     }
     // The ledger written only when it changed: a chat's messages folding into one notice leave it
     // as it was.
