@@ -285,15 +285,17 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
                                 : m_c.documentosDe ? m_c.documentosDe(*items).size()
                                                    : 0;
         ++i;
-        // Each sender's burst folded (AvisosPlegados.cpp).
+        // Each sender's burst folded (AvisosPlegados.cpp): what is left to create, and the
+        // notices rewritten in place.
         Plegado plegado = plegar(uid, std::move(lista), prefijo, m_c.hora, m_lector);
-        if (hay + plegado.nuevos.size() > marcaDe(uid)) {
-            const std::size_t sobran = hay + plegado.nuevos.size() - kMaximoPorPersona;
+        lista = std::move(plegado.nuevos);
+        if (hay + lista.size() > marcaDe(uid)) {
+            const std::size_t sobran = hay + lista.size() - kMaximoPorPersona;
             std::vector<db::Path> viejos;
             if (m_c.leerColeccion) {
                 // The oldest of whoever holds most go first; what this commit rewrites is as new.
                 std::vector<db::Document> guardados = m_c.leerColeccion(*items);
-                std::vector<db::Value> deAhora = plegado.nuevos;
+                std::vector<db::Value> deAhora = lista;
                 for (const auto &[ruta, campos] : plegado.cambiados) {
                     std::erase_if(guardados, [&ruta](const db::Document &d) { return d.path() == ruta; });
                     deAhora.push_back(campos);
@@ -310,9 +312,7 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
                 salida.mutations.push_back(db::Mutation::deleteDocument(std::move(p)));
             }
         }
-        for (auto &[ruta, campos] : plegado.cambiados)
-            salida.mutations.push_back(db::Mutation::set(std::move(ruta), std::move(campos)));
-        for (std::size_t k = 0; k < plegado.nuevos.size(); ++k) {
+        for (std::size_t k = 0; k < lista.size(); ++k) {
             char id[64];
             std::snprintf(id, sizeof id, "%s-%03zu", prefijo, k);
             db::Result<db::Path> ruta = items->child(id);
@@ -320,8 +320,10 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
                 return ruta.error();
             if (m_c.nuevoSinLeer)
                 m_c.nuevoSinLeer(*ruta);   // a fresh id: nothing there to look at
-            salida.mutations.push_back(db::Mutation::set(*ruta, std::move(plegado.nuevos[k])));
+            salida.mutations.push_back(db::Mutation::set(*ruta, std::move(lista[k])));
         }
+        for (auto &[ruta, campos] : plegado.cambiados)
+            salida.mutations.push_back(db::Mutation::set(std::move(ruta), std::move(campos)));
         if (plegado.remitentes)
             salida.mutations.push_back(std::move(*plegado.remitentes));
     }
