@@ -32,10 +32,9 @@ inline constexpr std::size_t kHolguraMaxima = 74;
 // The most notices `uid`'s inbox holds: past it, it is trimmed back to kMaximoPorPersona.
 std::size_t marcaDe(std::string_view uid);
 // What one sender (the notice's actor) makes for one person in a window: the first
-// kAvisosPorRemitente are notices of their own; past them each folds into his newest for her (his
-// notice of the same kind and place when there is one), so a burst of his cannot bury what others
-// told her. Within the window his notice of one kind and place that she has not seen takes in the
-// next one anyway (a chat's messages, one post's reactions). Kept in avisos/{uid}/ritmo/remitentes.
+// kAvisosPorRemitente are notices of their own; past them each folds into his notice of the same
+// kind and place, else into his newest for her, so a burst of his cannot bury what others told her.
+// Kept in avisos/{uid}/ritmo/remitentes.
 inline constexpr std::size_t kAvisosPorRemitente = 20;
 inline constexpr std::chrono::seconds kVentanaRemitente{60};
 // The senders whose window the ledger keeps for one person (those of the oldest windows go first).

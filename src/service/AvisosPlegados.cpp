@@ -1,7 +1,7 @@
-// What one sender can make of a person's inbox (docs/avisos.md, The bound): his notices of one
-// kind and place fold into one while she has not seen it, his notices for her in a minute are
-// counted, and past that count his next ones fold into his newest; and the trim takes first the
-// notices of whoever holds most of the inbox.
+// What one sender can make of a person's inbox (docs/avisos.md, The bound): his notices for her in
+// a minute are counted, and past that count his next ones fold into his notice of the same kind
+// and place, else into his newest; and the trim takes first the notices of whoever holds most of
+// the inbox.
 #include "service/Avisos.h"
 
 #include "service/CamposDocumento.h"
@@ -128,23 +128,20 @@ Plegado plegar(std::string_view uid, std::vector<db::Value> lista, std::string_v
             s.desde = hora;
         const bool agotado = s.cuenta >= std::int64_t(kAvisosPorRemitente);
         const std::string clave = claveDe(v);
-        // Where it folds: into his notice of the same kind and place while she has not seen it
-        // (past his count, seen or not); past his count, else into his newest for her.
-        const auto vale = [&](const std::string &id, bool aunVisto) {
-            if (id.empty())
-                return false;
-            if (pendientes.count(id) || cambiados.count(id))
-                return true;
-            const Value *a = guardadoEn(id);
-            return a && (aunVisto || !verdadero(a, "visto"));
+        // Past his count it folds: into his notice of the same kind and place, else into his
+        // newest for her (still in her inbox, seen or not).
+        const auto esta = [&](const std::string &id) {
+            return !id.empty() && (pendientes.count(id) || cambiados.count(id) || guardadoEn(id));
         };
         std::string en;
         bool aOtroLugar = false;
-        if (const auto l = s.lugares.find(clave); l != s.lugares.end() && vale(l->second, agotado)) {
-            en = l->second;
-        } else if (agotado && vale(s.ultimo, true)) {
-            en = s.ultimo;
-            aOtroLugar = true;
+        if (agotado) {
+            if (const auto l = s.lugares.find(clave); l != s.lugares.end() && esta(l->second)) {
+                en = l->second;
+            } else if (esta(s.ultimo)) {
+                en = s.ultimo;
+                aOtroLugar = true;
+            }
         }
         if (en.empty()) {
             en = idNuevo(r.nuevos.size());

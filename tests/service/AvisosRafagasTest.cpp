@@ -109,14 +109,20 @@ public:
 DEPOSITOS_DE_PRUEBA(AvisosEnServicioRafagas);
 
 constexpr int kIntentos = 300;
+constexpr int kPropios = int(avisos::kAvisosPorRemitente);
+
+// What the newest of `n` notices of one kind and place stands for, the first kPropios his own.
+int plegados(int n)
+{
+    return n > kPropios ? n - kPropios + 1 : 0;
+}
 
 } // namespace
 
 // 300 events of one kind from Beto as fast as a program sends them: past the kind's burst each
-// is refused with its sentence (ResourceExhausted), and what passed leaves Carla one notice per
-// kind and place, his newest with the count of what it stands for, or for what has a place each
-// (a story, an event) no more than his allowance for her, the rest folded into his newest.
-// Before, each made a notice of its own.
+// is refused with its sentence (ResourceExhausted), and what passed leaves Carla no more notices
+// of his than his allowance for her in a minute, the rest folded into his newest, which counts
+// what it stands for. Before, each made a notice of its own.
 TEST_P(AvisosEnServicioRafagas, LaRafagaDeUnRemitenteDejaPocosAvisos)
 {
     using std::chrono::milliseconds;
@@ -131,8 +137,8 @@ TEST_P(AvisosEnServicioRafagas, LaRafagaDeUnRemitenteDejaPocosAvisos)
         std::function<int(int hechos)> cuenta;                 // what it stands for (0: one)
     } casos[] = {
         {"mensajes de su chat directo", [](auto &f, int i) { return f.beto(f.mensaje(i)); }, limites::kRafagaMensajes,
-         limites::kIntervaloMensajes, limites::kMensajesSeguidos, 1, [](int n) { return "hola " + std::to_string(n - 1); },
-         [](int n) { return n; }},
+         limites::kIntervaloMensajes, limites::kMensajesSeguidos, avisos::kAvisosPorRemitente,
+         [](int n) { return "hola " + std::to_string(n - 1); }, plegados},
         {"menciones",
          [](auto &f, int i) {
              if (auto error = f.beto(f.mensaje(i)))
@@ -143,8 +149,9 @@ TEST_P(AvisosEnServicioRafagas, LaRafagaDeUnRemitenteDejaPocosAvisos)
                                               {"chatId", "dm"}, {"msgId", id}, {"chatTitulo", "Beto"},
                                               {"leido", false}}))});
          },
-         limites::kRafagaMensajes, limites::kIntervaloMensajes, limites::kMensajesSeguidos, 2,
-         [](int n) { return "hola " + std::to_string(n - 1); }, [](int n) { return n; }},
+         limites::kRafagaMensajes, limites::kIntervaloMensajes, limites::kMensajesSeguidos, avisos::kAvisosPorRemitente,
+         // A message and its mention each: his own half and half, then each kind folds into its newest.
+         [](int n) { return "hola " + std::to_string(n - 1); }, [](int n) { return n > kPropios / 2 ? n - kPropios / 2 + 1 : 0; }},
         {"historias",
          [](auto &f, int i) {
              return f.beto({fijar("empresas/e1/historias/h" + std::to_string(i),
@@ -153,8 +160,7 @@ TEST_P(AvisosEnServicioRafagas, LaRafagaDeUnRemitenteDejaPocosAvisos)
                                               {"expira", Value(db::Timestamp::fromMillis(ahoraMs() + 3'600'000))}}))});
          },
          limites::kRafagaHistorias, limites::kIntervaloHistorias, limites::kHistoriasSeguidas, avisos::kAvisosPorRemitente,
-         [](int n) { return "Historia " + std::to_string(n - 1); },
-         [](int n) { return n > int(avisos::kAvisosPorRemitente) ? n - int(avisos::kAvisosPorRemitente) + 1 : 0; }},
+         [](int n) { return "Historia " + std::to_string(n - 1); }, plegados},
         {"eventos que la invitan",
          [](auto &f, int i) {
              return f.beto({fijar("empresas/e1/eventos/ev" + std::to_string(i),
@@ -162,8 +168,7 @@ TEST_P(AvisosEnServicioRafagas, LaRafagaDeUnRemitenteDejaPocosAvisos)
                                               {"invitados", Value::array({"carla"})}}))});
          },
          limites::kRafagaEventos, limites::kIntervaloEventos, limites::kEventosSeguidos, avisos::kAvisosPorRemitente,
-         [](int n) { return "Junta " + std::to_string(n - 1); },
-         [](int n) { return n > int(avisos::kAvisosPorRemitente) ? n - int(avisos::kAvisosPorRemitente) + 1 : 0; }},
+         [](int n) { return "Junta " + std::to_string(n - 1); }, plegados},
         {"reacciones a su publicación, quitadas y puestas otra vez",
          [](auto &f, int) {
              // Taken off when it is there, put back when not: each write a change.
@@ -173,18 +178,18 @@ TEST_P(AvisosEnServicioRafagas, LaRafagaDeUnRemitenteDejaPocosAvisos)
                  f.reacciona = !f.reacciona;
              return error;
          },
-         limites::kRafagaReacciones, limites::kIntervaloReacciones, limites::kReaccionesSeguidas, 1,
-         [](int) { return std::string("👍 Mi informe"); }, [](int n) { return (n + 1) / 2; }},
+         limites::kRafagaReacciones, limites::kIntervaloReacciones, limites::kReaccionesSeguidas, avisos::kAvisosPorRemitente,
+         [](int) { return std::string("👍 Mi informe"); }, [](int n) { return plegados((n + 1) / 2); }},
         {"cambios de un compromiso suyo",
          [](auto &f, int i) { return f.beto({f.campo("empresas/e1/acuerdos/a1", FieldPath{"avance"}, Value(i))}); },
-         limites::kRafagaCambiosRegistros, limites::kIntervaloCambiosRegistros, limites::kCambiosRegistrosSeguidos, 1,
-         [](int) { return std::string("Entregar informe"); }, [](int n) { return n; }},
+         limites::kRafagaCambiosRegistros, limites::kIntervaloCambiosRegistros, limites::kCambiosRegistrosSeguidos,
+         avisos::kAvisosPorRemitente, [](int) { return std::string("Entregar informe"); }, plegados},
         {"cambios de una decisión que sigue",
          [](auto &f, int i) {
              return f.beto({f.campo("empresas/e1/decisiones/d1", FieldPath{"justificacion"}, Value("Razón " + std::to_string(i)))});
          },
-         limites::kRafagaCambiosRegistros, limites::kIntervaloCambiosRegistros, limites::kCambiosRegistrosSeguidos, 1,
-         [](int) { return std::string("Nuevo horario"); }, [](int n) { return n; }},
+         limites::kRafagaCambiosRegistros, limites::kIntervaloCambiosRegistros, limites::kCambiosRegistrosSeguidos,
+         avisos::kAvisosPorRemitente, [](int) { return std::string("Nuevo horario"); }, plegados},
     };
     bool primero = true;
     for (const Caso &c : casos) {

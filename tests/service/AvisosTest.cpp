@@ -555,18 +555,12 @@ TEST_P(AvisosEnServicio, LaBandejaSeRecortaATrescientosAlPasarSuMarcaYSeVanLosMa
     ASSERT_EQ(suyos.size(), marca) << "up to its mark nothing goes";
     EXPECT_EQ(textoEn(&suyos.front().fields(), "titulo"), "viejo 1");
     EXPECT_EQ(textoEn(&suyos.back().fields(), "titulo"), "Ana en Equipo") << "the newest is last";
-    // His app marks each notice seen as it shows it: the next message is a notice of its own.
-    const auto visto = [this](const db::Document &d) {
-        ASSERT_EQ(como("beto", {campo(d.path().toString(), FieldPath{"visto"}, Value(true))}), kSi);
-    };
-    visto(suyos.back());
     ASSERT_EQ(como("ana", mensaje("m2", "ana")), kSi);
     suyos = bandeja("beto");
     ASSERT_EQ(suyos.size(), 300u) << "past it, back to 300 in one commit";
     // marca - 1 old ones and two new: the oldest marca + 1 - 300 went.
     EXPECT_EQ(textoEn(&suyos.front().fields(), "titulo"), "viejo " + std::to_string(marca + 2 - 300));
     EXPECT_EQ(textoEn(&suyos[suyos.size() - 2].fields(), "titulo"), "Ana en Equipo");
-    visto(suyos.back());
     ASSERT_EQ(como("ana", mensaje("m3", "ana")), kSi);
     EXPECT_EQ(bandeja("beto").size(), 301u) << "the next notice deletes none";
 
