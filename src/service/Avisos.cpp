@@ -244,7 +244,8 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
         cuantos = m_c.cuantosEnCada(bandejas);
     // The senders' ledgers of every inbox, then the notices they name of this commit's senders,
     // each set in one look at the store.
-    if (m_c.leerVarios && !m_porPersona.empty()) {
+    const bool difusion = m_porPersona.size() > kDifusion;
+    if (m_c.leerVarios && !m_porPersona.empty() && !difusion) {
         std::vector<db::Path> remitentes;
         for (const auto &[uid, lista] : m_porPersona)
             if (db::Result<db::Path> p = db::Path::fromSegments({"avisos", uid, "ritmo", "remitentes"}); p.ok())
@@ -287,8 +288,9 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
         ++i;
         // Each sender's burst folded (AvisosPlegados.cpp): what is left to create, and the
         // notices rewritten in place.
-        Plegado plegado = plegar(uid, std::move(lista), prefijo, m_c.hora, m_lector);
-        lista = std::move(plegado.nuevos);
+        Plegado plegado = difusion ? Plegado{} : plegar(uid, std::move(lista), prefijo, m_c.hora, m_lector);
+        if (!difusion)
+            lista = std::move(plegado.nuevos);
         if (hay + lista.size() > marcaDe(uid)) {
             const std::size_t sobran = hay + lista.size() - kMaximoPorPersona;
             std::vector<db::Path> viejos;

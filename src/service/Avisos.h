@@ -37,6 +37,11 @@ std::size_t marcaDe(std::string_view uid);
 // Kept in avisos/{uid}/ritmo/remitentes.
 inline constexpr std::size_t kAvisosPorRemitente = 20;
 inline constexpr std::chrono::seconds kVentanaRemitente{60};
+// A commit that tells more people than this (a channel's message, a story or an announcement to a
+// company) keeps no ledger: what its sender makes for each of them is bounded by the rate limits of
+// the writes (LimitesEscritura.h) and the trim, so a message to a thousand does not read and write
+// a thousand ledgers.
+inline constexpr std::size_t kDifusion = 64;
 // The senders whose window the ledger keeps for one person (those of the oldest windows go first).
 inline constexpr std::size_t kRemitentesPorPersona = 128;
 // A notice's title and body, in characters (code points), the ellipsis included.
