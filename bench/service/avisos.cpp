@@ -43,6 +43,7 @@ struct Canal {
     {
         OpcionesServicio o;
         o.carpetaDatos = dir.path();
+        o.ritmoEscritura = false;   // u0 writes the channel message after message
         if (postgres) {
             std::string motivo;
             base = pruebas::BasePostgres::crear(motivo);

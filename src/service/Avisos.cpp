@@ -121,6 +121,27 @@ void BandejaAvisos::precargar(const db::Path &coleccion)
     }
 }
 
+void BandejaAvisos::precargarRutas(const std::vector<db::Path> &rutas)
+{
+    if (!m_c.leerVarios)
+        return;
+    std::set<std::string, std::less<>> delLote;
+    for (const db::DocumentUpdate &u : m_c.cambios)
+        delLote.insert(u.path.toString());
+    std::vector<db::Path> faltan;
+    for (const db::Path &p : rutas) {
+        const std::string clave = p.toString();
+        if (!delLote.count(clave) && m_leidos.try_emplace(clave).second)
+            faltan.push_back(p);   // missing until read
+    }
+    if (faltan.empty())
+        return;
+    for (db::Document &d : m_c.leerVarios(faltan)) {
+        const std::string clave = d.path().toString();
+        m_leidos[clave] = std::move(d);
+    }
+}
+
 bool BandejaAvisos::avisar(std::string_view uid, const Aviso &a)
 {
     if (uid.empty() || !db::Path::isValidId(uid) || uid == a.actorUid || !db::Path::isValidId(a.empresaId))
@@ -277,6 +298,40 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
     std::vector<std::size_t> cuantos;
     if (m_c.cuantosEnCada && bandejas.size() > 1)
         cuantos = m_c.cuantosEnCada(bandejas);
+    // The senders' ledgers of every inbox, then the notices they name of this commit's senders,
+    // each set in one look at the store.
+    const bool difusion = m_porPersona.size() > kDifusion;
+    if (m_c.leerVarios && !m_porPersona.empty() && !difusion) {
+        std::vector<db::Path> remitentes;
+        for (const auto &[uid, lista] : m_porPersona)
+            if (db::Result<db::Path> p = db::Path::fromSegments({"avisos", uid, "ritmo", "remitentes"}); p.ok())
+                remitentes.push_back(std::move(*p));
+        precargarRutas(remitentes);
+        std::vector<db::Path> nombrados;
+        const auto nombrar = [&nombrados](const std::string &items, const db::Value *id) {
+            if (id && id->isString())
+                if (db::Result<db::Path> p = db::Path::parse(items + id->stringValue()); p.ok())
+                    nombrados.push_back(std::move(*p));
+        };
+        for (const db::Path &r : remitentes) {
+            const db::Value *doc = m_lector(r);
+            const auto lista = m_porPersona.find(r.segment(1));
+            if (!doc || !doc->isMap() || lista == m_porPersona.end())
+                continue;
+            const std::string items = "avisos/" + std::string(r.segment(1)) + "/items/";
+            std::set<std::string_view> actores;
+            for (const db::Value &v : lista->second)
+                actores.insert(texto(&v, "actorUid"));
+            for (std::string_view actor : actores) {
+                const db::Value *suyo = actor.empty() ? nullptr : doc->get(actor);
+                if (const db::Value *l = campo(suyo, "lugares"); l && l->isMap())
+                    for (const auto &[clave, id] : l->mapValue())
+                        nombrar(items, &id);
+                nombrar(items, campo(suyo, "ultimo"));
+            }
+        }
+        precargarRutas(nombrados);
+    }
     std::size_t i = 0;
     for (auto &[uid, lista] : m_porPersona) {
         const db::Path *items = &bandejas[i];
@@ -287,17 +342,33 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
                                 : m_c.documentosDe ? m_c.documentosDe(*items).size()
                                                    : 0;
         ++i;
+        // Each sender's burst folded (AvisosPlegados.cpp): what is left to create, and the
+        // notices rewritten in place.
+        Plegado plegado = difusion ? Plegado{} : plegar(uid, std::move(lista), prefijo, m_c.hora, m_lector);
+        if (!difusion)
+            lista = std::move(plegado.nuevos);
         if (hay + lista.size() > marcaDe(uid)) {
             const std::size_t sobran = hay + lista.size() - kMaximoPorPersona;
             std::vector<db::Path> viejos;
-            if (m_c.primerosDe) {
+            if (m_c.leerColeccion) {
+                // The oldest of whoever holds most go first; what this commit rewrites is as new.
+                std::vector<db::Document> guardados = m_c.leerColeccion(*items);
+                std::vector<db::Value> deAhora = lista;
+                for (const auto &[ruta, campos] : plegado.cambiados) {
+                    std::erase_if(guardados, [&ruta](const db::Document &d) { return d.path() == ruta; });
+                    deAhora.push_back(campos);
+                }
+                viejos = masViejosDeQuienMasTiene(guardados, deAhora, sobran);
+            } else if (m_c.primerosDe) {
                 viejos = m_c.primerosDe(*items, sobran);
             } else if (m_c.documentosDe) {
                 viejos = m_c.documentosDe(*items);
                 viejos.resize(std::min(viejos.size(), sobran));
             }
-            for (db::Path &p : viejos)
+            for (db::Path &p : viejos) {
+                std::erase_if(plegado.cambiados, [&p](const auto &c) { return c.first == p; });
                 salida.mutations.push_back(db::Mutation::deleteDocument(std::move(p)));
+            }
         }
         for (std::size_t k = 0; k < lista.size(); ++k) {
             char id[64];
@@ -311,6 +382,10 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
                 indice.anotar(fuente, uid, id);
             salida.mutations.push_back(db::Mutation::set(*ruta, std::move(lista[k])));
         }
+        for (auto &[ruta, campos] : plegado.cambiados)
+            salida.mutations.push_back(db::Mutation::set(std::move(ruta), std::move(campos)));
+        if (plegado.remitentes)
+            salida.mutations.push_back(std::move(*plegado.remitentes));
     }
     m_porPersona.clear();
     return indice.volcar(salida);

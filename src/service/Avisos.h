@@ -8,6 +8,7 @@
 // it reads is read once per commit, so a message to a channel of a thousand reads each member once.
 #include "service/Derivaciones.h"
 
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -30,6 +31,19 @@ inline constexpr std::size_t kHolguraMinima = 25;
 inline constexpr std::size_t kHolguraMaxima = 74;
 // The most notices `uid`'s inbox holds: past it, it is trimmed back to kMaximoPorPersona.
 std::size_t marcaDe(std::string_view uid);
+// What one sender (the notice's actor) makes for one person in a window: the first
+// kAvisosPorRemitente are notices of their own; past them each folds into his notice of the same
+// kind and place, else into his newest for her, so a burst of his cannot bury what others told her.
+// Kept in avisos/{uid}/ritmo/remitentes.
+inline constexpr std::size_t kAvisosPorRemitente = 20;
+inline constexpr std::chrono::seconds kVentanaRemitente{60};
+// A commit that tells more people than this (a channel's message, a story or an announcement to a
+// company) keeps no ledger: what its sender makes for each of them is bounded by the rate limits of
+// the writes (LimitesEscritura.h) and the trim, so a message to a thousand does not read and write
+// a thousand ledgers.
+inline constexpr std::size_t kDifusion = 64;
+// The senders whose window the ledger keeps for one person (those of the oldest windows go first).
+inline constexpr std::size_t kRemitentesPorPersona = 128;
 // A notice's title and body, in characters (code points), the ellipsis included.
 inline constexpr std::size_t kCaracteresTitulo = 120;
 inline constexpr std::size_t kCaracteresCuerpo = 300;
@@ -81,6 +95,9 @@ public:
     // Reads the whole collection `coleccion` at once into what leer() and lector() answer (the
     // documents the batch wrote keep the batch's state): before telling most of a company.
     void precargar(const db::Path &coleccion);
+    // The same for the documents at `rutas`, in one look at the store where it can (those missing
+    // are remembered missing): the inboxes' sender ledgers and the notices they may fold into.
+    void precargarRutas(const std::vector<db::Path> &rutas);
 
     // Queues `a` for `uid` when he is to be told of it (see above); true when queued.
     bool avisar(std::string_view uid, const Aviso &a);
@@ -105,6 +122,25 @@ private:
     std::map<std::string, std::vector<db::Value>, std::less<>> m_porPersona;
     std::vector<std::string> m_precargadas;   // collections read whole
 };
+
+// What one commit leaves in `uid`'s inbox of the notices `lista` queued for him (in order), after
+// folding each sender's as kAvisosPorRemitente says (AvisosPlegados.cpp): the notices to create,
+// whose ids are `prefijo`-{their place}, the stored ones rewritten (a folded notice keeps its id:
+// the new one's fields in its place, unseen, `creado` the commit's, its `grupo`, and in `cuenta`
+// how many events it stands for), and the sender ledger's write when it changed.
+struct Plegado {
+    std::vector<db::Value> nuevos;
+    std::vector<std::pair<db::Path, db::Value>> cambiados;
+    std::optional<db::Mutation> remitentes;
+};
+Plegado plegar(std::string_view uid, std::vector<db::Value> lista, std::string_view prefijo, db::Timestamp hora,
+               const Reglas::Lector &leer);
+// Which `sobran` of an inbox's stored notices (`guardados`, in path order) a trim deletes, the
+// inbox gaining `nuevos`: one at a time, the oldest of the sender who holds most of it then (the
+// notices with no actor, what fell due, count as one sender), so one sender's burst takes his own
+// out first and what others told him stays.
+std::vector<db::Path> masViejosDeQuienMasTiene(const std::vector<db::Document> &guardados,
+                                              const std::vector<db::Value> &nuevos, std::size_t sobran);
 
 // What the derivation makes of one change of the batch, by family (DerivacionAvisos.cpp,
 // AvisosDeTrabajo.cpp).

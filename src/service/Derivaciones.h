@@ -47,6 +47,9 @@ struct ContextoDerivacion {
     // Says that the derivation creates `ruta` under an id it just made, so that applying its
     // write looks at nothing first (none: it is looked at).
     std::function<void(const db::Path &ruta)> nuevoSinLeer = {};
+    // The documents at `rutas` that exist in the committed state, in any order, in one look at the
+    // store where it can (none: read them one by one).
+    std::function<std::vector<db::Document>(const std::vector<db::Path> &rutas)> leerVarios = {};
 
     // The fields `ruta` held before the batch (nullptr: missing).
     const db::Value *previo(const db::Path &ruta) const { return antes(ruta); }

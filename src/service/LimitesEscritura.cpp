@@ -1,4 +1,5 @@
 #include "service/LimitesEscritura.h"
+#include "service/CamposDocumento.h"
 #include "service/ReglasTrabajo.h"
 #include "service/SellosChats.h"
 
@@ -56,6 +57,32 @@ bool de(const db::Path &p, std::string_view coleccion)
     return p.segmentCount() == 4 && p.segment(0) == "empresas" && p.segment(2) == coleccion;
 }
 
+// A message or a thread reply of a company's chat or a connection's:
+// {empresas|conexiones}/{x}/chats/{c}/mensajes/{m}[/hilo/{r}].
+bool esMensaje(const db::Path &p)
+{
+    const std::size_t n = p.segmentCount();
+    return (n == 6 || (n == 8 && p.segment(6) == "hilo")) && (p.segment(0) == "empresas" || p.segment(0) == "conexiones") &&
+           p.segment(2) == "chats" && p.segment(4) == "mensajes";
+}
+
+// Whether the caller's own reaction on a post (`likes.{uid}`) differs before and after.
+bool cambiaSuReaccion(const std::string &uid, const db::Value *antes, const db::Value &despues)
+{
+    const db::Value *previa = campo(campo(antes, "likes"), uid);
+    const db::Value *nueva = campo(campo(&despues, "likes"), uid);
+    return previa ? !nueva || !(*previa == *nueva) : nueva != nullptr;
+}
+
+// A change of a commitment or decision beyond its last-activity marks.
+bool cambiaElRegistro(const db::Value *antes, const db::Value &despues)
+{
+    for (std::string_view k : cambiados(antes, despues))
+        if (k != "ultimaActividadTs" && k != "ultimaActividadUid")
+            return true;
+    return false;
+}
+
 } // namespace
 
 RecuentoEscritura recontar(const Identidad &quien, const std::vector<db::DocumentUpdate> &cambios,
@@ -66,7 +93,19 @@ RecuentoEscritura recontar(const Identidad &quien, const std::vector<db::Documen
     for (const db::DocumentUpdate &u : cambios) {
         if (!u.document)
             continue;
-        if (de(u.path, "tareas")) {
+        if (esMensaje(u.path)) {
+            if (!antes(u.path))
+                ++r.mensajes;
+        } else if (de(u.path, "historias") || de(u.path, "eventos")) {
+            if (!antes(u.path))
+                ++(u.path.segment(2) == "historias" ? r.historias : r.eventos);
+        } else if ((de(u.path, "acuerdos") || de(u.path, "decisiones")) && antes(u.path)) {
+            if (cambiaElRegistro(antes(u.path), u.document->fields()))
+                ++r.cambiosRegistros;
+        } else if (delMuro(u.path, 4) && antes(u.path)) {
+            if (cambiaSuReaccion(quien.uid, antes(u.path), u.document->fields()))
+                ++r.reacciones;
+        } else if (de(u.path, "tareas")) {
             if (trabajo::daAOtros(quien.uid, antes(u.path), u.document->fields()))
                 ++r.tareasAjenas;
         } else if (de(u.path, "reportes") || de(u.path, "solicitudes") || de(u.path, "acuerdos") ||
@@ -91,7 +130,12 @@ LimitesEscritura::LimitesEscritura()
       m_tareas(limites::kRafagaTareasAjenas, limites::kIntervaloTareasAjenas),
       m_reportes(limites::kRafagaReportes, limites::kIntervaloReportes),
       m_solicitudes(limites::kRafagaSolicitudes, limites::kIntervaloSolicitudes),
-      m_registros(limites::kRafagaRegistros, limites::kIntervaloRegistros)
+      m_registros(limites::kRafagaRegistros, limites::kIntervaloRegistros),
+      m_mensajes(limites::kRafagaMensajes, limites::kIntervaloMensajes),
+      m_historias(limites::kRafagaHistorias, limites::kIntervaloHistorias),
+      m_eventos(limites::kRafagaEventos, limites::kIntervaloEventos),
+      m_reacciones(limites::kRafagaReacciones, limites::kIntervaloReacciones),
+      m_cambiosRegistros(limites::kRafagaCambiosRegistros, limites::kIntervaloCambiosRegistros)
 {
 }
 
@@ -111,7 +155,12 @@ std::optional<db::Error> LimitesEscritura::admite(const Identidad &quien, const 
                  {m_tareas, r.tareasAjenas, limites::kTareasSeguidas},
                  {m_reportes, r.reportes, limites::kReportesSeguidos},
                  {m_solicitudes, r.solicitudes, limites::kSolicitudesSeguidas},
-                 {m_registros, r.registros, limites::kRegistrosSeguidos}};
+                 {m_registros, r.registros, limites::kRegistrosSeguidos},
+                 {m_mensajes, r.mensajes, limites::kMensajesSeguidos},
+                 {m_historias, r.historias, limites::kHistoriasSeguidas},
+                 {m_eventos, r.eventos, limites::kEventosSeguidos},
+                 {m_reacciones, r.reacciones, limites::kReaccionesSeguidas},
+                 {m_cambiosRegistros, r.cambiosRegistros, limites::kCambiosRegistrosSeguidos}};
     for (const auto &t : tipos)
         if (!t.cubo.cabe(quien.uid, t.n, ahora))
             return db::Error(db::Code::ResourceExhausted, std::string(t.frase));

@@ -1,7 +1,8 @@
 #pragma once
-// How fast one member may create what lands on other people's screens: chats, posts of the
-// wall, comments, tasks given to somebody else, reports, internal requests, commitments and
-// decisions. Each kind is a bucket per person: a burst
+// How fast one member may create what lands on other people's screens: chats, messages, posts of
+// the wall, reactions on them, comments, stories, agenda events, tasks given to somebody else,
+// reports, internal requests, commitments and decisions (created, and changed). Each kind is a
+// bucket per person: a burst
 // at once, then one more every interval. A batch past any of them is refused whole
 // (ResourceExhausted, 8) with the sentence of its kind, and counts for none. Documented in
 // docs/reglas.md ("Ritmo de escritura").
@@ -66,6 +67,21 @@ inline constexpr std::chrono::milliseconds kIntervaloSolicitudes{2000};
 // Commitments and decisions (empresas/{e}/acuerdos/{d}, decisiones/{d}), one bucket for both.
 inline constexpr int kRafagaRegistros = 30;
 inline constexpr std::chrono::milliseconds kIntervaloRegistros{2000};
+// Messages and thread replies (…/chats/{c}/mensajes/{m}, …/mensajes/{m}/hilo/{r}).
+inline constexpr int kRafagaMensajes = 60;
+inline constexpr std::chrono::milliseconds kIntervaloMensajes{1000};
+// Stories (empresas/{e}/historias/{h}).
+inline constexpr int kRafagaHistorias = 20;
+inline constexpr std::chrono::milliseconds kIntervaloHistorias{3000};
+// Agenda events (empresas/{e}/eventos/{ev}).
+inline constexpr int kRafagaEventos = 30;
+inline constexpr std::chrono::milliseconds kIntervaloEventos{2000};
+// Reactions on posts: each post whose `likes.{uid}` of the caller a batch sets, changes or removes.
+inline constexpr int kRafagaReacciones = 60;
+inline constexpr std::chrono::milliseconds kIntervaloReacciones{1000};
+// Changes to commitments and decisions that exist (their last-activity marks alone are none).
+inline constexpr int kRafagaCambiosRegistros = 60;
+inline constexpr std::chrono::milliseconds kIntervaloCambiosRegistros{1000};
 
 inline constexpr std::string_view kChatsSeguidos =
     "Has creado demasiados chats seguidos. Espera un minuto y vuelve a intentarlo.";
@@ -81,6 +97,16 @@ inline constexpr std::string_view kSolicitudesSeguidas =
     "Has creado demasiadas solicitudes seguidas. Espera un minuto y vuelve a intentarlo.";
 inline constexpr std::string_view kRegistrosSeguidos =
     "Has registrado demasiados compromisos o decisiones seguidos. Espera un minuto y vuelve a intentarlo.";
+inline constexpr std::string_view kMensajesSeguidos =
+    "Has enviado demasiados mensajes seguidos. Espera un minuto y vuelve a intentarlo.";
+inline constexpr std::string_view kHistoriasSeguidas =
+    "Has publicado demasiadas historias seguidas. Espera un minuto y vuelve a intentarlo.";
+inline constexpr std::string_view kEventosSeguidos =
+    "Has creado demasiados eventos seguidos. Espera un minuto y vuelve a intentarlo.";
+inline constexpr std::string_view kReaccionesSeguidas =
+    "Has reaccionado demasiadas veces seguidas. Espera un minuto y vuelve a intentarlo.";
+inline constexpr std::string_view kCambiosRegistrosSeguidos =
+    "Has cambiado demasiados compromisos o decisiones seguidos. Espera un minuto y vuelve a intentarlo.";
 } // namespace limites
 
 // What a client's batch (`cambios`, applied over the committed state `antes`) creates of each
@@ -93,6 +119,11 @@ struct RecuentoEscritura {
     int reportes = 0;
     int solicitudes = 0;
     int registros = 0;   // commitments and decisions
+    int mensajes = 0;    // messages and thread replies
+    int historias = 0;
+    int eventos = 0;
+    int reacciones = 0;  // posts whose reaction of the caller changes
+    int cambiosRegistros = 0;   // commitments and decisions changed
 };
 RecuentoEscritura recontar(const Identidad &quien, const std::vector<db::DocumentUpdate> &cambios,
                            const Reglas::Lector &antes);
@@ -119,6 +150,11 @@ private:
     LimiteRafaga m_reportes;
     LimiteRafaga m_solicitudes;
     LimiteRafaga m_registros;
+    LimiteRafaga m_mensajes;
+    LimiteRafaga m_historias;
+    LimiteRafaga m_eventos;
+    LimiteRafaga m_reacciones;
+    LimiteRafaga m_cambiosRegistros;
     bool m_activo = true;
 };
 

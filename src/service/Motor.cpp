@@ -537,11 +537,35 @@ db::Status Motor::derivar(const Identidad &quien, std::vector<db::DocumentUpdate
             padres.push_back(c.toString());
         return m_deposito->contarColecciones(padres);
     };
+    // What it read so, found or missing, applying its writes does not look at again.
+    std::unordered_map<std::string, std::optional<db::Document>> leidos;
+    const auto leerVarios = [this, &leidos](const std::vector<db::Path> &rutas) {
+        std::vector<std::string> textos;
+        textos.reserve(rutas.size());
+        for (const db::Path &p : rutas)
+            textos.push_back(p.toString());
+        std::vector<db::Document> r;
+        m_deposito->limpiarError();
+        m_deposito->leerVarios(textos, [&](FilaDocumento &&f) {
+            db::Result<db::Path> p = db::Path::parse(f.ruta);
+            db::Result<db::Value> campos = db::decodeBinaryValue(f.datos);
+            if (p.ok() && campos.ok())
+                r.emplace_back(std::move(*p), std::move(*campos), f.creado, f.actualizado);
+            return true;
+        });
+        if (!m_deposito->error().empty())
+            return r;   // what was not read stays to be looked at
+        for (std::string &t : textos)
+            leidos.try_emplace(std::move(t));
+        for (const db::Document &d : r)
+            leidos[d.path().toString()] = d;
+        return r;
+    };
     std::unordered_set<std::string> nuevos;
     const auto nuevoSinLeer = [&nuevos](const db::Path &ruta) { nuevos.insert(ruta.toString()); };
     const ContextoDerivacion contexto{quien,         cambios,    antes,         despues,       ctx.commitTime,
                                       documentosDe,  cuantosEn,  cuantosEnCada, primerosDe,    leerColeccion,
-                                      nuevoSinLeer};
+                                      nuevoSinLeer,  leerVarios};
     db::Batch extra;
     for (const Derivador &d : m_derivadores) {
         if (db::Status s = d.derivar(contexto, extra); !s.ok()) {
@@ -552,8 +576,11 @@ db::Status Motor::derivar(const Identidad &quien, std::vector<db::DocumentUpdate
     if (extra.mutations.empty())
         return {};
     const db::DocumentLookup alAplicar = [&](const db::Path &p) -> std::optional<db::Document> {
-        if (!nuevos.empty() && nuevos.count(p.toString()))
+        const std::string clave = p.toString();
+        if (!nuevos.empty() && nuevos.count(clave))
             return std::nullopt;
+        if (const auto it = leidos.find(clave); it != leidos.end() && !posicion.count(clave))
+            return it->second;
         return despues(p);
     };
     db::Result<std::vector<db::DocumentUpdate>> derivados = db::applyBatch(extra, alAplicar, ctx);

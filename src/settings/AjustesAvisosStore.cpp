@@ -127,9 +127,14 @@ void AjustesAvisosStore::alSnapshot(quint64 gen, const db::QuerySnapshot &s)
     QList<AjustesAviso> nuevos;
     for (const db::DocumentSnapshot &d : s.documents()) {
         const QString id = QString::fromUtf8(d.id().data(), qsizetype(d.id().size()));
-        if (m_tratados.contains(id))
+        // A notice the service folded another into comes back in place, unseen, with a newer
+        // `creado`: taken again (it takes its group's place on the desktop).
+        const db::Value creado = d.get(std::string_view("creado"));
+        const db::Value visto = d.get(std::string_view("visto"));
+        const qint64 cuando = creado.isTimestamp() ? creado.timestampValue().toMicros() : 0;
+        if (const auto t = m_tratados.constFind(id); t != m_tratados.cend() && (*t == cuando || booleano(&visto).value_or(false)))
             continue;
-        m_tratados.insert(id);
+        m_tratados.insert(id, cuando);
         const std::optional<AjustesAviso> a = AjustesAviso::mapear(id, d.data());
         if (!a) {
             qCDebug(lcSettings) << "aviso de una clase desconocida, sin mostrar:" << id;

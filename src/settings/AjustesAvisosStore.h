@@ -3,7 +3,8 @@
 // every company's), each new notice not yet seen shown through the desktop's notification
 // service and then marked seen (`visto` true, all the inbox's rule lets him write).
 //  - one notice per group (`grupo`): a newer one of the same group takes the place of the shown
-//    one (replaces_id), it does not stack;
+//    one (replaces_id), it does not stack; so does one the service rewrote in place (a sender's
+//    burst folded into it: unseen again, a newer `creado`);
 //  - a notice of a kind the member silenced in that company (his `prefsNotif`) is only marked
 //    seen; the sound goes with the notice only while his "sonido" is on there;
 //  - a notice of what the window shows, while the window is active (`enPantalla`), is not shown;
@@ -101,7 +102,7 @@ private:
     db::ListenerRegistration m_escucha;
     bool m_atrasoAbierto = true;   // the notices read so far are the backlog
     QList<AjustesAviso> m_atrasados;
-    QSet<QString> m_tratados;      // ids of the notices taken (shown, queued or skipped)
+    QHash<QString, qint64> m_tratados;   // ids of the notices taken (shown, queued or skipped) -> their `creado` then
     QList<Pendiente> m_cola;
     bool m_ocupado = false;
     QHash<QString, quint32> m_porGrupo;   // group -> the server's id of its notice

@@ -138,6 +138,25 @@ TEST_F(AvisosEscritorioTest, OtroDelMismoGrupoOcupaSuLugar)
     EXPECT_EQ(store->mostrados().size(), 2);
 }
 
+// The service folds a sender's burst into his notice in place: the same id, unseen again, a newer
+// `creado`. It takes the shown one's place on the desktop, once; marking it seen again shows nothing.
+TEST_F(AvisosEscritorioTest, UnAvisoReescritoEnSuSitioOcupaElLugarDelMostrado)
+{
+    arrancar();
+    girar(200);
+    aviso("a1");
+    ASSERT_TRUE(esperarNotify(1));
+    ASSERT_TRUE(esperarQue([&] { return visto("a1"); }));
+    aviso("a1", {{"cuerpo", "Tercer mensaje"}, {"cuenta", 3}});
+    ASSERT_TRUE(esperarNotify(2));
+    EXPECT_EQ(servidor.notify.at(1).reemplaza, servidor.notify.at(0).id);
+    EXPECT_EQ(servidor.notify.at(1).cuerpo, QStringLiteral("Tercer mensaje"));
+    EXPECT_TRUE(esperarQue([&] { return visto("a1"); }));
+    girar(200);
+    EXPECT_EQ(servidor.notify.size(), 2);
+    EXPECT_EQ(store->mostrados().size(), 1);
+}
+
 TEST_F(AvisosEscritorioTest, ElChatAbiertoEnLaVentanaActivaNoAvisa)
 {
     arrancar();
