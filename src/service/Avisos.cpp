@@ -382,8 +382,13 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
                 indice.anotar(fuente, uid, id);
             salida.mutations.push_back(db::Mutation::set(*ruta, std::move(lista[k])));
         }
-        for (auto &[ruta, campos] : plegado.cambiados)
+        for (auto &[ruta, campos] : plegado.cambiados) {
+            // A folded notice now tells of its newest event: indexed under it too, so deleting
+            // that withdraws the notice.
+            if (const std::string_view fuente = texto(&campos, "fuente"); !fuente.empty())
+                indice.anotar(fuente, uid, ruta.lastSegment());
             salida.mutations.push_back(db::Mutation::set(std::move(ruta), std::move(campos)));
+        }
         if (plegado.remitentes)
             salida.mutations.push_back(std::move(*plegado.remitentes));
     }

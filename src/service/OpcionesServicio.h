@@ -126,7 +126,8 @@ struct OpcionesServicio {
     qint64 limiteMemoriaEscuchasUsuario = 256LL * 1024 * 1024;
     // The per-member bounds on what one creates for others' screens (LimitesEscritura.h). Off
     // only for a load measurement, where one identity writes faster than any member may on
-    // purpose (the benchmarks); neither the app nor tandelo-servicio ever turns it off.
+    // purpose (the benchmarks, and tandelo-servicio's --sin-ritmo-de-escritura for the seeding
+    // scripts); the app never turns it off.
     bool ritmoEscritura = true;
     // Outside identity providers whose sign-ins the accounts accept (POST /cuentas/proveedor);
     // none by default. The standalone service reads them from the environment, the app from

@@ -169,7 +169,13 @@ int main(int argc, char *argv[])
                                               "no, la de TANDELO_DIRECCION_PUBLICA o, sin ninguna, la dirección y el "
                                               "puerto en los que escucha."),
                                QStringLiteral("url"));
-    p.addOptions({porDireccion, totales, publica});
+    // For seeding and load measurements only: one script writes for two dozen people faster than
+    // any member may (scripts/sembrar-chats).
+    QCommandLineOption sinRitmo(QStringLiteral("sin-ritmo-de-escritura"),
+                                QStringLiteral("Solo para sembrar datos o medir la carga: quita los topes de escritura "
+                                               "por miembro (mensajes, historias, publicaciones…). Nunca en un servicio "
+                                               "con personas reales."));
+    p.addOptions({porDireccion, totales, publica, sinRitmo});
     p.process(app);
 
     QTextStream err(stderr);
@@ -187,6 +193,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     o.permitirRemoto = p.isSet(permitirRed);
+    o.ritmoEscritura = !p.isSet(sinRitmo);
+    if (!o.ritmoEscritura)
+        err << "Aviso: sin topes de escritura por miembro (--sin-ritmo-de-escritura); solo para sembrar o medir.\n";
     // The invitation e-mails name it in the command that opens this service: the operator's
     // word, checked here, never a request's Host.
     const QString publicaDada = p.isSet(publica) ? p.value(publica) : qEnvironmentVariable("TANDELO_DIRECCION_PUBLICA");
