@@ -141,7 +141,13 @@ TEST_P(AvisosEnServicioRafagas, LaRafagaDeUnRemitenteDejaPocosAvisos)
          [](int n) { return "hola " + std::to_string(n - 1); }, plegados},
         {"menciones",
          [](auto &f, int i) {
-             if (auto error = f.beto(f.mensaje(i)))
+             // The message names her in its own list, as a mention must.
+             std::vector<db::Mutation> m = f.mensaje(i);
+             m[0] = db::Mutation::set(m[0].path(), Value::map({{"texto", "hola " + std::to_string(i)},
+                                                               {"autorUid", "beto"},
+                                                               {"menciones", Value::array({"carla"})}}))
+                        .withTransform(FieldPath{"ts"}, FieldValue::serverTimestamp());
+             if (auto error = f.beto(std::move(m)))
                  return error;
              const std::string id = "m" + std::to_string(i);
              return f.beto({fijar("empresas/e1/usuarios/carla/menciones/" + id,
