@@ -310,7 +310,9 @@ QString HojaConvertir::pieFecha(RegistroDeChat tipo, const QString &chatTitulo)
     case RegistroDeChat::tarea: clase = QStringLiteral("tarea"); break;
     case RegistroDeChat::compromiso: clase = QStringLiteral("compromiso"); break;
     case RegistroDeChat::decision: clase = QStringLiteral("decisión"); break;
-    case RegistroDeChat::recordatorio: clase = QStringLiteral("recordatorio"); break;
+    case RegistroDeChat::recordatorio:
+        return QStringLiteral("El recordatorio es solo tuyo: el mensaje no cambia en «") + chatTitulo +
+               QStringLiteral("» para nadie y el recordatorio se crea en su sección.");
     }
     return QStringLiteral("El mensaje se convierte en una tarjeta de ") + clase + QStringLiteral(" dentro de «") + chatTitulo +
            QStringLiteral("» (no se duplica) y el registro se crea en su sección.");
