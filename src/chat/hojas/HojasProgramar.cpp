@@ -4,6 +4,7 @@
 #include "media/TaCacheImagenes.h"
 
 #include "theme/TaAvatarCirculo.h"
+#include "theme/TaCifrasFecha.h"
 
 #include "theme/TaApariencia.h"
 
@@ -372,6 +373,7 @@ HojaConvertir::HojaConvertir(RegistroDeChat tipo, const QString &titulo, const Q
     m_fecha->setAccessibleName(m_etiquetaFecha->text());
     m_fecha->setCalendarPopup(true);
     m_fecha->setDisplayFormat(recordatorio ? QStringLiteral("d MMM yyyy, HH:mm") : QStringLiteral("d MMM yyyy"));
+    taCifrasSobreLaSeccion(m_fecha);
     filaFecha->addWidget(m_fecha, 1);
     cuerpo()->addLayout(filaFecha);
     const auto verFecha = [this](bool con) {
