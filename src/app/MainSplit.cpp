@@ -304,6 +304,7 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
             cerrarSesion();
     });
     connect(m_chats, &ChatsColumna::chatElegido, m_modelo, [this](const QString &id) { m_modelo->setChatSelId(id); });
+    connect(m_chats, &ChatsColumna::chatNuevoElegido, m_modelo, [this](const QString &id) { m_modelo->abrirChat(id); });
     connect(m_chats, &ChatsColumna::seleccionQuitada, m_modelo, [this] { m_modelo->setChatSelId(std::nullopt); });
     connect(m_chats, &ChatsColumna::hilosGlobalesPedidos, m_modelo, &MainSplitModelo::verHilosGlobales);
     connect(m_chats, &ChatsColumna::hojaHilosPedida, this, &MainSplit::abrirHilosGlobales);

@@ -15,9 +15,14 @@ void BorradoresStore::guardar(const QString &clave, const QString &texto)
     if (clave.isEmpty())
         return;
     if (!texto.trimmed().isEmpty()) {
+        const auto previo = m_textos.constFind(clave);
+        const bool otro = previo == m_textos.cend() || *previo != texto;
         m_textos.insert(clave, texto);
-        if (m_conBorrador.contains(clave))
+        if (m_conBorrador.contains(clave)) {
+            if (otro)
+                emit textoCambio(clave);
             return;
+        }
         m_conBorrador.insert(clave);
         emit conBorradorCambio();
         return;

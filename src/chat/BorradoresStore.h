@@ -2,7 +2,8 @@
 // The unsent text of every composer while the app runs, in memory only. Keys are opaque texts
 // chosen by the callers (a chat id; a thread's reply box uses chat id + "#hilo#" + message id).
 // `conBorrador` holds exactly the keys with a draft that is not blank; `conBorradorCambio` fires
-// only when a key gains or loses its draft, never for a change of the text. Everything is
+// only when a key gains or loses its draft, never for a change of the text; `textoCambio` fires
+// for a key that keeps its draft with another text (the one row that shows it). Everything is
 // forgotten on sign-out and on switching account (`vaciar`). GUI thread only.
 #include <QHash>
 #include <QObject>
@@ -32,6 +33,7 @@ public:
 
 signals:
     void conBorradorCambio();
+    void textoCambio(const QString &clave);
 
 private:
     QSet<QString> m_conBorrador;

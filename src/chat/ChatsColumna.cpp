@@ -626,6 +626,7 @@ void ChatsColumna::mirarNuevos()
             aplicarResumen();
             seleccionar(id);
             emit chatElegido(id);
+            emit chatNuevoElegido(id);
             continue;
         }
         if (tic || it.value() == 0)

@@ -132,6 +132,9 @@ public:
 
 signals:
     void chatElegido(const QString &chatId);
+    // A chat the column just made (a creation sheet) is there and chosen: the window shows it,
+    // from whatever area the sheet was opened.
+    void chatNuevoElegido(const QString &chatId);
     // The selected chat was left: the detail column closes it.
     void seleccionQuitada();
     // The company-wide threads sheet (HojaLista::hilos).

@@ -278,7 +278,10 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
     p->setFont(fPrevia.fuente);
     p->setPen(tinta2);
     const QRectF resto(xp, rPrevia.top(), std::max(0.0, rPrevia.right() - xp), rPrevia.height());
-    const QString previa = indice.data(ListaChatsModelo::PreviaRol).toString();
+    // After "Borrador:" the draft itself, never the last message sent.
+    const QString previa = indice.data(ListaChatsModelo::BorradorRol).toBool()
+                               ? indice.data(ListaChatsModelo::BorradorTextoRol).toString()
+                               : indice.data(ListaChatsModelo::PreviaRol).toString();
     if (nota)
         TaTextosFilaChat::pintar(*p, resto, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, previa, &fPrevia.medidas,
                                  resto.width() * 2 - 20);

@@ -3,12 +3,18 @@
 
 #include "chat/BorradoresStore.h"
 #include "model/FechasChat.h"
+#include "model/FuncionesComunes.h"
 #include "model/TaDirectorio.h"
 #include "theme/TaMotorFormato.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+namespace {
+// More than a row's line ever holds.
+constexpr qsizetype kGrafemasBorrador = 240;
+} // namespace
 
 ListaChatsModelo::ListaChatsModelo(QObject *parent) : QAbstractListModel(parent) { programarMedianoche(); }
 
@@ -171,6 +177,9 @@ QVariant ListaChatsModelo::data(const QModelIndex &indice, int rol) const
         return rol == SecundariaRol ? QVariant(texto) : QVariant(marca);
     }
     case BorradorRol: return m_borradores && m_borradores->conBorrador().contains(c.id);
+    case BorradorTextoRol:
+        // The user's own text, as long as he typed it: only its start is ever laid out.
+        return m_borradores ? taPrimerosGrafemas(m_borradores->texto(c.id), kGrafemasBorrador).simplified() : QString();
     case ReciboRol:
         if (c.miUid.isEmpty() || c.ultimoAutorUid != c.miUid)
             return int(ReciboFila::ninguno);
@@ -211,9 +220,15 @@ void ListaChatsModelo::fijarBorradores(const BorradoresStore *borradores)
     if (m_borradores)
         disconnect(m_borradores, nullptr, this, nullptr);
     m_borradores = borradores;
-    if (m_borradores)
-        connect(m_borradores, &BorradoresStore::conBorradorCambio, this, [this] { cambioTodas({BorradorRol}); });
-    cambioTodas({BorradorRol});
+    if (m_borradores) {
+        connect(m_borradores, &BorradoresStore::conBorradorCambio, this, [this] { cambioTodas({BorradorRol, BorradorTextoRol}); });
+        // Typing into a draft repaints its one row.
+        connect(m_borradores, &BorradoresStore::textoCambio, this, [this](const QString &clave) {
+            if (const int i = fila(clave); i >= 0)
+                emit dataChanged(index(i), index(i), {BorradorTextoRol});
+        });
+    }
+    cambioTodas({BorradorRol, BorradorTextoRol});
 }
 
 void ListaChatsModelo::fijarHilos(const QMap<QString, int> &porChat)

@@ -67,6 +67,7 @@ public:
         SecundariaRol,    // job title, "Tú" or the last author; "" for none
         SecundariaMarcaRol,   // the secondary line is a job title
         BorradorRol,      // the chat has a draft
+        BorradorTextoRol, // the draft on one line (its start, white space runs as one space); "" without one
         ReciboRol,        // int(ReciboFila)
         TipoRol,          // the type tag's text; "" while the list hides tags
         TipoChatRol,      // int(TipoChat)

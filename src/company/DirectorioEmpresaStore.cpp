@@ -498,6 +498,21 @@ std::optional<MiembroDirectorioEmp> DirectorioEmpresaStore::por(const QString &u
 
 namespace {
 
+// A profile sheet's birthday: "MM-DD" and, when its year is the member's, that year; both deleted
+// when a birthday the sheet opened with was switched off; nothing otherwise. A birthday stored
+// without a year is written without one (the picker's year 2000 is not his).
+void camposCumple(db::FieldInputs &f, const std::optional<QDate> &cumple, bool conAnio, bool quitar)
+{
+    if (cumple && cumple->isValid()) {
+        f.push_back({db::FieldPath::field("cumple"), cumpleMMDD(*cumple).toStdString()});
+        if (conAnio)
+            f.push_back({db::FieldPath::field("cumpleAnio"), std::int64_t(cumple->year())});
+    } else if (quitar) {
+        f.push_back({db::FieldPath::field("cumple"), db::FieldValue::deleteField()});
+        f.push_back({db::FieldPath::field("cumpleAnio"), db::FieldValue::deleteField()});
+    }
+}
+
 void escribir(db::Database &base, const QString &empresaId, const QString &uid, const db::FieldInputs &campos,
               const char *que)
 {
@@ -576,10 +591,7 @@ void DirectorioEmpresaStore::guardarPerfilAjeno(const QString &empresaId, const 
                       {FieldPath::field("certificaciones"), valorListaTextos(d.certificaciones)},
                       {FieldPath::field("logros"), valorListaTextos(d.logros)},
                       {FieldPath::field("actualizado"), FieldValue::serverTimestamp()}};
-    if (d.cumple && d.cumple->isValid()) {
-        f.push_back({FieldPath::field("cumple"), cumpleMMDD(*d.cumple).toStdString()});
-        f.push_back({FieldPath::field("cumpleAnio"), std::int64_t(d.cumple->year())});
-    }
+    camposCumple(f, d.cumple, d.cumpleConAnio, d.quitarCumple);
     if (d.ingreso && d.ingreso->isValid())
         f.push_back({FieldPath::field("ingreso"),
                      db::Value(db::Timestamp::fromMillis(d.ingreso->startOfDay().toMSecsSinceEpoch()))});
@@ -628,14 +640,7 @@ QCoro::Task<std::optional<QString>> DirectorioEmpresaStore::guardarMiPerfil(QStr
         {db::FieldPath::field("logros"), valorListaTextos(datos.logros)},
         {db::FieldPath::field("actualizado"), db::FieldValue::serverTimestamp()},
     };
-    if (datos.cumple && datos.cumple->isValid()) {
-        campos.push_back({db::FieldPath::field("cumple"), datos.cumple->toString(QStringLiteral("MM-dd")).toStdString()});
-        if (datos.cumpleConAnio)
-            campos.push_back({db::FieldPath::field("cumpleAnio"), std::int64_t(datos.cumple->year())});
-    } else if (datos.quitarCumple) {
-        campos.push_back({db::FieldPath::field("cumple"), db::FieldValue::deleteField()});
-        campos.push_back({db::FieldPath::field("cumpleAnio"), db::FieldValue::deleteField()});
-    }
+    camposCumple(campos, datos.cumple, datos.cumpleConAnio, datos.quitarCumple);
     const db::DocumentReference doc = m_db.document(escuchasEmpresa::ruta(empresaId, "/usuarios/") + uid.toStdString());
     db::Async<db::Status> escritura = doc.update(campos);
     const db::Status st = co_await escritura;

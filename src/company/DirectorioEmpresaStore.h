@@ -126,7 +126,9 @@ struct DatosPerfilAjeno {
     QStringList habilidades;
     QStringList certificaciones;
     QStringList logros;
-    std::optional<QDate> cumple;      // none: the stored birthday stays
+    std::optional<QDate> cumple;      // none: see quitarCumple
+    bool cumpleConAnio = true;        // as DatosMiPerfil's
+    bool quitarCumple = false;        // as DatosMiPerfil's
     std::optional<QDate> ingreso;     // none: see quitarIngreso
     bool quitarIngreso = false;       // deletes a stored entry date
     friend bool operator==(const DatosPerfilAjeno &, const DatosPerfilAjeno &) = default;

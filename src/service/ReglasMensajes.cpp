@@ -105,6 +105,8 @@ bool mensajeAcotado(const db::Value *antes, const db::Value &despues)
 constexpr std::string_view kCamposDelAutor[] = {"texto", "editado", "eliminado", "autorNombre", "tipo", "pregunta",
                                                 "opciones", "replyTo", "reenviado", "de", "url", "imagenes",
                                                 "duracion", "tamano", "nombre", "verUnaVez"};
+// The fields that name the record card a message shows (claveCard).
+constexpr std::string_view kCamposDeTarjeta[] = {"registroTipo", "registro"};
 // Fields nobody changes once the message exists (the service stamps the time).
 constexpr std::string_view kCamposFijos[] = {"autorUid", "ts"};
 // Maps of a message with one entry per person: each writes only his own.
@@ -287,6 +289,12 @@ bool escribeMensaje(const Identidad &quien, const VariablesRegla &vars, const db
                                 [&](std::string_view c) { return cambia(antes, despues, c); }))
         return false;
     if (cambia(antes, despues, "replyTo") && !citaValida(vars, despues, leer))
+        return false;
+    // A reminder is its person's own: nobody turns another's message into a reminder card, which
+    // every member of the chat would see (a task, commitment or decision card is the chat's).
+    if (!esAutor && std::any_of(std::begin(kCamposDeTarjeta), std::end(kCamposDeTarjeta), [&](std::string_view c) {
+            return cambia(antes, despues, c) && texto(&despues, c) == "recordatorio";
+        }))
         return false;
     // A thread's participants grow by the caller alone: nobody adds or removes anybody else.
     if (cambia(antes, despues, "hiloParticipantes") && !soloSeSuma(antes, despues, "hiloParticipantes", quien.uid))

@@ -426,7 +426,7 @@ TEST_F(EntornoHojasVista, ConvertirEnTareaYDeshacerSiSeRechaza)
     EXPECT_EQ(msg("b1").titulo, "Revisar el informe");
 
     // A reminder is written only into the caller's own folder: a screen whose user is not the
-    // signed-in one gets it refused, and the message loses the mark it was given first.
+    // signed-in one gets it refused. A reminder is its person's own: the message is never marked.
     std::unique_ptr<ChatDetailView> otra = abrirVista(bea);
     ASSERT_NE(otra, nullptr);
     bool marcado = false;
@@ -446,9 +446,9 @@ TEST_F(EntornoHojasVista, ConvertirEnTareaYDeshacerSiSeRechaza)
     aceptar(rec);
     ASSERT_TRUE(finOtra.wait(5000) || finOtra.size() == 1);
     EXPECT_FALSE(finOtra.front().at(1).toBool());
-    ASSERT_TRUE(esperarQue([&] {
-        return marcado && campo("empresas/e1/chats/c1/mensajes/a1", "registroTipo") == db::Value("<ausente>");
-    }));
+    girar(100);
+    EXPECT_FALSE(marcado);
+    EXPECT_EQ(campo("empresas/e1/chats/c1/mensajes/a1", "registroTipo"), db::Value("<ausente>"));
     EXPECT_EQ(campo("empresas/e1/chats/c1/mensajes/a1", "titulo"), db::Value("<ausente>"));
     EXPECT_TRUE(consultar("empresas/e1/usuarios/bea-uid/recordatorios").empty());
 }

@@ -595,12 +595,14 @@ TEST_F(EntornoHojas, ConvertirDesdeLaHojaEscribeElRegistro)
         std::string coleccion;
         const char *campoFecha;
         std::optional<qint64> fecha;
+        const char *tarjeta;   // the card the message shows afterwards
     } casos[] = {
-        {"tarea", "m0", true, 1, "empresas/e1/tareas", "venceTs", nueve.toMSecsSinceEpoch()},
-        {"compromiso", "m1", true, 0, "empresas/e1/acuerdos", "venceTs", nueve.toMSecsSinceEpoch()},
-        {"decision", "m2", false, 2, "empresas/e1/decisiones", "venceTs", std::nullopt},
+        {"tarea", "m0", true, 1, "empresas/e1/tareas", "venceTs", nueve.toMSecsSinceEpoch(), "tarea"},
+        {"compromiso", "m1", true, 0, "empresas/e1/acuerdos", "venceTs", nueve.toMSecsSinceEpoch(), "compromiso"},
+        {"decision", "m2", false, 2, "empresas/e1/decisiones", "venceTs", std::nullopt, "decision"},
+        // A reminder is the user's own: m0 stays the task card it was, for everybody.
         {"recordatorio", "m0", true, -1, "empresas/e1/usuarios/" + s(ana) + "/recordatorios", "fecha",
-         elegida.toMSecsSinceEpoch()},
+         elegida.toMSecsSinceEpoch(), "tarea"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.tipo);
@@ -630,9 +632,12 @@ TEST_F(EntornoHojas, ConvertirDesdeLaHojaEscribeElRegistro)
         } else {
             EXPECT_TRUE(f == nullptr || f->isNull());
         }
-        ASSERT_TRUE(esperarQue([&] { return mensaje(c.msg).registroTipo == QLatin1String(c.tipo); }));
-        EXPECT_EQ(mensaje(c.msg).titulo, QStringLiteral("Registro ") + c.tipo);
+        ASSERT_TRUE(esperarQue([&] { return mensaje(c.msg).registroTipo == QLatin1String(c.tarjeta); }));
+        EXPECT_EQ(mensaje(c.msg).titulo, QStringLiteral("Registro ") + c.tarjeta);
     }
+    // Nothing of the reminder reached the shared message.
+    EXPECT_EQ(campo("empresas/e1/chats/c1/mensajes/m0", "registroTipo"), Value("tarea"));
+    EXPECT_EQ(campo("empresas/e1/chats/c1/mensajes/m0", "titulo"), Value("Registro tarea"));
     // The responsible person chosen in the sheet (rows sorted by name: Ana, Bea, Carlos).
     EXPECT_EQ(*consultar("empresas/e1/tareas").front().get("asignadoUid"), Value(s(ana)));
     EXPECT_EQ(*consultar("empresas/e1/decisiones").front().get("responsableUid"), Value("bea"));
@@ -658,11 +663,12 @@ TEST_F(EntornoHojas, ConversionRechazadaDeshaceLaMarca)
         const char *msg;
         const char *tipoFinal;
         const char *tituloFinal;
+        bool marca;   // the message shows the card while the record is written
     } casos[] = {
-        {RegistroDeChat::tarea, "m0", "", ""},
-        {RegistroDeChat::compromiso, "m1", "", ""},
-        {RegistroDeChat::recordatorio, "m0", "", ""},
-        {RegistroDeChat::decision, "m2", "compromiso", "Antes"},
+        {RegistroDeChat::tarea, "m0", "", "", true},
+        {RegistroDeChat::compromiso, "m1", "", "", true},
+        {RegistroDeChat::recordatorio, "m0", "", "", false},   // the user's own: never on the message
+        {RegistroDeChat::decision, "m2", "compromiso", "Antes", true},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.msg);
@@ -675,7 +681,7 @@ TEST_F(EntornoHojas, ConversionRechazadaDeshaceLaMarca)
         EXPECT_FALSE(id.has_value());
         ASSERT_TRUE(esperarQue([&] {
             const Mensaje m = mensaje(c.msg);
-            return marcado && m.registroTipo == QLatin1String(c.tipoFinal) && m.titulo == QLatin1String(c.tituloFinal);
+            return marcado == c.marca && m.registroTipo == QLatin1String(c.tipoFinal) && m.titulo == QLatin1String(c.tituloFinal);
         })) << s(mensaje(c.msg).registroTipo) << " / " << s(mensaje(c.msg).titulo);
         QObject::disconnect(vigia);
     }
@@ -1027,8 +1033,13 @@ TEST(HojaConvertirTextos, CadaClaseConSuTituloPreguntaFechaYPie)
         EXPECT_EQ(h.conFecha()->isVisible(), c.interruptor);
         EXPECT_EQ(h.etiquetaFecha()->text(), QString::fromUtf8(c.etiqueta));
         EXPECT_EQ(h.campoFecha()->displayFormat().contains(QStringLiteral("HH")), c.conHora);
-        EXPECT_EQ(h.pieDeFecha()->text(), QStringLiteral("El mensaje se convierte en una tarjeta de ") + QString::fromUtf8(c.clase) +
-                                              QStringLiteral(" dentro de «Ventas» (no se duplica) y el registro se crea en su sección."));
+        // A reminder is the user's own: the message does not become its card.
+        EXPECT_EQ(h.pieDeFecha()->text(),
+                  c.tipo == RegistroDeChat::recordatorio
+                      ? QStringLiteral("El recordatorio es solo tuyo: el mensaje no cambia en «Ventas» para nadie y el "
+                                       "recordatorio se crea en su sección.")
+                      : QStringLiteral("El mensaje se convierte en una tarjeta de ") + QString::fromUtf8(c.clase) +
+                            QStringLiteral(" dentro de «Ventas» (no se duplica) y el registro se crea en su sección."));
         // A deadline's picker shows while the switch is on; a reminder's always.
         EXPECT_EQ(h.campoFecha()->isVisible(), !c.interruptor);
         if (c.interruptor) {
@@ -1037,8 +1048,9 @@ TEST(HojaConvertirTextos, CadaClaseConSuTituloPreguntaFechaYPie)
         }
         capturarPng(&h, (QStringLiteral("hoja_convertir_") + QString::fromUtf8(c.clase)).toUtf8().constData());
         capturarOscuro(&h, (QStringLiteral("hoja_convertir_") + QString::fromUtf8(c.clase)));
-        if (h.selectorResponsable()) // a person without a name reads as the app shows her
+        if (h.selectorResponsable()) { // a person without a name reads as the app shows her
             EXPECT_EQ(h.selectorResponsable()->itemText(1), QStringLiteral("@rita"));
+        }
         // Only spaces and tabs: nothing to create.
         h.campoTitulo()->setText(QStringLiteral(" \t "));
         EXPECT_FALSE(h.botonPrincipal()->isEnabled());

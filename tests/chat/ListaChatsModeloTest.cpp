@@ -213,6 +213,8 @@ TEST(ListaChatsModelo, LoQueMuestraCadaFila)
     EXPECT_EQ(m.index(0).data(ListaChatsModelo::TipoRol).toString(), "");
 }
 
+// Every row is told only when a chat gains or loses its draft; typing into a draft repaints the
+// one row that shows it, with the draft's text (never the last message sent).
 TEST(ListaChatsModelo, ElBorradorRepintaSoloAlGanarloOPerderlo)
 {
     BorradoresStore borradores;
@@ -221,10 +223,31 @@ TEST(ListaChatsModelo, ElBorradorRepintaSoloAlGanarloOPerderlo)
     m.aplicar(lista({"a", "b"}));
     QSignalSpy cambios(&m, &QAbstractItemModel::dataChanged);
     borradores.guardar("b", "h");
+    EXPECT_EQ(cambios.count(), 1);
+    EXPECT_EQ(cambios.takeFirst().at(1).toModelIndex().row(), 1);   // from row 0 to the last
     borradores.guardar("b", "ho");
+    ASSERT_EQ(cambios.count(), 1);
+    EXPECT_EQ(cambios.front().at(0).toModelIndex().row(), 1);       // row b alone
+    EXPECT_EQ(cambios.front().at(1).toModelIndex().row(), 1);
+    cambios.clear();
+    borradores.guardar("b", "ho");                                   // the same text: nothing
+    EXPECT_EQ(cambios.count(), 0);
+    borradores.guardar("b#hilo#m1", "en el hilo");                   // a thread's draft marks no row
+    borradores.guardar("b#hilo#m1", "en el hilo, más");
     EXPECT_EQ(cambios.count(), 1);
     EXPECT_TRUE(m.index(1).data(ListaChatsModelo::BorradorRol).toBool());
+    EXPECT_EQ(m.index(1).data(ListaChatsModelo::BorradorTextoRol).toString(), "ho");
     EXPECT_FALSE(m.index(0).data(ListaChatsModelo::BorradorRol).toBool());
+    EXPECT_EQ(m.index(0).data(ListaChatsModelo::BorradorTextoRol).toString(), "");
+    // On one line, its white space runs as one space; a long draft only by its start.
+    borradores.guardar("b", "  @Car\n\n  ven   ");
+    EXPECT_EQ(m.index(1).data(ListaChatsModelo::BorradorTextoRol).toString(), "@Car ven");
+    borradores.guardar("b", QString(100000, QLatin1Char('x')));
+    EXPECT_LT(m.index(1).data(ListaChatsModelo::BorradorTextoRol).toString().size(), 1000);
+    // Emptied: the mark and its text go, and the row shows its last message again.
+    borradores.guardar("b", " ");
+    EXPECT_FALSE(m.index(1).data(ListaChatsModelo::BorradorRol).toBool());
+    EXPECT_EQ(m.index(1).data(ListaChatsModelo::BorradorTextoRol).toString(), "");
 }
 
 TEST(ListaChatsModelo, EncabezadosDeEspacioSinReinicio)

@@ -12,6 +12,7 @@
 #include "company/vistas/permisos/EmpPermisosModulo.h"
 #include "company/vistas/EmpBarra.h"
 #include "company/vistas/HojaEditarMiPerfil.h"
+#include "company/vistas/directorio/HojaEditarPerfilAjeno.h"
 #include "company/vistas/HojaInvitarEquipo.h"
 #include "gate/AjustesEnlaces.h"
 #include "company/vistas/EmpDetalle.h"
@@ -199,6 +200,9 @@ TEST_F(VistasEmpresa, EditarMiPerfilLoVeLaOtraCopia)
     EXPECT_EQ(HojaEditarMiPerfil::lista(" a ,b,, c"), QStringList({"a", "b", "c"}));
 }
 
+// The birthday's year is the member's in both profile sheets, his own and an administrator's on
+// him: kept as stored, none stays none (the picker's year 2000 is never written), deleted only
+// when a birthday it opened with is switched off.
 TEST_F(VistasEmpresa, EditarMiPerfilGuardaElAnioDelCumple)
 {
     ModeloMiEmpresa deJefa(*dbJefa), deBeto(*dbBeto);
@@ -209,64 +213,77 @@ TEST_F(VistasEmpresa, EditarMiPerfilGuardaElAnioDelCumple)
         const char *que;
         Value cumple, anio;                       // stored before (null: absent)
         QString mostrado;                         // the date as the sheet shows it ("" with the switch off)
-        std::function<void(HojaEditarMiPerfil &)> tocar;
+        std::function<void(HojaPerfilEmp &)> tocar;
         Value cumpleDespues, anioDespues;         // stored after the save (null: absent)
     };
     const std::vector<Caso> casos{
         {"the year set in Ajustes stays", Value("03-09"), Value(std::int64_t(1990)), "9 de marzo de 1990", {},
          Value("03-09"), Value(std::int64_t(1990))},
         {"another day keeps the year", Value("03-09"), Value(std::int64_t(1990)), "9 de marzo de 1990",
-         [](HojaEditarMiPerfil &h) { h.campoCumple()->setDate(QDate(1990, 3, 10)); }, Value("03-10"), Value(std::int64_t(1990))},
+         [](HojaPerfilEmp &h) { h.campoCumple()->setDate(QDate(1990, 3, 10)); }, Value("03-10"), Value(std::int64_t(1990))},
         {"another year is the member's", Value("03-09"), Value(std::int64_t(1990)), "9 de marzo de 1990",
-         [](HojaEditarMiPerfil &h) { h.campoCumple()->setDate(QDate(1988, 3, 9)); }, Value("03-09"), Value(std::int64_t(1988))},
+         [](HojaPerfilEmp &h) { h.campoCumple()->setDate(QDate(1988, 3, 9)); }, Value("03-09"), Value(std::int64_t(1988))},
         {"no year stays none", Value("07-04"), Value(), "4 de julio", {}, Value("07-04"), Value()},
         {"no year, another day", Value("07-04"), Value(), "4 de julio",
-         [](HojaEditarMiPerfil &h) { h.campoCumple()->setDate(QDate(2000, 7, 5)); }, Value("07-05"), Value()},
+         [](HojaPerfilEmp &h) { h.campoCumple()->setDate(QDate(2000, 7, 5)); }, Value("07-05"), Value()},
         {"a first birthday with its year", Value(), Value(), "",
-         [](HojaEditarMiPerfil &h) {
+         [](HojaPerfilEmp &h) {
              h.conCumple()->setChecked(true);
              h.campoCumple()->setDate(QDate(1985, 5, 5));
          },
          Value("05-05"), Value(std::int64_t(1985))},
         {"turned off: deleted", Value("03-09"), Value(std::int64_t(1990)), "9 de marzo de 1990",
-         [](HojaEditarMiPerfil &h) { h.conCumple()->setChecked(false); }, Value(), Value()},
+         [](HojaPerfilEmp &h) { h.conCumple()->setChecked(false); }, Value(), Value()},
         {"a year of 1900 or less stands for none", Value("03-09"), Value(std::int64_t(1)), "9 de marzo",
-         [](HojaEditarMiPerfil &h) { h.campoCumple()->setDate(QDate(2000, 3, 11)); }, Value("03-11"), Value(std::int64_t(1))},
+         [](HojaPerfilEmp &h) { h.campoCumple()->setDate(QDate(2000, 3, 11)); }, Value("03-11"), Value(std::int64_t(1))},
         {"one the sheet cannot read stays", Value("05-10-1990"), Value(std::int64_t(1990)), "", {}, Value("05-10-1990"),
          Value(std::int64_t(1990))},
     };
+    const auto sinNombre = [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
     int n = 0;
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.que);
-        const QString telefono = QStringLiteral("555 01%1").arg(++n);
-        db::MapEntries campos{{"nombre", Value("Beto Gil")}, {"rol", Value("member")}, {"puestoId", Value("p1")}};
-        if (!c.cumple.isNull())
-            campos.push_back({"cumple", c.cumple});
-        if (!c.anio.isNull())
-            campos.push_back({"cumpleAnio", c.anio});
-        ASSERT_TRUE(e.escribir(ruta, Value(std::move(campos))));
-        ASSERT_TRUE(esperarQue([&] {
-            const auto yo = deBeto.directorio().por(beto);
-            return yo && yo->telefono.isEmpty() && (c.cumple.isNull() ? yo->cumple.isEmpty() : yo->cumple == QString::fromStdString(c.cumple.stringValue()));
-        }));
-        HojaEditarMiPerfil hoja(deBeto, nullptr, [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
-        hoja.show();
-        EXPECT_EQ(hoja.conCumple()->isChecked(), !c.mostrado.isEmpty());
-        if (!c.mostrado.isEmpty()) {
-            EXPECT_EQ(hoja.campoCumple()->text().toStdString(), c.mostrado.toStdString());
+    for (const bool ajena : {false, true}) {
+        // His own sheet saves through his copy, and the administrator's copy reads it; the
+        // administrator's sheet on him the other way round.
+        ModeloMiEmpresa &escribe = ajena ? deJefa : deBeto;
+        ModeloMiEmpresa &lee = ajena ? deBeto : deJefa;
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(std::string(ajena ? "la administradora: " : "el miembro: ") + c.que);
+            const QString telefono = QStringLiteral("555 01%1").arg(++n);
+            db::MapEntries campos{{"nombre", Value("Beto Gil")}, {"rol", Value("member")}, {"puestoId", Value("p1")}};
+            if (!c.cumple.isNull())
+                campos.push_back({"cumple", c.cumple});
+            if (!c.anio.isNull())
+                campos.push_back({"cumpleAnio", c.anio});
+            ASSERT_TRUE(e.escribir(ruta, Value(std::move(campos))));
+            ASSERT_TRUE(esperarQue([&] {
+                const auto yo = escribe.directorio().por(beto);
+                return yo && yo->telefono.isEmpty() && (c.cumple.isNull() ? yo->cumple.isEmpty() : yo->cumple == QString::fromStdString(c.cumple.stringValue()));
+            }));
+            std::unique_ptr<HojaPerfilEmp> hoja;
+            if (ajena)
+                hoja = std::make_unique<HojaEditarPerfilAjeno>(*escribe.directorio().por(beto), false, [&](const DatosPerfilAjeno &d) {
+                    escribe.directorio().guardarPerfilAjeno("e1", beto, d);
+                });
+            else
+                hoja = std::make_unique<HojaEditarMiPerfil>(escribe, nullptr, sinNombre);
+            hoja->show();
+            EXPECT_EQ(hoja->conCumple()->isChecked(), !c.mostrado.isEmpty());
+            if (!c.mostrado.isEmpty()) {
+                EXPECT_EQ(hoja->campoCumple()->text().toStdString(), c.mostrado.toStdString());
+            }
+            if (n == 1 || n == int(casos.size()) + 4)
+                capturarPng(hoja.get(), ajena ? "empresa-editar-perfil-ajeno-cumple" : "empresa-editar-perfil-cumple");
+            if (c.tocar)
+                c.tocar(*hoja);
+            hoja->campoTelefono()->setText(telefono);
+            QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
+            ASSERT_TRUE(esperarQue([&] { return !hoja->isVisible(); }));
+            // The other copy reads the year with the day.
+            ASSERT_TRUE(esperarQue([&] { return lee.directorio().por(beto) && lee.directorio().por(beto)->telefono == telefono; }));
+            EXPECT_EQ(campo(ruta, "cumple"), c.cumpleDespues);
+            EXPECT_EQ(campo(ruta, "cumpleAnio"), c.anioDespues);
+            const MiembroDirectorioEmp visto = *lee.directorio().por(beto);
+            EXPECT_EQ(visto.cumpleAnio, c.anioDespues.isNull() ? std::nullopt : std::optional<int>(int(c.anioDespues.integerValue())));
         }
-        if (n == 1)
-            capturarPng(&hoja, "empresa-editar-perfil-cumple");
-        if (c.tocar)
-            c.tocar(hoja);
-        hoja.campoTelefono()->setText(telefono);
-        QTest::mouseClick(hoja.botonGuardar(), Qt::LeftButton);
-        ASSERT_TRUE(esperarQue([&] { return !hoja.isVisible(); }));
-        // The other member's copy reads the year with the day.
-        ASSERT_TRUE(esperarQue([&] { return deJefa.directorio().por(beto) && deJefa.directorio().por(beto)->telefono == telefono; }));
-        EXPECT_EQ(campo(ruta, "cumple"), c.cumpleDespues);
-        EXPECT_EQ(campo(ruta, "cumpleAnio"), c.anioDespues);
-        const MiembroDirectorioEmp visto = *deJefa.directorio().por(beto);
-        EXPECT_EQ(visto.cumpleAnio, c.anioDespues.isNull() ? std::nullopt : std::optional<int>(int(c.anioDespues.integerValue())));
     }
 }

@@ -71,13 +71,15 @@ TEST_P(RegistrosDeMensajes, UnMensajeSoloNombraElRegistroQueSeHizoDeEl)
         const char *caso;
         std::vector<db::Mutation> escritura;
         int codigo;
+        const char *mensaje = "Ese registro no se hizo de este mensaje.";
     } casos[] = {
         {"otra tarea del chat", {poner(kM0, registroId("deOtro"))}, denegado},
         {"una tarea de otro chat", {poner(kM0, registroId("otroChat"))}, denegado},
         {"una tarea de ningún chat", {poner(kM0, registroId("sinChat"))}, denegado},
         {"una que no existe", {poner(kM0, registroId("nada"))}, denegado},
         {"un compromiso con el tipo de tarea", {poner(kM0, registroId("compromiso"))}, denegado},
-        {"un recordatorio", {poner(kM0, registroId("suya", "recordatorio"))}, denegado},
+        // A colleague's message is nobody else's reminder card: the message rules refuse it first.
+        {"un recordatorio", {poner(kM0, registroId("suya", "recordatorio"))}, denegado, "No tienes permiso para hacer esto."},
         {"un id que no es id", {poner(kM0, registroId("a/b"))}, denegado},
         {"su tarea, como la app", {poner(kM0, registroId("suya"))}, 0},
         {"cambiar otro campo lo deja", {poner(kM0, {{db::FieldPath::field("importante"), Value(true)}})}, 0},
@@ -90,8 +92,9 @@ TEST_P(RegistrosDeMensajes, UnMensajeSoloNombraElRegistroQueSeHizoDeEl)
     for (const auto &c : casos) {
         const auto r = (*e)->confirmarAhora(kBeto, lote(c.escritura));
         EXPECT_EQ(r.ok() ? 0 : int(r.error().code()), c.codigo) << c.caso;
-        if (!r.ok())
-            EXPECT_EQ(r.error().message(), "Ese registro no se hizo de este mensaje.") << c.caso;
+        if (!r.ok()) {
+            EXPECT_EQ(r.error().message(), c.mensaje) << c.caso;
+        }
     }
     auto d = (*e)->leerAhora(kServidor, P(kM0));
     ASSERT_TRUE(d.ok() && d->has_value());

@@ -629,6 +629,54 @@ TEST_P(ChatsEnServicio, LoQueSeSacaDeUnaNotaEsDeSuAutor)
     EXPECT_EQ(deQuien->stringValue(), "beto");
 }
 
+// A reminder made of a message is its person's own: a member's write that turns a colleague's
+// message (or thread reply) into a reminder card for the whole chat is refused and nothing of it
+// lands; a task card on it, and the author's own reminder card, pass.
+TEST_P(ChatsEnServicio, NadieHaceDelMensajeDeOtroUnRecordatorio)
+{
+    const std::string m0 = "empresas/e1/chats/g1/mensajes/m0";
+    const std::string r0 = m0 + "/hilo/r0";
+    ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({fijar(r0, Value::map({{"texto", "Llamar"}, {"autorUid", "jefa"}}))})).ok());
+    const auto escribir = [&](const Identidad &quien, const std::string &ruta, db::FieldInputs campos) {
+        const auto r = (*e)->confirmarAhora(quien, lote({*db::Mutation::update(P(ruta), campos)}));
+        return r.ok() ? 0 : int(r.error().code());
+    };
+    const auto texto = [&](const std::string &ruta, const char *c) {
+        const Value *v = campo(ruta, c);
+        return v && v->isString() ? v->stringValue() : std::string("(nada)");
+    };
+    const int denegado = int(db::Code::PermissionDenied);
+    const auto recordatorio = [](const char *campoTipo) {
+        return db::FieldInputs{{db::FieldPath{campoTipo}, "recordatorio"}, {db::FieldPath{"titulo"}, "Pagar la nómina"}};
+    };
+    struct Paso {
+        const char *caso;
+        const Identidad &quien;
+        std::string ruta;
+        db::FieldInputs campos;
+        int codigo;
+        const char *tipoDespues;   // registroTipo afterwards
+        const char *tituloDespues;
+    } pasos[] = {
+        {"otro la hace recordatorio", kBeto, m0, recordatorio("registroTipo"), denegado, "(nada)", "(nada)"},
+        {"otro la nombra tarjeta de recordatorio", kBeto, m0, recordatorio("registro"), denegado, "(nada)", "(nada)"},
+        {"otro la hace tarea", kBeto, m0, {{db::FieldPath{"registroTipo"}, "tarea"}, {db::FieldPath{"titulo"}, "Nómina"}}, 0,
+         "tarea", "Nómina"},
+        {"otro cambia la tarea por un recordatorio", kAna, m0, recordatorio("registroTipo"), denegado, "tarea", "Nómina"},
+        {"otro hace recordatorio la respuesta del hilo", kBeto, r0, recordatorio("registroTipo"), denegado, "(nada)", "(nada)"},
+        {"la autora hace recordatorio su respuesta", kJefa, r0, recordatorio("registroTipo"), 0, "recordatorio",
+         "Pagar la nómina"},
+        {"la autora hace recordatorio su mensaje", kJefa, m0, recordatorio("registroTipo"), 0, "recordatorio",
+         "Pagar la nómina"},
+    };
+    for (const Paso &p : pasos) {
+        EXPECT_EQ(escribir(p.quien, p.ruta, p.campos), p.codigo) << p.caso;
+        EXPECT_EQ(texto(p.ruta, "registroTipo"), p.tipoDespues) << p.caso;
+        EXPECT_EQ(texto(p.ruta, "titulo"), p.tituloDespues) << p.caso;
+        EXPECT_EQ(texto(p.ruta, "registro"), "(nada)") << p.caso;
+    }
+}
+
 // A private chat is its members': a colleague outside it neither reads nor writes anything under
 // it (its document, its messages, its threads), nor adds himself; a member taken out stops at
 // once, his open listen ended with permission denied, and does not read what comes after. A

@@ -8,10 +8,12 @@
 #include "work/pantalla/FilasPanelTrabajo.h"
 
 #include "support/CapturaPng.h"
+#include "support/ClicEnFecha.h"
 #include "support/EsperaEventos.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -277,4 +279,44 @@ TEST(EditorTarea, SubtareasYSuCandado)
     ASSERT_TRUE(esperarQue([&] { return !h.aviso(); }));
     rec->click();
     EXPECT_TRUE(h.aviso());
+}
+
+
+// Digits typed into "Vence" after a click into its text replace the number under the cursor
+// (they were refused, and only the arrow keys moved the time), and the save takes them.
+TEST(EditorTarea, LaHoraDeVenceSeEscribeConCifras)
+{
+    const struct {
+        const char *caso;
+        const char *donde;   // the click falls inside the first occurrence of this text
+        const char *cifras;
+        QDateTime esperada;
+    } casos[] = {
+        {"la hora", "15", "09", QDateTime(QDate(2026, 3, 12), QTime(9, 30))},
+        {"los minutos", "30", "45", QDateTime(QDate(2026, 3, 12), QTime(15, 45))},
+        {"el día", "12 ", "20", QDateTime(QDate(2026, 3, 20), QTime(15, 30))},
+        {"la hora y luego los minutos", "15", "0805", QDateTime(QDate(2026, 3, 12), QTime(8, 5))},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        Editor ed;
+        BorradorTarea b;
+        b.titulo = QStringLiteral("Informe");
+        b.conFecha = true;
+        b.conHora = true;
+        b.fecha = QDateTime(QDate(2026, 3, 12), QTime(15, 30));
+        EditorTareaSheet &h = ed.abrir(b);
+        auto *fecha = h.findChild<QDateTimeEdit *>(QStringLiteral("fechaTarea"));
+        ASSERT_TRUE(fecha);
+        const int pos = int(fecha->text().indexOf(QString::fromUtf8(c.donde)));
+        ASSERT_GE(pos, 0) << fecha->text().toStdString();
+        ASSERT_TRUE(clicEnFecha(fecha, pos + 1));
+        QTest::keyClicks(fecha, QString::fromUtf8(c.cifras));
+        EXPECT_EQ(fecha->dateTime(), c.esperada) << fecha->text().toStdString();
+        if (c.cifras == std::string("09"))
+            capturarPng(&h, "editor_tarea_vence_escrita");
+        h.pie()->aceptar()->click();
+        ASSERT_TRUE(ed.guardado);
+        EXPECT_EQ(ed.guardado->fecha, c.esperada);
+    }
 }

@@ -44,6 +44,7 @@
 #include "theme/TaRetenerCuadros.h"
 #include "theme/TaSoltarArchivos.h"
 
+#include <utility>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -524,9 +525,17 @@ void ChatDetailView::cambiarDeConversacion()
         refrescar();
     if (conBarra)
         m_lista->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_enfocarAlMostrar = puedeEscribir() && !isVisible();
     if (puedeEscribir() && isVisible())
         m_campo->setFocus();
     emit conversacionAbierta(m_chat.id);
+}
+
+void ChatDetailView::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    if (std::exchange(m_enfocarAlMostrar, false) && listo() && puedeEscribir())
+        m_campo->setFocus();
 }
 
 bool ChatDetailView::cerrarConversacion(const QString &chatId)

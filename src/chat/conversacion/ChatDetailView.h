@@ -350,6 +350,9 @@ signals:
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    // A conversation opened while the view was hidden (a chat just made from another area) takes
+    // the composer's focus once it shows, as one opened on screen does.
+    void showEvent(QShowEvent *evento) override;
     void dragEnterEvent(QDragEnterEvent *evento) override;
     void dropEvent(QDropEvent *evento) override;
 
@@ -480,6 +483,7 @@ private:
     int m_cuantosVisibles = 0;
     QList<TaSubidaEnCurso> m_subidas;
     bool m_poniendoTexto = false;
+    bool m_enfocarAlMostrar = false;   // opened hidden: the composer takes the focus when it shows
     bool m_seguirValor = false;
     bool m_revisarEscribiendo = false;   // a look at the typing line is planned
     class TaComandosChat *m_comandos = nullptr;   // seguirScroll runs for a change of position

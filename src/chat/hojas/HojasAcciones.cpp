@@ -356,7 +356,11 @@ QCoro::Task<std::optional<QString>> HojasAcciones::convertir(Mensaje m, Registro
     const QString clase = textoDeRegistro(tipo);
     // The conversation's collection: the undo reaches the message even if the view has closed.
     const std::optional<db::CollectionReference> coleccion = msgs->ref();
-    msgs->convertirRegistro(m, clase, t, cuando);
+    // A reminder is the user's own: the message stays as it was for everybody (a task, commitment
+    // or decision card is the chat's).
+    const bool marca = tipo != RegistroDeChat::recordatorio;
+    if (marca)
+        msgs->convertirRegistro(m, clase, t, cuando);
 
     std::optional<QString> nombreResp;
     if (responsable && !responsable->isEmpty() && ctx.dir)
@@ -411,7 +415,7 @@ QCoro::Task<std::optional<QString>> HojasAcciones::convertir(Mensaje m, Registro
         break;
     }
     }
-    if (!id) {
+    if (!id && marca) {
         // No record: the card must not stay. Put back what the message had.
         const bool nada = previa.tipo.isEmpty() || previa.titulo.trimmed().isEmpty();
         const bool mismaConversacion = msgs && msgs->ref() && coleccion && msgs->ref()->path() == coleccion->path();
@@ -438,12 +442,11 @@ QCoro::Task<std::optional<QString>> HojasAcciones::convertir(Mensaje m, Registro
                 msgs->refrescarViejos({m.id});
         }
     }
-    // The message names its record, so every member's card finds it without a lookup (a
-    // reminder is personal: its id stays off the shared message). Through the collection the mark
-    // went to: it reaches the message even if the view has closed.
-    if (id && tipo != RegistroDeChat::recordatorio && coleccion && db::Path::isValidId(s(m.id)))
+    // The message names its record, so every member's card finds it without a lookup. Through the
+    // collection the mark went to: it reaches the message even if the view has closed.
+    if (id && marca && coleccion && db::Path::isValidId(s(m.id)))
         coleccion->document(s(m.id)).update(db::FieldInputs{{db::FieldPath::field("registroId"), s(*id)}});
-    if (id && yo && yo->m_ctx.registros) {
+    if (id && marca && yo && yo->m_ctx.registros) {
         const QString col = RegistrosChat::coleccionDe(clase, ctx.empresaId, ctx.miUid);
         Mensaje marcado = m; // as its card shows it now
         marcado.registroTipo = clase;

@@ -97,7 +97,8 @@ public:
     bool programar(const QString &texto, const QDateTime &enviarEn, const QString &frecuencia);
     void cancelarProgramado(const QString &id);
     // Marks `m` as a record card, writes the record and awaits it; on failure, puts back the
-    // message's previous record fields. The new record's id, or none (nothing done, or undone).
+    // message's previous record fields. A reminder is the user's own and leaves the message as it
+    // is. The new record's id, or none (nothing done, or undone).
     // `observadores`: a task's observers (the responsible and repeats are dropped on writing).
     QCoro::Task<std::optional<QString>> convertir(Mensaje m, RegistroDeChat tipo, QString titulo,
                                                   std::optional<QDateTime> cuando, std::optional<QString> responsable,

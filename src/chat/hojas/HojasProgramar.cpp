@@ -4,6 +4,7 @@
 #include "media/TaCacheImagenes.h"
 
 #include "theme/TaAvatarCirculo.h"
+#include "theme/TaCifrasFecha.h"
 
 #include "theme/TaApariencia.h"
 
@@ -310,7 +311,9 @@ QString HojaConvertir::pieFecha(RegistroDeChat tipo, const QString &chatTitulo)
     case RegistroDeChat::tarea: clase = QStringLiteral("tarea"); break;
     case RegistroDeChat::compromiso: clase = QStringLiteral("compromiso"); break;
     case RegistroDeChat::decision: clase = QStringLiteral("decisión"); break;
-    case RegistroDeChat::recordatorio: clase = QStringLiteral("recordatorio"); break;
+    case RegistroDeChat::recordatorio:
+        return QStringLiteral("El recordatorio es solo tuyo: el mensaje no cambia en «") + chatTitulo +
+               QStringLiteral("» para nadie y el recordatorio se crea en su sección.");
     }
     return QStringLiteral("El mensaje se convierte en una tarjeta de ") + clase + QStringLiteral(" dentro de «") + chatTitulo +
            QStringLiteral("» (no se duplica) y el registro se crea en su sección.");
@@ -370,6 +373,7 @@ HojaConvertir::HojaConvertir(RegistroDeChat tipo, const QString &titulo, const Q
     m_fecha->setAccessibleName(m_etiquetaFecha->text());
     m_fecha->setCalendarPopup(true);
     m_fecha->setDisplayFormat(recordatorio ? QStringLiteral("d MMM yyyy, HH:mm") : QStringLiteral("d MMM yyyy"));
+    taCifrasSobreLaSeccion(m_fecha);
     filaFecha->addWidget(m_fecha, 1);
     cuerpo()->addLayout(filaFecha);
     const auto verFecha = [this](bool con) {

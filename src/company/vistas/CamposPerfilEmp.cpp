@@ -153,12 +153,13 @@ CamposPerfilEmp::CamposPerfilEmp(const DatosMiPerfil &p, bool propio, QWidget *p
     m_bio = new CampoLineasEmp(p.bio, invitacion, 2, propio ? 5 : 4, this);
     m_bio->setAccessibleName(propio ? invitacion : QStringLiteral("Bio"));
     datos->addRow(QStringLiteral("Bio"), m_bio);
+    m_teniaCumple = p.cumple.has_value();
+    m_cumpleConAnio = !p.cumple || p.cumpleConAnio;
     m_conCumple = new QCheckBox(QStringLiteral("Cumpleaños"), this);
     m_cumple = new QDateEdit(this);
-    if (propio) {
+    if (propio)
         m_cumple->setObjectName(QStringLiteral("cumplePerfil"));
-        m_cumple->setDisplayFormat(p.cumpleConAnio ? QStringLiteral("d 'de' MMMM 'de' yyyy") : QStringLiteral("d 'de' MMMM"));
-    }
+    m_cumple->setDisplayFormat(m_cumpleConAnio ? QStringLiteral("d 'de' MMMM 'de' yyyy") : QStringLiteral("d 'de' MMMM"));
     m_cumple->setAccessibleName(QStringLiteral("Fecha"));
     m_cumple->setCalendarPopup(true);
     m_conCumple->setChecked(p.cumple.has_value());
@@ -190,6 +191,10 @@ void CamposPerfilEmp::igualarEtiquetas(QFormLayout *otra)
 }
 
 QString CamposPerfilEmp::telefonoTexto() const { return m_telefono->text(); }
+
+bool CamposPerfilEmp::cumpleMarcado() const { return m_conCumple->isChecked(); }
+
+QDate CamposPerfilEmp::cumpleElegido() const { return m_cumple->date(); }
 
 void CamposPerfilEmp::revisarNombre(const NombrePerfilEmp &regla, const std::optional<QString> &errorGuardado,
                                     QPushButton *guardar, bool guardando)

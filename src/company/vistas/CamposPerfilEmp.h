@@ -73,9 +73,9 @@ private:
 
 // "Datos" (the name with its message under it, the phone, the bio, the birthday) and "Profesional"
 // (skills, certifications, achievements, comma-separated), on a body the sheet's scroll area holds;
-// a sheet adds its own sections to columna(). They open with `inicial`; `propio` is the member's
-// own sheet: name and phone bounded, the bio's invitation, the birthday written out with or without
-// its year.
+// a sheet adds its own sections to columna(). They open with `inicial` (its `cumpleConAnio` read
+// only with a `cumple`); `propio` is the member's own sheet: name and phone bounded, the bio's
+// invitation. The birthday is written out with or without its year, as it is stored.
 class CamposPerfilEmp : public QWidget {
     Q_OBJECT
 public:
@@ -99,7 +99,9 @@ public:
     // `guardar` held back for a touched name the rule refuses or while a save runs.
     void revisarNombre(const NombrePerfilEmp &regla, const std::optional<QString> &errorGuardado, QPushButton *guardar,
                        bool guardando);
-    // The phone, the bio and the three lists as the save takes them.
+    // The phone, the bio, the three lists and the birthday as the save takes them: the birthday
+    // with its year only when the one it opened with had one (or there was none: the picker
+    // gives it), and deleted only when one it opened with was switched off.
     template <class Datos> void volcar(Datos &d) const
     {
         d.telefono = telefonoTexto();
@@ -107,10 +109,20 @@ public:
         d.habilidades = listaPerfilEmp(m_habilidades->toPlainText());
         d.certificaciones = listaPerfilEmp(m_certificaciones->toPlainText());
         d.logros = listaPerfilEmp(m_logros->toPlainText());
+        if (cumpleMarcado()) {
+            d.cumple = cumpleElegido();
+            d.cumpleConAnio = m_cumpleConAnio;
+        } else {
+            d.quitarCumple = m_teniaCumple;
+        }
     }
 
 private:
     QString telefonoTexto() const;
+    bool cumpleMarcado() const;
+    QDate cumpleElegido() const;
+    bool m_teniaCumple = false;     // a birthday was stored when the fields opened
+    bool m_cumpleConAnio = true;    // its year is known (or there was none: the picker gives one)
     QVBoxLayout *m_columna = nullptr;
     QFormLayout *m_datos = nullptr;
     QFormLayout *m_profesional = nullptr;

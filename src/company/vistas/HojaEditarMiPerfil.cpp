@@ -55,9 +55,7 @@ HojaEditarMiPerfil::HojaEditarMiPerfil(ModeloMiEmpresa &modelo, QWidget *parent,
     // The stored birthday with its year (set here or in Ajustes); a birthday stored without a
     // year is shown and kept without one.
     const std::optional<QDate> guardado = yo ? yo->cumpleFecha() : std::nullopt;
-    m_teniaCumple = guardado.has_value();
-    m_cumpleConAnio = !guardado || yo->cumpleConAnio();
-    DatosMiPerfil inicial{.nombre = m_regla.original, .cumple = guardado, .cumpleConAnio = m_cumpleConAnio};
+    DatosMiPerfil inicial{.nombre = m_regla.original, .cumple = guardado, .cumpleConAnio = guardado && yo->cumpleConAnio()};
     if (yo) {
         inicial.telefono = yo->telefono;
         inicial.bio = yo->bio;
@@ -93,12 +91,6 @@ DatosMiPerfil HojaEditarMiPerfil::datos() const
     DatosMiPerfil d;
     d.nombre = m_campos->nombre()->text();
     m_campos->volcar(d);
-    if (m_campos->conCumple()->isChecked()) {
-        d.cumple = m_campos->cumple()->date();
-        d.cumpleConAnio = m_cumpleConAnio;
-    } else {
-        d.quitarCumple = m_teniaCumple;
-    }
     return d;
 }
 

@@ -29,6 +29,4 @@ private:
     QCoro::Task<void> guardar() override;
 
     ModeloMiEmpresa &m_modelo;
-    bool m_teniaCumple = false;     // the member had a birthday when the sheet opened
-    bool m_cumpleConAnio = true;    // its year is known (or he had none: the picker gives one)
 };

@@ -17,24 +17,19 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
-namespace {
-
-MapaDireccionEmp::Geocodificador deCadena(std::shared_ptr<TaCadenaGeo> cadena)
-{
-    return [cadena](QString direccion) -> QCoro::Task<TaRespuestaGeo> { return cadena->buscar(std::move(direccion)); };
-}
-
-} // namespace
-
 MapaDireccionEmp::Geocodificador &MapaDireccionEmp::geocodificadorPorOmision()
 {
-    static Geocodificador g = deCadena(TaCadenaGeo::sinRed());
+    // The app's chain as it stands when a search starts, held until it answers.
+    static Geocodificador g = [](QString direccion) -> QCoro::Task<TaRespuestaGeo> {
+        const std::shared_ptr<TaCadenaGeo> cadena = TaCadenaGeo::deLaApp();
+        co_return co_await cadena->buscar(std::move(direccion));
+    };
     return g;
 }
 
 void MapaDireccionEmp::usarAjustes(const TaAjustesMapas &ajustes)
 {
-    geocodificadorPorOmision() = deCadena(TaCadenaGeo::desde(ajustes));
+    TaCadenaGeo::deLaApp() = TaCadenaGeo::desde(ajustes);
     TarjetaMapaEmp::usarAjustes(ajustes);
 }
 

@@ -30,10 +30,11 @@ public:
     // The places an address text resolves to (latitude, longitude in degrees), best first, or
     // why there are none.
     using Geocodificador = std::function<QCoro::Task<TaRespuestaGeo>(QString direccion)>;
-    // The geocoder new views use: typed coordinates only, until usarAjustes.
+    // The geocoder new views use: the app's chain (TaCadenaGeo::deLaApp), typed coordinates
+    // only until usarAjustes.
     static Geocodificador &geocodificadorPorOmision();
     // The app's maps from its settings: the geocoder chain (typed coordinates, then the web
-    // geocoder) and the card's tiles.
+    // geocoder), which a task's place asks too, and the card's tiles.
     static void usarAjustes(const TaAjustesMapas &ajustes);
     static QString textoNoUbicada();
     static QString textoSoloCoordenadas();

@@ -32,6 +32,12 @@ std::shared_ptr<TaCadenaGeo> TaCadenaGeo::sinRed()
     return c;
 }
 
+std::shared_ptr<TaCadenaGeo> &TaCadenaGeo::deLaApp()
+{
+    static std::shared_ptr<TaCadenaGeo> cadena = sinRed();
+    return cadena;
+}
+
 std::shared_ptr<TaCadenaGeo> TaCadenaGeo::desde(const TaAjustesMapas &ajustes, QNetworkAccessManager *red)
 {
     auto c = sinRed();

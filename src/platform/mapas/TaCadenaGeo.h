@@ -23,6 +23,11 @@ public:
     // null (the geocoder makes its own).
     static std::shared_ptr<TaCadenaGeo> desde(const TaAjustesMapas &ajustes, QNetworkAccessManager *red = nullptr);
 
+    // The app's one chain, which every map of a place asks (the company's address, a task's
+    // place): the typed coordinates only, until the program sets the one of its settings (a
+    // search under way keeps the chain it started with).
+    static std::shared_ptr<TaCadenaGeo> &deLaApp();
+
 private:
     std::vector<std::unique_ptr<TaGeocodificador>> m_eslabones;
 };

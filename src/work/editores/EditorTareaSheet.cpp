@@ -16,6 +16,7 @@
 #include "work/pantalla/MenuTareaTrabajo.h"
 
 #include "model/TaIdentidad.h"
+#include "theme/TaCifrasFecha.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
 #include "theme/TaIconos.h"
@@ -344,6 +345,7 @@ QWidget *EditorTareaSheet::grupoVencimiento()
         fecha->setLocale(localeTrabajo());
         fecha->setDisplayFormat(m_b.conHora ? QStringLiteral("d MMM yyyy, HH:mm") : QStringLiteral("d MMM yyyy"));
         fecha->setAccessibleName(QStringLiteral("Vence"));
+        taCifrasSobreLaSeccion(fecha);
         connect(fecha, &QDateTimeEdit::dateTimeChanged, this, [this, fecha](const QDateTime &d) {
             // Without a time the picker edits the day only: the draft keeps its time of day.
             m_b.fecha = m_b.conHora ? d : QDateTime(d.date(), m_b.fecha.time(), m_b.fecha.timeZone());

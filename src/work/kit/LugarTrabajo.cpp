@@ -3,6 +3,7 @@
 #include "work/kit/DisposicionMedios.h"
 
 #include "media/TaAvisoAperturaBloqueada.h"
+#include "platform/mapas/TaCadenaGeo.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
@@ -20,16 +21,31 @@ constexpr double kAltoTarjeta = 130;
 const TaColor kRojo = TaColor::rojo();
 const TaColor kGrisSecundario = TaColor::etiqueta2();
 
+// The app's chain as it stands when a search starts, held until it answers.
+QCoro::Task<void> preguntarALaApp(QString texto, std::function<void(std::optional<QPointF>)> listo)
+{
+    const std::shared_ptr<TaCadenaGeo> cadena = TaCadenaGeo::deLaApp();
+    const TaRespuestaGeo r = co_await cadena->buscar(std::move(texto));
+    listo(r.lugares.isEmpty() ? std::nullopt : std::optional<QPointF>(r.lugares.front()));
+}
+
+MapaLugarTrabajo::Geocodificador deLaApp()
+{
+    return [](const QString &texto, std::function<void(std::optional<QPointF>)> listo) {
+        preguntarALaApp(texto, std::move(listo));
+    };
+}
+
 MapaLugarTrabajo::Geocodificador &geocodificador()
 {
-    static MapaLugarTrabajo::Geocodificador g;
+    static MapaLugarTrabajo::Geocodificador g = deLaApp();
     return g;
 }
 } // namespace
 
 void MapaLugarTrabajo::fijarGeocodificador(Geocodificador g)
 {
-    geocodificador() = std::move(g);
+    geocodificador() = g ? std::move(g) : deLaApp();
 }
 
 QHash<QString, QPointF> &MapaLugarTrabajo::resueltos()
@@ -93,8 +109,6 @@ void MapaLugarTrabajo::resolver()
         m_punto.reset();
     } else if (const auto it = resueltos().constFind(clave); it != resueltos().cend()) {
         m_punto = *it;
-    } else if (!geocodificador()) {
-        m_punto.reset();   // offline: nothing can be found, and nothing is searched
     } else {
         m_punto.reset();
         m_buscando = true;

@@ -4,8 +4,9 @@
 // Mapas", which hands a "geo:" link with the text to the system through the link filter and,
 // when nothing takes it, the web map's search of the same text.
 //
-// Points come from a geocoder the app may install (fijarGeocodificador); none exists offline,
-// so by default every text finds nothing: no search, no spinner, the card and the button only.
+// Points come from the app's geocoder chain, the one the company's address asks
+// (TaCadenaGeo::deLaApp: coordinates typed into the text, at once and offline, then the web
+// geocoder its settings name); tests put their own (fijarGeocodificador).
 // Found points are kept for the process by the trimmed text, so a place shown before shows its
 // point at once. An answer that comes for a text the card no longer shows (or for a card that
 // has gone) is dropped. GUI thread only.
@@ -26,6 +27,7 @@ public:
     // Resolves a trimmed place text; calls `listo` once, on the GUI thread, with the point
     // (latitude, longitude) of its first result or none.
     using Geocodificador = std::function<void(const QString &texto, std::function<void(std::optional<QPointF>)> listo)>;
+    // Empty: the app's chain again.
     static void fijarGeocodificador(Geocodificador g);
     // The points found so far, by trimmed text (tests empty it).
     static QHash<QString, QPointF> &resueltos();

@@ -49,7 +49,8 @@ HojaEditarPerfilAjeno::HojaEditarPerfilAjeno(const MiembroDirectorioEmp &miembro
                                           .habilidades = miembro.habilidades,
                                           .certificaciones = miembro.certificaciones,
                                           .logros = miembro.logros,
-                                          .cumple = miembro.cumpleFecha()},
+                                          .cumple = miembro.cumpleFecha(),
+                                          .cumpleConAnio = miembro.cumpleConAnio()},
                                          false, this, scroll);
     QWidget *cuerpo = m_campos;
     QVBoxLayout *c = m_campos->columna();
@@ -91,8 +92,6 @@ DatosPerfilAjeno HojaEditarPerfilAjeno::datos() const
 {
     DatosPerfilAjeno d;
     m_campos->volcar(d);
-    if (m_campos->conCumple()->isChecked())
-        d.cumple = m_campos->cumple()->date();
     if (m_conIngreso->isChecked())
         d.ingreso = m_ingreso->date();
     else
