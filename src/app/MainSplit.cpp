@@ -155,6 +155,15 @@ void MainSplit::seguirAdelantadas()
             if (it->modelo && it.key() != m_modelo->seccion())
                 it->modelo->olvidar();
     }
+    if (!m_devueltaTrasEntrar && !empresa.isEmpty() && m_store->empresaId() == empresa && !m_store->cargando()) {
+        // The session's first answers parsed and applied: the pages their transient copies took
+        // (most in the network thread's malloc arena) go back once the start has settled.
+        m_devueltaTrasEntrar = true;
+        QTimer::singleShot(kDevolverTrasEntrarMs, this, [this] {
+            if (m_modelo->devolverMemoria)
+                m_modelo->devolverMemoria();
+        });
+    }
     if (m_fabricas.adelantarAlAsomar && !m_barraAsomada)
         return;   // prepared when the pointer comes onto the sidebar (eventFilter)
     // Quietly: once the chat list has its first answer, after the frame that paints it.

@@ -121,6 +121,9 @@ public:
 
     QSplitter *split() const { return m_split; }
     SidebarView *barra() const { return m_barra; }
+    // After the chat list's first answer, the freed pages of the session's first answers go back
+    // to the system this long later (MainSplitModelo::devolverMemoria), once.
+    static constexpr int kDevolverTrasEntrarMs = 3000;
     ChatsColumna *chats() const { return m_chats; }
     // The page shown: the preparing screen, the split or the no-company screen.
     QWidget *paginaActual() const;
@@ -207,6 +210,7 @@ private:
     QString m_preparadasPara;         // the company they were prepared for
     bool m_prepararPedido = false;    // waiting for the frame that paints the chat list
     bool m_barraAsomada = false;      // the pointer has come onto the sidebar (adelantarAlAsomar)
+    bool m_devueltaTrasEntrar = false;   // the memory of the first answers given back (once)
     int m_esperaPantallas = kSoltarPantallasTrasMs;
     TaNoDisponible *m_detalleVista = nullptr;
     ChatDetailView *m_conversacion = nullptr;
