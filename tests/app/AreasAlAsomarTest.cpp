@@ -2,6 +2,7 @@
 // (MainSplit::Fabricas::adelantarAlAsomar): a session that stays on its chat list makes none of
 // them and starts none of their stores; the pointer on the sidebar prepares the four at once, so
 // the area clicked next opens in the frame that stays, as one prepared after the chat list did.
+// And the pages the session's first answers freed go back once, a while after the chat list's.
 #include "app/MainSplit.h"
 #include "app/SidebarView.h"
 #include "app/TaArea.h"
@@ -140,6 +141,19 @@ TEST_F(AreasAlAsomar, ElPunteroEnLaBarraLasPreparaYSuPrimerCuadroSeQueda)
     primero = columnas();
     girar(600);
     EXPECT_TRUE(primero == columnas()) << "a later frame changed what Trabajo's first showed";
+}
+
+TEST_F(AreasAlAsomar, LaMemoriaDeLasPrimerasRespuestasSeDevuelveUnaVez)
+{
+    int devueltas = 0;
+    v->modelo().devolverMemoria = [&] { ++devueltas; };
+    girar(MainSplit::kDevolverTrasEntrarMs / 2);
+    EXPECT_EQ(devueltas, 0) << "given back while the start's answers were still coming";
+    ASSERT_TRUE(esperarQue([&] { return devueltas == 1; }, MainSplit::kDevolverTrasEntrarMs + 3000));
+    // More answers and repaints after it ask for nothing more.
+    asomar();
+    girar(MainSplit::kDevolverTrasEntrarMs + 500);
+    EXPECT_EQ(devueltas, 1);
 }
 
 } // namespace
