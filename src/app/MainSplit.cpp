@@ -155,6 +155,17 @@ void MainSplit::seguirAdelantadas()
             if (it->modelo && it.key() != m_modelo->seccion())
                 it->modelo->olvidar();
     }
+    if (!m_devueltaTrasEntrar && !empresa.isEmpty() && m_store->empresaId() == empresa && !m_store->cargando()) {
+        // The session's first answers parsed and applied: the pages their transient copies took
+        // (most in the network thread's malloc arena) go back once the start has settled.
+        m_devueltaTrasEntrar = true;
+        QTimer::singleShot(kDevolverTrasEntrarMs, this, [this] {
+            if (m_modelo->devolverMemoria)
+                m_modelo->devolverMemoria();
+        });
+    }
+    if (m_fabricas.adelantarAlAsomar && !m_barraAsomada)
+        return;   // prepared when the pointer comes onto the sidebar (eventFilter)
     // Quietly: once the chat list has its first answer, after the frame that paints it.
     if (empresa.isEmpty() || empresa == m_preparadasPara || m_prepararPedido || m_store->empresaId() != empresa
         || m_store->cargando())
@@ -214,6 +225,11 @@ bool MainSplit::eventFilter(QObject *objeto, QEvent *evento)
 {
     // On its way to another area, perhaps: one made ahead and let go since may be made again
     // before the click (its first show then only switches to it).
+    if (objeto == m_barra && evento->type() == QEvent::Enter && m_fabricas.adelantada && !m_barraAsomada) {
+        m_barraAsomada = true;
+        if (m_fabricas.adelantarAlAsomar)
+            prepararAdelantadas();   // now: the click may come within a few frames
+    }
     if (objeto == m_barra && evento->type() == QEvent::Enter && !m_preparadasPara.isEmpty()
         && m_preparadasPara == m_modelo->empresaId())
         for (auto it = m_pantallas.cbegin(); it != m_pantallas.cend(); ++it)

@@ -89,6 +89,11 @@ public:
         // (olvidar) and prepares again. Nothing given, or nothing for a section: that area waits
         // for its first show.
         std::function<PantallaArea(Seccion s, QWidget *padre)> adelantada;
+        // The areas made ahead wait for the pointer to come onto the sidebar, on its way to one
+        // of them perhaps, and are prepared then (and from then on, for every company made active
+        // in this window), not once the chat list is painted: a session that stays on its chats
+        // holds none of their data. Until then an area shown (a shortcut) is made on its show.
+        bool adelantarAlAsomar = false;
     };
 
     // Everything given must outlive the view; `numeros` and `diario` may be null.
@@ -116,6 +121,9 @@ public:
 
     QSplitter *split() const { return m_split; }
     SidebarView *barra() const { return m_barra; }
+    // After the chat list's first answer, the freed pages of the session's first answers go back
+    // to the system this long later (MainSplitModelo::devolverMemoria), once.
+    static constexpr int kDevolverTrasEntrarMs = 3000;
     ChatsColumna *chats() const { return m_chats; }
     // The page shown: the preparing screen, the split or the no-company screen.
     QWidget *paginaActual() const;
@@ -201,6 +209,8 @@ private:
     QMap<Seccion, QTimer *> m_soltarPantallas;
     QString m_preparadasPara;         // the company they were prepared for
     bool m_prepararPedido = false;    // waiting for the frame that paints the chat list
+    bool m_barraAsomada = false;      // the pointer has come onto the sidebar (adelantarAlAsomar)
+    bool m_devueltaTrasEntrar = false;   // the memory of the first answers given back (once)
     int m_esperaPantallas = kSoltarPantallasTrasMs;
     TaNoDisponible *m_detalleVista = nullptr;
     ChatDetailView *m_conversacion = nullptr;

@@ -173,6 +173,7 @@ RootView::RootView(QWidget *parent)
         paginas.area = taFabricaAreas(*base, almacen, s.auth, AjustesCanal{s.auth, s.callable}, s.authModel, salir);
         paginas.adelantada =
             taFabricaAreasAdelantadas(*base, almacen, s.auth, AjustesCanal{s.auth, s.callable}, s.authModel, salir);
+        paginas.adelantarAlAsomar = true;
         auto *numeros = new TaNumerosRojo;
         // One upload journal per process; each window reads its records' messages on its own connection.
         static TaDiarioDisco discoSubidas(TaDiarioDisco::carpetaPorOmision());

@@ -130,6 +130,13 @@ void TaAreaTrabajo::fijarEsperaSoltarAsomada(int ms)
 
 void TaAreaTrabajo::asomar()
 {
+    if (m_arranque && !m_asomada) {
+        // A preparation waiting for a pause in the user's input: the hand is on its way to the
+        // sidebar, so it starts now, and lets go as one made again by the pointer does.
+        m_asomada = true;
+        m_turnos.start(0);
+        return;
+    }
     if (!m_soltadaSinVer || m_arranque || !m_modelo->arrancadoPara().isEmpty())
         return;
     m_arranque = *std::exchange(m_soltadaSinVer, std::nullopt);

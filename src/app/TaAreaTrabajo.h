@@ -73,6 +73,7 @@ public:
     // in the three after, without waiting for a pause (the pointer on its way to a row does not
     // stop for one), so a click on Trabajo a moment later only switches to them. Not shown within
     // kSoltarAsomadaTrasMs it lets go again: the 19 MiB of 1,000 tasks come back only for that long.
+    // A preparation still waiting for a pause (kQuietoArranqueMs) starts at once the same way.
     void asomar() override;
     static constexpr int kSoltarAsomadaTrasMs = 15'000;
     void fijarEsperaSoltarAsomada(int ms);   // tests

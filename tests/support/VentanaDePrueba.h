@@ -1,6 +1,7 @@
 #pragma once
 // The app's window over a test service's clients, with the areas its factories make (and, asked
-// for, those made ahead once the chat list paints), as the app builds one per account; and the
+// for, those made ahead once the chat list paints, or, `alAsomar`, once the pointer comes onto the
+// sidebar), as the app builds one per account; and the
 // fixture of the tests of the whole window, signed in as Ana with her settings in a folder of the
 // test's own: a test signs her in (`entrarAna`), writes its data, starts the models a window runs
 // over (`iniciarModelos`) and shows the window it makes (`mostrarVentana`). For the test binaries
@@ -26,9 +27,11 @@
 #include <utility>
 
 inline std::unique_ptr<MainSplit> taVentanaDePrueba(EntornoServicio &e, AuthModel &auth, WorkspaceModel &ws,
-                                                    bool adelantadas, TaNumerosVentana *numeros = nullptr)
+                                                    bool adelantadas, TaNumerosVentana *numeros = nullptr,
+                                                    bool alAsomar = false)
 {
     MainSplit::Fabricas f;
+    f.adelantarAlAsomar = alAsomar;   // as the app's window: prepared when the pointer comes onto the sidebar
     f.area = taFabricaAreas(*e.db, &e.plataforma->storage(), e.auth, AjustesCanal{e.auth, e.callable}, &auth, [] {});
     if (adelantadas)
         f.adelantada =
