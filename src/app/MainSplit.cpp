@@ -212,6 +212,18 @@ void MainSplit::prepararAdelantadas()
 
 bool MainSplit::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if (objeto == m_superior && !m_primeraVez) {
+        switch (evento->type()) {
+        case QEvent::ActivationChange:
+        case QEvent::WindowStateChange:
+        case QEvent::Show:
+        case QEvent::Hide:
+            m_modelo->setVentanaActiva(alFrente());
+            break;
+        default:
+            break;
+        }
+    }
     // On its way to another area, perhaps: one made ahead and let go since may be made again
     // before the click (its first show then only switches to it).
     if (objeto == m_barra && evento->type() == QEvent::Enter && !m_preparadasPara.isEmpty()
@@ -495,18 +507,41 @@ void MainSplit::showEvent(QShowEvent *evento)
     // View ▸ "Ocultar barra lateral" of the window's menus.
     if (QAction *barra = window()->findChild<QAction *>(QStringLiteral("barraLateral")))
         connect(barra, &QAction::triggered, this, &MainSplit::alternarBarra, Qt::UniqueConnection);
+    seguirVentana();
     if (m_primeraVez) {
         m_primeraVez = false;
-        m_modelo->setVentanaActiva(isActiveWindow());
+        m_modelo->setVentanaActiva(alFrente());
         m_modelo->mostrar();
+    } else {
+        m_modelo->setVentanaActiva(alFrente());
     }
 }
 
 void MainSplit::changeEvent(QEvent *evento)
 {
     QWidget::changeEvent(evento);
-    if (evento->type() == QEvent::ActivationChange && !m_primeraVez)
-        m_modelo->setVentanaActiva(isActiveWindow());
+    // Moved into another top-level window (a page of the root view taken elsewhere).
+    if (evento->type() == QEvent::ParentChange && isVisible())
+        seguirVentana();
+}
+
+void MainSplit::seguirVentana()
+{
+    QWidget *w = window();
+    if (w == m_superior)
+        return;
+    if (m_superior)
+        m_superior->removeEventFilter(this);
+    m_superior = w;
+    w->installEventFilter(this);
+    if (!m_primeraVez)
+        m_modelo->setVentanaActiva(alFrente());
+}
+
+bool MainSplit::alFrente() const
+{
+    const QWidget *w = window();
+    return w->isVisible() && w->isActiveWindow() && !w->isMinimized();
 }
 
 QWidget *MainSplit::paginaActual() const { return m_paginas->currentWidget(); }

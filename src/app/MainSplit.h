@@ -147,10 +147,15 @@ protected:
     void showEvent(QShowEvent *evento) override;
     void changeEvent(QEvent *evento) override;
     // The pointer entering the sidebar: the areas made ahead are told (TaModeloArea::asomar).
+    // The top-level window activated, deactivated, minimised, shown or hidden: the model is told.
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void repintar();
+    // Follows the top-level window this view is in now (Qt tells it, not its pages, of activation
+    // and minimising) and tells the model whether it is in front.
+    void seguirVentana();
+    bool alFrente() const;
     // The conversation screen for the active company and user, made when first needed.
     ChatDetailView *conversacionPara(const QString &empresaId);
     void cerrarConversacion();
@@ -208,5 +213,6 @@ private:
     bool m_anchosPuestos = false;
     bool m_listaPintada = false;
     bool m_primeraVez = true;
+    QPointer<QWidget> m_superior;   // the top-level window followed
     std::optional<QUuid> m_avisoMostrado;
 };

@@ -67,6 +67,8 @@ public:
 
     // The window shows this item now: its notices are withdrawn. A chat is (empresaId, "chat", chatId).
     void leido(const QString &empresaId, const QString &clase, const QString &id);
+    // The notices read so far are still taken for the backlog (the service has not answered yet).
+    bool leyendoAtrasados() const { return corriendo() && m_atrasoAbierto; }
     // The notices on the desktop now, by their server id.
     QList<quint32> mostrados() const { return m_porId.keys(); }
 

@@ -1,0 +1,164 @@
+// The desktop notices of a real signed-in window, as the app lays it out: the window's view is a
+// page inside a top-level window (here a frame of the test's own), its areas the app's, on an
+// embedded service; a stand-in notification server on a private session bus. The top-level
+// window is activated, deactivated and minimised for real (another top-level window taking the
+// activation), never by setting the model's flag.
+#include "app/TaAvisosVentana.h"
+
+#include "VentanaPrueba.h"
+#include "platform/escritorio/AvisosEscritorio.h"
+#include "settings/AjustesAvisosStore.h"
+#include "support/BusDePrueba.h"
+#include "support/CapturaPng.h"
+#include "support/VentanaDePrueba.h"
+
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AvisosEnLaVentana : VentanaSobreServicio {
+    BusPrivado bus;
+    std::unique_ptr<BusPrivado::Conexion> lado;
+    std::unique_ptr<BusPrivado::Conexion> propio;
+    ServidorAvisosFalso servidor;
+    NumerosDePrueba numeros;
+    std::unique_ptr<QWidget> marco;   // the top-level window the view is a page of
+    QWidget otra;                     // another program's window, in front
+    TaAvisosVentana *avisos = nullptr;
+    std::int64_t reloj = 1'700'000'000;
+
+    void SetUp() override
+    {
+        if (!bus.listo())
+            GTEST_SKIP() << "sin dbus-daemon";
+        lado = bus.conectar(QStringLiteral("servidor"));
+        ASSERT_TRUE(servidor.registrar(lado->bus));
+        propio = bus.conectar(QStringLiteral("app"));
+        entrarAna();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(membresia(ana, {{"A", "Alfa"}, {"B", "Beta"}}));
+        for (const char *emp : {"A", "B"})
+            ASSERT_TRUE(e.escribir(std::string("empresas/") + emp + "/usuarios/" + ana.toStdString(),
+                                   db::Value::map({{"nombre", "Ana Pérez"}, {"rol", "admin"}, {"puestoId", "p1"}})));
+        ASSERT_TRUE(e.escribir("empresas/A/usuarios/u2", db::Value::map({{"nombre", "Beto Ruiz"}, {"puestoId", "p1"}})));
+        const std::int64_t ahora = QDateTime::currentSecsSinceEpoch();
+        ASSERT_TRUE(e.escribir("empresas/A/chats/c1",
+                               db::Value::map({{"titulo", "Diseño"},
+                                               {"miembros", db::Value(db::Array{db::Value(ana.toStdString()), db::Value("u2")})},
+                                               {"esGrupo", true},
+                                               {"ultimoMensaje", "¿Vemos la maqueta a las cinco?"},
+                                               {"ultimoAutorUid", "u2"},
+                                               {"ultimoTs", db::Value(db::Timestamp{ahora - 60, 0})}})));
+        iniciarModelos();
+        ASSERT_FALSE(HasFatalFailure());
+        v = taVentanaDePrueba(e, *auth, *ws, false, &numeros);
+        marco = std::make_unique<QWidget>();
+        auto *capa = new QVBoxLayout(marco.get());
+        capa->setContentsMargins(0, 0, 0, 0);
+        capa->addWidget(v.get());
+        marco->resize(1180, 720);
+        marco->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(marco.get()));
+        ASSERT_TRUE(esperarQue([&] { return v->paginaActual() == v->split() && ws->activo(); }));
+        otra.resize(300, 200);
+        avisos = new TaAvisosVentana(*e.db, v->modelo(), *ws, propio->bus, v.get());
+        ASSERT_TRUE(esperarQue([&] { return avisos->store().corriendo() && !avisos->store().leyendoAtrasados(); }));
+    }
+    void TearDown() override
+    {
+        v.reset();   // the view first: a page of the frame
+        marco.reset();
+        VentanaSobreServicio::TearDown();
+    }
+
+    void aviso(const std::string &id, const std::string &empresa, db::Value destino, const std::string &grupo,
+               const std::string &tipo = "mensajes")
+    {
+        ASSERT_TRUE(e.escribir("avisos/" + ana.toStdString() + "/items/" + id,
+                               db::Value::map({{"tipo", tipo},
+                                               {"empresaId", empresa},
+                                               {"titulo", "Beto"},
+                                               {"cuerpo", "hola"},
+                                               {"destino", std::move(destino)},
+                                               {"grupo", grupo},
+                                               {"creado", db::Value(db::Timestamp{++reloj, 0})}})));
+    }
+    bool esperarNotify(qsizetype n) { return esperarQue([&] { return servidor.notify.size() >= n; }); }
+    quint32 ultimo()
+    {
+        const quint32 id = servidor.notify.last().id;
+        esperarQue([&] { return avisos->store().mostrados().contains(id); });
+        return id;
+    }
+    // Another window comes in front: the frame is no longer the active one.
+    void otraAlFrente()
+    {
+        otra.show();
+        otra.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&otra));
+        ASSERT_FALSE(marco->isActiveWindow());
+    }
+    void marcoAlFrente()
+    {
+        marco->showNormal();
+        marco->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(marco.get()));
+    }
+};
+
+db::Value chat(const char *id) { return db::Value::map({{"clase", "chat"}, {"id", id}}); }
+
+// The chat open in a window that another window hides, or that is minimised, is not being read:
+// its messages are told on the desktop; coming back to the window withdraws them.
+TEST_F(AvisosEnLaVentana, ElChatAbiertoEnUnaVentanaDetrasOMinimizadaAvisa)
+{
+    v->modelo().abrirChat(QStringLiteral("c1"));
+    ASSERT_TRUE(v->modelo().ventanaActiva());
+    aviso("a1", "A", chat("c1"), "chat/A/c1");
+    girar(500);
+    EXPECT_TRUE(servidor.notify.isEmpty()) << "the chat on screen in the active window"
+                                           << v->modelo().ventanaActiva() << int(v->modelo().seccion())
+                                           << v->modelo().chatSelId().value_or("-").toStdString()
+                                           << marco->isActiveWindow();
+
+    otraAlFrente();
+    EXPECT_FALSE(v->modelo().ventanaActiva());
+    aviso("a2", "A", chat("c1"), "chat/A/c1");
+    ASSERT_TRUE(esperarNotify(1));
+    const quint32 detras = ultimo();
+
+    // Back in front, the chat is read: its notice goes.
+    marcoAlFrente();
+    EXPECT_TRUE(v->modelo().ventanaActiva());
+    EXPECT_TRUE(esperarQue([&] { return servidor.cerradas.contains(detras); }));
+
+    marco->showMinimized();
+    EXPECT_TRUE(esperarQue([&] { return !v->modelo().ventanaActiva(); }));
+    aviso("a3", "A", chat("c1"), "chat/A/c1");
+    ASSERT_TRUE(esperarNotify(2));
+    const quint32 minimizada = ultimo();
+    marcoAlFrente();
+    EXPECT_TRUE(esperarQue([&] { return servidor.cerradas.contains(minimizada); }));
+    capturarPng(marco.get(), QStringLiteral("app_avisos_chat_al_volver"));
+}
+
+// The feed's seen stamp is set only while the window is in front, and when it comes in front.
+TEST_F(AvisosEnLaVentana, ElSelloDelFeedEsperaALaVentanaActiva)
+{
+    otraAlFrente();
+    numeros.sellos.clear();
+    v->comandos()->irA(Seccion::feed);
+    ASSERT_TRUE(esperarQue([&] { return v->areaHecha(Seccion::feed); }));
+    TaCuentasVentana c;
+    c.masNuevoFeed = QDateTime::fromSecsSinceEpoch(1'700'000'100);
+    numeros.poner(QStringLiteral("A"), c);
+    girar(300);
+    EXPECT_FALSE(numeros.sellos.contains(QStringLiteral("feed A"))) << numeros.sellos.join(u'|').toStdString();
+    marcoAlFrente();
+    EXPECT_TRUE(esperarQue([&] { return numeros.sellos.contains(QStringLiteral("feed A")); }))
+        << numeros.sellos.join(u'|').toStdString();
+}
+
+} // namespace
