@@ -5,6 +5,15 @@
 // activation), never by setting the model's flag.
 #include "app/TaAvisosVentana.h"
 
+#include "app/TaAreaAjustes.h"
+#include "app/TaAreaEmpresa.h"
+#include "app/TaAreaFeed.h"
+#include "app/TaAreaTrabajo.h"
+#include "company/ModeloMiEmpresa.h"
+#include "feed/FeedModelo.h"
+#include "settings/AjustesModelo.h"
+#include "work/TrabajoModelo.h"
+
 #include "VentanaPrueba.h"
 #include "platform/escritorio/AvisosEscritorio.h"
 #include "settings/AjustesAvisosStore.h"
@@ -159,6 +168,134 @@ TEST_F(AvisosEnLaVentana, ElSelloDelFeedEsperaALaVentanaActiva)
     marcoAlFrente();
     EXPECT_TRUE(esperarQue([&] { return numeros.sellos.contains(QStringLiteral("feed A")); }))
         << numeros.sellos.join(u'|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Each kind's notice opens its item in the window, not only its area: the invitation (to a
+// company he is not in yet) the settings' spaces, a request and a record selected in their
+// module, a reminder the chat it was made in.
+TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
+{
+    const std::string u = ana.toStdString();
+    const db::Value ahora(db::Timestamp{QDateTime::currentSecsSinceEpoch(), 0});
+    ASSERT_TRUE(e.escribir("empresas/A/solicitudes/s1", db::Value::map({{"ts", ahora},
+                                                                       {"titulo", "Vacaciones de agosto"},
+                                                                       {"estado", "Nueva"},
+                                                                       {"solicitanteUid", u}})));
+    ASSERT_TRUE(e.escribir("empresas/A/decisiones/d1",
+                           db::Value::map({{"ts", ahora}, {"titulo", "Cambiar de proveedor"}, {"estado", "Pendiente"},
+                                           {"creadorUid", u}})));
+    ASSERT_TRUE(e.escribir("empresas/A/usuarios/" + u + "/recordatorios/r1",
+                           db::Value::map({{"texto", "En \"Diseño\": la maqueta"}, {"fecha", ahora}, {"hecho", false},
+                                           {"chatId", "c1"}})));
+    v->comandos()->irA(Seccion::feed);
+
+    struct Caso {
+        const char *nombre;
+        std::string tipo, empresa;
+        db::Value destino;
+        std::function<bool()> abierto;
+        const char *captura;
+    };
+    const auto empresa = [&]() -> ModeloMiEmpresa * {
+        auto *a = qobject_cast<TaAreaEmpresa *>(v->pantallaDe(Seccion::empresa).area);
+        return a ? &a->modelo() : nullptr;
+    };
+    const auto enEmpresa = [&](SeccionEmpresa s, const char *id) {
+        ModeloMiEmpresa *m = empresa();
+        return v->modelo().seccion() == Seccion::empresa && m && m->seccion() == s && m->elegido() == QLatin1String(id);
+    };
+    const Caso casos[] = {
+        {"invitación a una empresa que aún no es suya", "invitacion", "Z",
+         db::Value::map({{"clase", "ajustes"}, {"seccion", "espacios"}, {"id", "Z"}}),
+         [&] {
+             auto *a = qobject_cast<TaAreaAjustes *>(v->pantallaDe(Seccion::ajustes).area);
+             return v->modelo().seccion() == Seccion::ajustes && v->modelo().empresaId() == u"A" && a &&
+                    a->modelo().panel() == PanelAjustes::espacios;
+         },
+         "app_avisos_invitacion_abre_espacios"},
+        {"solicitud", "solicitudes", "A", db::Value::map({{"clase", "solicitud"}, {"id", "s1"}}),
+         [&] { return enEmpresa(SeccionEmpresa::solicitudes, "s1"); }, "app_avisos_solicitud_abierta"},
+        {"decisión", "decisiones", "A", db::Value::map({{"clase", "registro"}, {"seccion", "decisiones"}, {"id", "d1"}}),
+         [&] { return enEmpresa(SeccionEmpresa::decisiones, "d1"); }, "app_avisos_decision_abierta"},
+        {"recordatorio", "recordatorios", "A", db::Value::map({{"clase", "recordatorio"}, {"id", "r1"}}),
+         [&] { return v->modelo().seccion() == Seccion::chats && v->modelo().chatSelId() == QStringLiteral("c1"); },
+         "app_avisos_recordatorio_abre_su_chat"},
+    };
+    int i = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const std::string id = "x" + std::to_string(++i);
+        const qsizetype antes = servidor.notify.size();
+        aviso(id, c.empresa, c.destino, "g/" + id, c.tipo);
+        ASSERT_TRUE(esperarNotify(antes + 1));
+        servidor.invocar(ultimo());
+        EXPECT_TRUE(esperarQue(c.abierto, 8000));
+        girar(300);
+        capturarPng(marco.get(), QString::fromUtf8(c.captura));
+        v->comandos()->irA(Seccion::feed);
+    }
+}
+
+// The three notices of one chat a start shows go together when the chat is opened; a task or a
+// post opened in the window withdraws its notice as the chat does.
+TEST_F(AvisosEnLaVentana, LoQueSeAbreRetiraTodosSusAvisos)
+{
+    // What came while the app was closed: the next start shows the chat's last three.
+    delete avisos;
+    avisos = nullptr;
+    v->comandos()->irA(Seccion::feed);
+    for (const char *id : {"m1", "m2", "m3", "m4"})
+        aviso(id, "A", chat("c1"), "chat/A/c1");
+    avisos = new TaAvisosVentana(*e.db, v->modelo(), *ws, propio->bus, v.get());
+    ASSERT_TRUE(esperarNotify(4));   // three and "1 aviso más"
+    QList<quint32> delChat;
+    for (const ServidorAvisosFalso::Notify &n : servidor.notify)
+        if (n.resumen == u"Beto")
+            delChat << n.id;
+    ASSERT_EQ(delChat.size(), 3);
+    ASSERT_TRUE(esperarQue([&] { return avisos->store().mostrados().size() == 3; }));
+    v->modelo().abrirChat(QStringLiteral("c1"));
+    for (quint32 id : delChat)
+        EXPECT_TRUE(esperarQue([&] { return servidor.cerradas.contains(id); })) << id;
+
+    // A task and a post read in their areas.
+    struct Caso {
+        const char *nombre;
+        Seccion seccion;
+        db::Value destino;
+        std::function<void()> abrir;
+    };
+    const Caso casos[] = {
+        {"tarea", Seccion::trabajo, db::Value::map({{"clase", "tarea"}, {"id", "t1"}}),
+         [&] {
+             auto *a = qobject_cast<TaAreaTrabajo *>(v->pantallaDe(Seccion::trabajo).area);
+             ASSERT_NE(a, nullptr);
+             a->modelo().setTareaSel(QStringLiteral("t1"));
+         }},
+        {"publicación", Seccion::feed, db::Value::map({{"clase", "publicacion"}, {"id", "p1"}}),
+         [&] {
+             auto *a = qobject_cast<TaAreaFeed *>(v->pantallaDe(Seccion::feed).area);
+             ASSERT_NE(a, nullptr);
+             a->modelo().ponerSelId(QStringLiteral("p1"));
+         }},
+    };
+    int i = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        v->comandos()->irA(c.seccion);
+        ASSERT_TRUE(esperarQue([&] { return v->areaHecha(c.seccion); }));
+        const std::string id = "y" + std::to_string(++i);
+        const qsizetype antes = servidor.notify.size();
+        aviso(id, "A", c.destino, "g/" + id, "tareas");
+        ASSERT_TRUE(esperarNotify(antes + 1));
+        const quint32 n = ultimo();
+        c.abrir();
+        EXPECT_TRUE(esperarQue([&] { return servidor.cerradas.contains(n); }));
+    }
 }
 
 } // namespace
