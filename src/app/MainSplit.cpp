@@ -11,6 +11,7 @@
 #include "theme/TaPrimerCuadro.h"
 #include "chat/TaMemoTextoRico.h"
 #include "chat/burbuja/TaPiezasBurbuja.h"
+#include "kit/TaAvisoBreve.h"
 #include "kit/TaNoDisponible.h"
 #include "kit/TaSeparador.h"
 #include "chat/conversacion/ChatDetailView.h"
@@ -234,6 +235,12 @@ bool MainSplit::eventFilter(QObject *objeto, QEvent *evento)
     return QWidget::eventFilter(objeto, evento);
 }
 
+QString MainSplit::textoEmpresaPerdida(const std::optional<QString> &ahora)
+{
+    const QString por = QStringLiteral("Te dieron de baja o saliste desde otro dispositivo.");
+    return ahora ? por + QStringLiteral(" Ahora estás en ") + *ahora + u'.' : por;
+}
+
 QList<int> MainSplit::anchosIniciales(int total)
 {
     return {kBarraIdeal, kContenidoIdeal, std::max(0, total - kBarraIdeal - kContenidoIdeal)};
@@ -310,6 +317,18 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     m_modelo->pedirArea = [this](Seccion s) { return pantallaDe(s).modelo; };
 
     connect(m_modelo, &MainSplitModelo::cambio, this, &MainSplit::repintar);
+    // The company on screen taken from him (given "Dar de baja"): he is told where he is now.
+    connect(&ws, &WorkspaceModel::empresaPerdida, this, [this](const Empresa &antes, const std::optional<Empresa> &ahora) {
+        const auto nombre = [](const Empresa &e) {
+            return e.id.startsWith(QStringLiteral("personal_")) ? QStringLiteral("Personal")
+                   : e.nombre.isEmpty()                         ? e.id
+                                                                : e.nombre;
+        };
+        TaAvisoBreve::mostrar(this, QStringLiteral("person.crop.circle.badge.minus"),
+                              QStringLiteral("Ya no formas parte de ") + nombre(antes),
+                              textoEmpresaPerdida(ahora ? std::optional<QString>(nombre(*ahora)) : std::nullopt),
+                              TaAvisoBreve::kMilisegundos * 2, TaColor::naranja());
+    });
     connect(m_barra, &SidebarView::destinoElegido, m_modelo, &MainSplitModelo::setDestinoBarra);
     connect(m_barra, &SidebarView::cerrarSesionPedida, this, [cerrarSesion] {
         if (cerrarSesion)

@@ -142,6 +142,9 @@ public:
 
     // The widths the columns start with when nothing was saved.
     static QList<int> anchosIniciales(int total);
+    // The line under "Ya no formas parte de …" when the company on screen is taken from him;
+    // `ahora` the name of the one he is in now.
+    static QString textoEmpresaPerdida(const std::optional<QString> &ahora);
 
 protected:
     void showEvent(QShowEvent *evento) override;

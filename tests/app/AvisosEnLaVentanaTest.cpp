@@ -10,6 +10,7 @@
 #include "app/TaAreaFeed.h"
 #include "app/TaAreaTrabajo.h"
 #include "company/ModeloMiEmpresa.h"
+#include "kit/TaAvisoBreve.h"
 #include "feed/FeedModelo.h"
 #include "settings/AjustesModelo.h"
 #include "work/TrabajoModelo.h"
@@ -296,6 +297,40 @@ TEST_F(AvisosEnLaVentana, LoQueSeAbreRetiraTodosSusAvisos)
         c.abrir();
         EXPECT_TRUE(esperarQue([&] { return servidor.cerradas.contains(n); }));
     }
+}
+
+} // namespace
+
+namespace {
+
+TaAvisoBreve *avisoBreve(QWidget *ventana)
+{
+    const QList<TaAvisoBreve *> l = ventana->findChildren<TaAvisoBreve *>(Qt::FindDirectChildrenOnly);
+    return l.isEmpty() ? nullptr : l.last();
+}
+
+// Given "Dar de baja" in the company on screen, the window goes to another of his and says why;
+// a company he leaves himself from this app goes without that word (the settings say "Saliste").
+TEST_F(AvisosEnLaVentana, QuienEsDadoDeBajaSabeLoQuePaso)
+{
+    ASSERT_EQ(ws->activo()->id, QStringLiteral("A"));
+    ASSERT_TRUE(e.escribir("empresas/A/usuarios/" + ana.toStdString(),
+                           db::Value::map({{"nombre", "Ana Pérez"}, {"puestoId", "p1"}, {"activo", false}})));
+    ASSERT_TRUE(esperarQue([&] { return ws->activo() && ws->activo()->id == u"B"; }));
+    TaAvisoBreve *aviso = nullptr;
+    ASSERT_TRUE(esperarQue([&] { return (aviso = avisoBreve(marco.get())) != nullptr; }));
+    EXPECT_EQ(aviso->titulo(), QStringLiteral("Ya no formas parte de Alfa"));
+    EXPECT_EQ(aviso->detalle(), QStringLiteral("Te dieron de baja o saliste desde otro dispositivo. Ahora estás en Beta."));
+    EXPECT_EQ(aviso->tono().actual(), TaColor::naranja().actual()) << "news, not a success";
+    capturarPng(marco.get(), QStringLiteral("app_dado_de_baja"));
+    delete aviso;
+
+    // He leaves Beta himself: the list loses it with no word from the window.
+    WorkspaceModel::salidaPropia(QStringLiteral("B"));
+    ASSERT_TRUE(membresia(ana, {{"C", "Cé"}}));
+    ASSERT_TRUE(esperarQue([&] { return ws->activo() && ws->activo()->id == u"C"; }));
+    girar(300);
+    EXPECT_EQ(avisoBreve(marco.get()), nullptr);
 }
 
 } // namespace
