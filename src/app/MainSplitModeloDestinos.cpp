@@ -72,10 +72,14 @@ void MainSplitModelo::irADestino(const AjustesDestinoAviso &d)
                                                         : QStringLiteral("compromiso"),
                              d.id);
     } else if (c == u"empresa") {
-        if (d.seccion.isEmpty())
+        if (d.seccion.isEmpty()) {
             irA(Seccion::empresa);
-        else
+        } else {
             abrirSeccionEmpresa(d.seccion);
+            // The member it tells of (one who entered without a position) selected there.
+            if (TaModeloArea *m = area(Seccion::empresa); m && d.seccion == u"directorio" && !d.id.isEmpty())
+                m->abrirElemento(QStringLiteral("miembro"), d.id);
+        }
     } else if (c == u"ajustes") {
         if (TaModeloArea *m = irA(Seccion::ajustes); m && !d.seccion.isEmpty())
             m->abrirSeccion(d.seccion);

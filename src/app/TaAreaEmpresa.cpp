@@ -53,6 +53,7 @@ void TaAreaEmpresa::abrirElemento(const QString &clase, const QString &id)
     const std::optional<SeccionEmpresa> s = clase == u"solicitud"    ? std::optional(SeccionEmpresa::solicitudes)
                                             : clase == u"compromiso" ? std::optional(SeccionEmpresa::memoria)
                                             : clase == u"decision"   ? std::optional(SeccionEmpresa::decisiones)
+                                            : clase == u"miembro"    ? std::optional(SeccionEmpresa::directorio)
                                                                      : std::nullopt;
     if (s && !id.isEmpty())
         m_modelo->abrirElemento(*s, id);
@@ -73,6 +74,10 @@ QList<AjustesDestinoAviso> TaAreaEmpresa::aLaVista() const
                                         m_modelo->seccion() == SeccionEmpresa::memoria ? QStringLiteral("memoria")
                                                                                        : QStringLiteral("decisiones"),
                                         {}}};
+        break;
+    case SeccionEmpresa::directorio:
+        if (!id.isEmpty())
+            return {AjustesDestinoAviso{QStringLiteral("empresa"), id, QStringLiteral("directorio"), {}}};
         break;
     case SeccionEmpresa::ingresos:
         // The join requests' list shows every request waiting.

@@ -176,8 +176,8 @@ TEST_F(AvisosEnLaVentana, ElSelloDelFeedEsperaALaVentanaActiva)
 namespace {
 
 // Each kind's notice opens its item in the window, not only its area: the invitation (to a
-// company he is not in yet) the settings' spaces, a request and a record selected in their
-// module, a reminder the chat it was made in.
+// company he is not in yet) the settings' spaces, a request, a record and a member selected in
+// their module, a reminder the chat it was made in.
 TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
 {
     const std::string u = ana.toStdString();
@@ -222,6 +222,9 @@ TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
          [&] { return enEmpresa(SeccionEmpresa::solicitudes, "s1"); }, "app_avisos_solicitud_abierta"},
         {"decisión", "decisiones", "A", db::Value::map({{"clase", "registro"}, {"seccion", "decisiones"}, {"id", "d1"}}),
          [&] { return enEmpresa(SeccionEmpresa::decisiones, "d1"); }, "app_avisos_decision_abierta"},
+        {"alguien entró sin puesto", "puestos", "A",
+         db::Value::map({{"clase", "empresa"}, {"seccion", "directorio"}, {"id", "u2"}}),
+         [&] { return enEmpresa(SeccionEmpresa::directorio, "u2"); }, "app_avisos_miembro_sin_puesto"},
         {"recordatorio", "recordatorios", "A", db::Value::map({{"clase", "recordatorio"}, {"id", "r1"}}),
          [&] { return v->modelo().seccion() == Seccion::chats && v->modelo().chatSelId() == QStringLiteral("c1"); },
          "app_avisos_recordatorio_abre_su_chat"},
