@@ -37,6 +37,8 @@
 #include "theme/TaTextoDispuesto.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QWindow>
 #include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -219,7 +221,7 @@ bool MainSplit::eventFilter(QObject *objeto, QEvent *evento)
         case QEvent::WindowStateChange:
         case QEvent::Show:
         case QEvent::Hide:
-            m_modelo->setVentanaActiva(alFrente());
+            mirarFrente();
             break;
         default:
             break;
@@ -317,6 +319,16 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     m_modelo->pedirArea = [this](Seccion s) { return pantallaDe(s).modelo; };
 
     connect(m_modelo, &MainSplitModelo::cambio, this, &MainSplit::repintar);
+    // A sheet of the window coming up or going, or another program taking the focus from one:
+    // looked at once the application has settled which window is active.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] {
+                if (!m_primeraVez)
+                    mirarFrente();
+            },
+            Qt::QueuedConnection);
+    });
     // The company on screen taken from him (given "Dar de baja"): he is told where he is now.
     connect(&ws, &WorkspaceModel::empresaPerdida, this, [this](const Empresa &antes, const std::optional<Empresa> &ahora) {
         const auto nombre = [](const Empresa &e) {
@@ -426,6 +438,7 @@ ChatDetailView *MainSplit::conversacionPara(const QString &empresaId)
         p.onAbrirPost = [this](const QString &postId) { m_modelo->abrirPublicacion(postId); };
         p.onHilo = [this](const Mensaje &m) { abrirHilo(m); };
         p.conexion = m_conexion.get();
+        p.enVista = [this] { return m_modelo->ventanaActiva(); };
         m_conversacion = new ChatDetailView(std::move(p), m_detalle);
         m_detalle->addWidget(m_conversacion);
     }
@@ -529,10 +542,10 @@ void MainSplit::showEvent(QShowEvent *evento)
     seguirVentana();
     if (m_primeraVez) {
         m_primeraVez = false;
-        m_modelo->setVentanaActiva(alFrente());
+        mirarFrente();
         m_modelo->mostrar();
     } else {
-        m_modelo->setVentanaActiva(alFrente());
+        mirarFrente();
     }
 }
 
@@ -554,13 +567,28 @@ void MainSplit::seguirVentana()
     m_superior = w;
     w->installEventFilter(this);
     if (!m_primeraVez)
-        m_modelo->setVentanaActiva(alFrente());
+        mirarFrente();
 }
 
 bool MainSplit::alFrente() const
 {
+    // Its window shown, not minimised, and the active window it or one of its own (a sheet, a
+    // dialog over it): another program in front, or the window minimised, is not.
     const QWidget *w = window();
-    return w->isVisible() && w->isActiveWindow() && !w->isMinimized();
+    if (!w->isVisible() || w->isMinimized())
+        return false;
+    for (const QWidget *a = QApplication::activeWindow(); a; a = a->parentWidget())
+        if (a == w)
+            return true;
+    return false;
+}
+
+void MainSplit::mirarFrente()
+{
+    const bool antes = m_modelo->ventanaActiva();
+    m_modelo->setVentanaActiva(alFrente());
+    if (!antes && m_modelo->ventanaActiva() && m_conversacion)
+        m_conversacion->alFrente();
 }
 
 QWidget *MainSplit::paginaActual() const { return m_paginas->currentWidget(); }

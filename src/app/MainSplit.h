@@ -159,6 +159,9 @@ private:
     // and minimising) and tells the model whether it is in front.
     void seguirVentana();
     bool alFrente() const;
+    // Tells the model whether the window is in front now; the conversation reads what came
+    // meanwhile when it comes in front.
+    void mirarFrente();
     // The conversation screen for the active company and user, made when first needed.
     ChatDetailView *conversacionPara(const QString &empresaId);
     void cerrarConversacion();

@@ -22,6 +22,7 @@
 #include "support/CapturaPng.h"
 #include "support/VentanaDePrueba.h"
 
+#include <QDialog>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,60 @@ TEST_F(AvisosEnLaVentana, ElChatAbiertoEnUnaVentanaDetrasOMinimizadaAvisa)
     marcoAlFrente();
     EXPECT_TRUE(esperarQue([&] { return servidor.cerradas.contains(minimizada); }));
     capturarPng(marco.get(), QStringLiteral("app_avisos_chat_al_volver"));
+}
+
+// A message that comes into the chat open in a window behind another program stays unread (the
+// list's count, the chat's read mark) until the window comes back in front; a sheet of the window
+// itself keeps it in front.
+TEST_F(AvisosEnLaVentana, LoQueLlegaConLaVentanaDetrasQuedaSinLeer)
+{
+    const std::string u = ana.toStdString();
+    v->modelo().abrirChat(QStringLiteral("c1"));
+    const auto noLeidos = [&] {
+        const std::optional<db::Document> d = e.leer("empresas/A/chats/c1");
+        const db::Value *m = d ? d->get(std::string_view("noLeidos")) : nullptr;
+        const db::Value *n = m && m->isMap() ? m->get(u) : nullptr;
+        return n && n->isInteger() ? n->integerValue() : std::int64_t(0);
+    };
+    const auto llega = [&](const std::string &id, const char *texto) {
+        const std::int64_t ahora = QDateTime::currentMSecsSinceEpoch();
+        ASSERT_TRUE(e.escribir("empresas/A/chats/c1/mensajes/" + id,
+                               db::Value::map({{"texto", texto},
+                                               {"autorUid", "u2"},
+                                               {"autorNombre", "Beto Ruiz"},
+                                               {"ts", db::Value(db::Timestamp::fromMillis(ahora))}})));
+        ASSERT_TRUE(e.escribir("empresas/A/chats/c1",
+                               db::Value::map({{"titulo", "Diseño"},
+                                               {"miembros", db::Value(db::Array{db::Value(u), db::Value("u2")})},
+                                               {"esGrupo", true},
+                                               {"ultimoMensaje", texto},
+                                               {"ultimoAutorUid", "u2"},
+                                               {"ultimoTs", db::Value(db::Timestamp::fromMillis(ahora))},
+                                               {"noLeidos", db::Value::map({{u, db::Value(std::int64_t(1))}})}})));
+    };
+    // In front: the message is read as it comes.
+    llega("m1", "¿Vemos la maqueta?");
+    ASSERT_NO_FATAL_FAILURE();
+    EXPECT_TRUE(esperarQue([&] { return noLeidos() == 0; })) << noLeidos();
+
+    // A sheet of the window's own over it: still in front.
+    QDialog hoja(marco.get());
+    hoja.show();
+    hoja.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&hoja));
+    girar(100);
+    EXPECT_TRUE(v->modelo().ventanaActiva());
+    hoja.hide();
+
+    otraAlFrente();
+    ASSERT_TRUE(esperarQue([&] { return !v->modelo().ventanaActiva(); }));
+    llega("m2", "¿A las cinco?");
+    ASSERT_NO_FATAL_FAILURE();
+    girar(600);
+    EXPECT_EQ(noLeidos(), 1) << "read behind another program";
+
+    marcoAlFrente();
+    EXPECT_TRUE(esperarQue([&] { return noLeidos() == 0; })) << noLeidos();
 }
 
 // The feed's seen stamp is set only while the window is in front, and when it comes in front.
