@@ -11,6 +11,7 @@
 #include "theme/TaPrimerCuadro.h"
 #include "chat/TaMemoTextoRico.h"
 #include "chat/burbuja/TaPiezasBurbuja.h"
+#include "kit/TaAvisoBreve.h"
 #include "kit/TaNoDisponible.h"
 #include "kit/TaSeparador.h"
 #include "chat/conversacion/ChatDetailView.h"
@@ -36,6 +37,8 @@
 #include "theme/TaTextoDispuesto.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QWindow>
 #include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -223,6 +226,18 @@ void MainSplit::prepararAdelantadas()
 
 bool MainSplit::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if (objeto == m_superior && !m_primeraVez) {
+        switch (evento->type()) {
+        case QEvent::ActivationChange:
+        case QEvent::WindowStateChange:
+        case QEvent::Show:
+        case QEvent::Hide:
+            mirarFrente();
+            break;
+        default:
+            break;
+        }
+    }
     // On its way to another area, perhaps: one made ahead and let go since may be made again
     // before the click (its first show then only switches to it).
     if (objeto == m_barra && evento->type() == QEvent::Enter && m_fabricas.adelantada && !m_barraAsomada) {
@@ -236,6 +251,12 @@ bool MainSplit::eventFilter(QObject *objeto, QEvent *evento)
             if (it->modelo && it.key() != m_modelo->seccion())
                 it->modelo->asomar();
     return QWidget::eventFilter(objeto, evento);
+}
+
+QString MainSplit::textoEmpresaPerdida(const std::optional<QString> &ahora)
+{
+    const QString por = QStringLiteral("Te dieron de baja o saliste desde otro dispositivo.");
+    return ahora ? por + QStringLiteral(" Ahora estás en ") + *ahora + u'.' : por;
 }
 
 QList<int> MainSplit::anchosIniciales(int total)
@@ -314,6 +335,28 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     m_modelo->pedirArea = [this](Seccion s) { return pantallaDe(s).modelo; };
 
     connect(m_modelo, &MainSplitModelo::cambio, this, &MainSplit::repintar);
+    // A sheet of the window coming up or going, or another program taking the focus from one:
+    // looked at once the application has settled which window is active.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] {
+                if (!m_primeraVez)
+                    mirarFrente();
+            },
+            Qt::QueuedConnection);
+    });
+    // The company on screen taken from him (given "Dar de baja"): he is told where he is now.
+    connect(&ws, &WorkspaceModel::empresaPerdida, this, [this](const Empresa &antes, const std::optional<Empresa> &ahora) {
+        const auto nombre = [](const Empresa &e) {
+            return e.id.startsWith(QStringLiteral("personal_")) ? QStringLiteral("Personal")
+                   : e.nombre.isEmpty()                         ? e.id
+                                                                : e.nombre;
+        };
+        TaAvisoBreve::mostrar(this, QStringLiteral("person.crop.circle.badge.minus"),
+                              QStringLiteral("Ya no formas parte de ") + nombre(antes),
+                              textoEmpresaPerdida(ahora ? std::optional<QString>(nombre(*ahora)) : std::nullopt),
+                              TaAvisoBreve::kMilisegundos * 2, TaColor::naranja());
+    });
     connect(m_barra, &SidebarView::destinoElegido, m_modelo, &MainSplitModelo::setDestinoBarra);
     connect(m_barra, &SidebarView::cerrarSesionPedida, this, [cerrarSesion] {
         if (cerrarSesion)
@@ -412,6 +455,7 @@ ChatDetailView *MainSplit::conversacionPara(const QString &empresaId)
         p.onAbrirPost = [this](const QString &postId) { m_modelo->abrirPublicacion(postId); };
         p.onHilo = [this](const Mensaje &m) { abrirHilo(m); };
         p.conexion = m_conexion.get();
+        p.enVista = [this] { return m_modelo->ventanaActiva(); };
         m_conversacion = new ChatDetailView(std::move(p), m_detalle);
         m_detalle->addWidget(m_conversacion);
     }
@@ -512,18 +556,56 @@ void MainSplit::showEvent(QShowEvent *evento)
     // View ▸ "Ocultar barra lateral" of the window's menus.
     if (QAction *barra = window()->findChild<QAction *>(QStringLiteral("barraLateral")))
         connect(barra, &QAction::triggered, this, &MainSplit::alternarBarra, Qt::UniqueConnection);
+    seguirVentana();
     if (m_primeraVez) {
         m_primeraVez = false;
-        m_modelo->setVentanaActiva(isActiveWindow());
+        mirarFrente();
         m_modelo->mostrar();
+    } else {
+        mirarFrente();
     }
 }
 
 void MainSplit::changeEvent(QEvent *evento)
 {
     QWidget::changeEvent(evento);
-    if (evento->type() == QEvent::ActivationChange && !m_primeraVez)
-        m_modelo->setVentanaActiva(isActiveWindow());
+    // Moved into another top-level window (a page of the root view taken elsewhere).
+    if (evento->type() == QEvent::ParentChange && isVisible())
+        seguirVentana();
+}
+
+void MainSplit::seguirVentana()
+{
+    QWidget *w = window();
+    if (w == m_superior)
+        return;
+    if (m_superior)
+        m_superior->removeEventFilter(this);
+    m_superior = w;
+    w->installEventFilter(this);
+    if (!m_primeraVez)
+        mirarFrente();
+}
+
+bool MainSplit::alFrente() const
+{
+    // Its window shown, not minimised, and the active window it or one of its own (a sheet, a
+    // dialog over it): another program in front, or the window minimised, is not.
+    const QWidget *w = window();
+    if (!w->isVisible() || w->isMinimized())
+        return false;
+    for (const QWidget *a = QApplication::activeWindow(); a; a = a->parentWidget())
+        if (a == w)
+            return true;
+    return false;
+}
+
+void MainSplit::mirarFrente()
+{
+    const bool antes = m_modelo->ventanaActiva();
+    m_modelo->setVentanaActiva(alFrente());
+    if (!antes && m_modelo->ventanaActiva() && m_conversacion)
+        m_conversacion->alFrente();
 }
 
 QWidget *MainSplit::paginaActual() const { return m_paginas->currentWidget(); }

@@ -150,15 +150,26 @@ public:
 
     // The widths the columns start with when nothing was saved.
     static QList<int> anchosIniciales(int total);
+    // The line under "Ya no formas parte de …" when the company on screen is taken from him;
+    // `ahora` the name of the one he is in now.
+    static QString textoEmpresaPerdida(const std::optional<QString> &ahora);
 
 protected:
     void showEvent(QShowEvent *evento) override;
     void changeEvent(QEvent *evento) override;
     // The pointer entering the sidebar: the areas made ahead are told (TaModeloArea::asomar).
+    // The top-level window activated, deactivated, minimised, shown or hidden: the model is told.
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void repintar();
+    // Follows the top-level window this view is in now (Qt tells it, not its pages, of activation
+    // and minimising) and tells the model whether it is in front.
+    void seguirVentana();
+    bool alFrente() const;
+    // Tells the model whether the window is in front now; the conversation reads what came
+    // meanwhile when it comes in front.
+    void mirarFrente();
     // The conversation screen for the active company and user, made when first needed.
     ChatDetailView *conversacionPara(const QString &empresaId);
     void cerrarConversacion();
@@ -218,5 +229,6 @@ private:
     bool m_anchosPuestos = false;
     bool m_listaPintada = false;
     bool m_primeraVez = true;
+    QPointer<QWidget> m_superior;   // the top-level window followed
     std::optional<QUuid> m_avisoMostrado;
 };

@@ -59,10 +59,21 @@ void MainSplitModelo::poner(T &campo, const T &valor)
 
 void MainSplitModelo::fijarArea(Seccion s, TaModeloArea *modelo)
 {
-    if (modelo)
+    if (modelo) {
         m_areas.insert(s, modelo);
-    else
+        seguirALaVista(*modelo);
+    } else {
         m_areas.remove(s);
+    }
+}
+
+void MainSplitModelo::seguirALaVista(TaModeloArea &m)
+{
+    QPointer<MainSplitModelo> yo(this);
+    m.onALaVista = [yo] {
+        if (yo)
+            emit yo->aLaVistaCambio();
+    };
 }
 
 TaModeloArea *MainSplitModelo::area(Seccion s)
@@ -72,8 +83,10 @@ TaModeloArea *MainSplitModelo::area(Seccion s)
     if (s == Seccion::chats || !pedirArea)
         return nullptr;
     TaModeloArea *m = pedirArea(s);
-    if (m)
+    if (m) {
         m_areas.insert(s, m);
+        seguirALaVista(*m);
+    }
     return m;
 }
 
@@ -449,6 +462,17 @@ void MainSplitModelo::abrirPublicacion(const QString &postId)
     revisar();   // the area starts (or keeps) the company's feed first
     if (TaModeloArea *m = area(Seccion::feed))
         m->abrirPublicacion(postId);
+}
+
+QList<AjustesDestinoAviso> MainSplitModelo::aLaVista() const
+{
+    if (m_seccion == Seccion::chats) {
+        if (m_modoChats.esChats() && m_chatSelId)
+            return {AjustesDestinoAviso{QStringLiteral("chat"), *m_chatSelId, {}, {}}};
+        return {};
+    }
+    const TaModeloArea *m = m_areas.value(m_seccion);
+    return m ? m->aLaVista() : QList<AjustesDestinoAviso>{};
 }
 
 void MainSplitModelo::abrirSeccionEmpresa(const QString &seccionId)

@@ -67,6 +67,11 @@ public:
     // The pointer came onto the sidebar, on its way to an area perhaps: one prepared and let go
     // unseen may make ready again, now, what its first show reads (nothing by default).
     virtual void asomar() {}
+    // The items the area shows opened now, as a desktop notice names them (a selected task, post,
+    // request or record; a section: an empty id, any of its items). The area calls
+    // `onALaVista` when that may have changed (the window sets it).
+    virtual QList<AjustesDestinoAviso> aLaVista() const { return {}; }
+    std::function<void()> onALaVista;
 };
 
 class MainSplitModelo : public QObject {
@@ -165,6 +170,10 @@ public:
     // as an approved join request's is); one he is not in opens nothing.
     void abrirDestino(const QString &empresaId, const AjustesDestinoAviso &destino);
     const std::optional<std::pair<QString, AjustesDestinoAviso>> &destinoPorAbrir() const { return m_destinoPorAbrir; }
+    // What the window shows opened now, in the active company: the chat on screen in the chats
+    // area, else the items of the area on screen (TaModeloArea::aLaVista). Whether the window is
+    // in front is ventanaActiva's.
+    QList<AjustesDestinoAviso> aLaVista() const;
     void cablearComandos(TaComandos &comandos);
     void arrancarArea();
     void soltarArea(DestinoBarra destino);
@@ -174,6 +183,8 @@ public:
 signals:
     // Any state or derived value may have changed.
     void cambio();
+    // What an area shows opened may have changed (aLaVista).
+    void aLaVistaCambio();
 
 private:
     void revisar();
@@ -185,10 +196,14 @@ private:
     // The destination in the company on screen.
     void irADestino(const AjustesDestinoAviso &destino);
     QCoro::Task<> cambiarParaDestino(QString empresaId);
+    // A reminder's notice: its chat, read from the reminder (else the work area).
+    QCoro::Task<> abrirRecordatorio(QString id);
     template <class T>
     void poner(T &campo, const T &valor);
     // The model of area `s`, asked for (pedirArea) when there is none yet.
     TaModeloArea *area(Seccion s);
+    // The area tells the window when what it shows opened may have changed.
+    void seguirALaVista(TaModeloArea &m);
 
     Partes m_p;
     std::optional<TaUsuarioSesion> m_usuario;

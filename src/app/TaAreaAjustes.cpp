@@ -21,6 +21,10 @@ TaAreaAjustes::TaAreaAjustes(db::Database &db, AjustesCanal canal, std::function
     m_modelo->datosEn = ConexionServicio::dondeSeConservanDatos(direccion);
     m_modelo->cuentas = new TaCuentasAjustes(canal, nullptr, this);
     setObjectName(QStringLiteral("areaAjustes"));
+    connect(m_modelo.get(), &AjustesModelo::cambio, this, [this] {
+        if (onALaVista)
+            onALaVista();
+    });
     m_modelo->store().salirDeLaCuenta = std::move(salir);
     m_modelo->onCambiarEspacio = [this](const QString &empresaId) {
         if (onCambiarEspacio)
@@ -70,6 +74,13 @@ void TaAreaAjustes::olvidar()
 void TaAreaAjustes::detener()
 {
     m_modelo->detener();
+}
+
+QList<AjustesDestinoAviso> TaAreaAjustes::aLaVista() const
+{
+    if (m_modelo->panel() == PanelAjustes::espacios)
+        return {AjustesDestinoAviso{QStringLiteral("ajustes"), {}, QStringLiteral("espacios"), {}}};
+    return {};
 }
 
 void TaAreaAjustes::abrirSeccion(const QString &seccionId)

@@ -34,6 +34,8 @@ public:
     void olvidar() override;
     // "espacios" (a notice's join answer or invitation) shows that pane; other ids nothing.
     void abrirSeccion(const QString &seccionId) override;
+    // The spaces pane (every invitation and join answer is there).
+    QList<AjustesDestinoAviso> aLaVista() const override;
 
     AjustesModelo &modelo() { return *m_modelo; }
 

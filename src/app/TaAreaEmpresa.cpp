@@ -37,8 +37,55 @@ TaAreaEmpresa::TaAreaEmpresa(db::Database &db, AjustesCanal canal, storage::Stor
         in.onCerrar = std::move(p.onCerrar);
         return new HojaRegistroTrabajo(*base, std::move(in), padre);
     });
+    // The window withdraws the notices of what the area shows opened.
+    const auto avisar = [this] {
+        if (onALaVista)
+            onALaVista();
+    };
+    connect(m_modelo.get(), &ModeloMiEmpresa::elegidoCambio, this, avisar);
+    connect(m_modelo.get(), &ModeloMiEmpresa::cambio, this, avisar);
     if (conColumnas)
         pantalla();
+}
+
+void TaAreaEmpresa::abrirElemento(const QString &clase, const QString &id)
+{
+    const std::optional<SeccionEmpresa> s = clase == u"solicitud"    ? std::optional(SeccionEmpresa::solicitudes)
+                                            : clase == u"compromiso" ? std::optional(SeccionEmpresa::memoria)
+                                            : clase == u"decision"   ? std::optional(SeccionEmpresa::decisiones)
+                                            : clase == u"miembro"    ? std::optional(SeccionEmpresa::directorio)
+                                                                     : std::nullopt;
+    if (s && !id.isEmpty())
+        m_modelo->abrirElemento(*s, id);
+}
+
+QList<AjustesDestinoAviso> TaAreaEmpresa::aLaVista() const
+{
+    const QString &id = m_modelo->elegido();
+    switch (m_modelo->seccion()) {
+    case SeccionEmpresa::solicitudes:
+        if (!id.isEmpty())
+            return {AjustesDestinoAviso{QStringLiteral("solicitud"), id, {}, {}}};
+        break;
+    case SeccionEmpresa::memoria:
+    case SeccionEmpresa::decisiones:
+        if (!id.isEmpty())
+            return {AjustesDestinoAviso{QStringLiteral("registro"), id,
+                                        m_modelo->seccion() == SeccionEmpresa::memoria ? QStringLiteral("memoria")
+                                                                                       : QStringLiteral("decisiones"),
+                                        {}}};
+        break;
+    case SeccionEmpresa::directorio:
+        if (!id.isEmpty())
+            return {AjustesDestinoAviso{QStringLiteral("empresa"), id, QStringLiteral("directorio"), {}}};
+        break;
+    case SeccionEmpresa::ingresos:
+        // The join requests' list shows every request waiting.
+        return {AjustesDestinoAviso{QStringLiteral("empresa"), {}, QStringLiteral("ingresos"), {}}};
+    default:
+        break;
+    }
+    return {};
 }
 
 TaArea::Columnas TaAreaEmpresa::hacerColumnas(QWidget *ventana)

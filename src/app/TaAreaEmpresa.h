@@ -35,6 +35,10 @@ public:
     void preparar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
     void olvidar() override;
     void abrirSeccion(const QString &seccionId) override;
+    // "solicitud", "compromiso", "decision" or "miembro": its section, the record (the member)
+    // selected once known.
+    void abrirElemento(const QString &clase, const QString &id) override;
+    QList<AjustesDestinoAviso> aLaVista() const override;
 
     ModeloMiEmpresa &modelo() { return *m_modelo; }
 

@@ -31,6 +31,17 @@ TaAreaFeed::TaAreaFeed(db::Database &db, storage::Storage *almacen, auth::Auth *
 {
     setObjectName(QStringLiteral("areaFeed"));
     m_modelo->fijarSubidas(subidasDe(almacen, auth));
+    connect(m_modelo.get(), &FeedModelo::cambio, this, [this] {
+        if (onALaVista)
+            onALaVista();
+    });
+}
+
+QList<AjustesDestinoAviso> TaAreaFeed::aLaVista() const
+{
+    if (m_modelo->seccion() == FeedSeccion::muro && m_modelo->selId())
+        return {AjustesDestinoAviso{QStringLiteral("publicacion"), *m_modelo->selId(), {}, {}}};
+    return {};
 }
 
 FeedContenido *TaAreaFeed::hacerContenido(QWidget *ventana)

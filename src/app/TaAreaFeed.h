@@ -35,6 +35,8 @@ public:
     void olvidar() override;
     // The wall with the post chosen: the detail column shows it.
     void abrirPublicacion(const QString &postId) override;
+    // The post selected on the wall.
+    QList<AjustesDestinoAviso> aLaVista() const override;
 
     FeedModelo &modelo() { return *m_modelo; }
 

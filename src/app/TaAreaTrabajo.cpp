@@ -35,6 +35,10 @@ TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storag
     m_turnos.setSingleShot(true);
     connect(&m_turnos, &QTimer::timeout, this, &TaAreaTrabajo::darTurno);
     connect(m_modelo.get(), &TrabajoModelo::cambio, this, [this] {
+        if (onALaVista)
+            onALaVista();
+    });
+    connect(m_modelo.get(), &TrabajoModelo::cambio, this, [this] {
         if (m_adelanto.hacer && !m_arranque)
             m_quieto.start();
     });
@@ -278,6 +282,13 @@ void TaAreaTrabajo::abrirElemento(const QString &clase, const QString &id)
     m_modelo->setPestana(PestanaTrabajo::tareas);
     if (clase == u"tarea" && !id.isEmpty())
         m_modelo->setTareaSel(id);
+}
+
+QList<AjustesDestinoAviso> TaAreaTrabajo::aLaVista() const
+{
+    if (m_modelo->pestana() == PestanaTrabajo::tareas && m_modelo->tareaSel())
+        return {AjustesDestinoAviso{QStringLiteral("tarea"), *m_modelo->tareaSel(), {}, {}}};
+    return {};
 }
 
 void TaAreaTrabajo::detener()

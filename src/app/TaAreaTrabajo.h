@@ -84,6 +84,8 @@ public:
     bool adelantando() const { return m_arranque || m_adelanto.hacer; }
     // A task (a notice's) is selected on the tasks tab; reminders and events show the tab.
     void abrirElemento(const QString &clase, const QString &id) override;
+    // The task selected on the tasks tab.
+    QList<AjustesDestinoAviso> aLaVista() const override;
 
     TrabajoModelo &modelo() { return *m_modelo; }
 

@@ -16,9 +16,13 @@ TaAvisosVentana::TaAvisosVentana(db::Database &db, MainSplitModelo &modelo, Work
       m_store(std::make_unique<AjustesAvisosStore>(db, *m_escritorio, cache))
 {
     m_store->enPantalla = [this](const AjustesAviso &a) {
-        return a.destino && a.destino->clase == u"chat" && m_modelo.ventanaActiva() &&
-               m_modelo.seccion() == Seccion::chats && m_modelo.empresaId() == a.empresaId &&
-               m_modelo.chatSelId() == a.destino->id;
+        if (!m_modelo.ventanaActiva())
+            return false;
+        const QString empresa = m_modelo.empresaId();
+        for (const AjustesDestinoAviso &e : m_modelo.aLaVista())
+            if (ajustesAvisoDe(a, empresa, e))
+                return true;
+        return false;
     };
     m_store->abrir = [this](const AjustesAviso &a) {
         if (a.destino)
@@ -35,6 +39,7 @@ TaAvisosVentana::TaAvisosVentana(db::Database &db, MainSplitModelo &modelo, Work
             wsp->cargar(m_modelo.miUid());
     };
     connect(&m_modelo, &MainSplitModelo::cambio, this, &TaAvisosVentana::seguir);
+    connect(&m_modelo, &MainSplitModelo::aLaVistaCambio, this, &TaAvisosVentana::seguir);
     // The inbox is read once the service's capabilities are known: a backlog is shown, not lost.
     // A notification service that comes up later reads it again, for what waited unseen.
     connect(m_escritorio.get(), &AvisosEscritorio::listo, this, [this](bool disponible) {
@@ -62,14 +67,18 @@ void TaAvisosVentana::seguir()
         else
             m_store->start(uid);
     }
-    // The chat on screen in the active window is read: its notices go.
-    const bool viendoChat = m_modelo.ventanaActiva() && m_modelo.seccion() == Seccion::chats && m_modelo.chatSelId();
-    const QString clave = viendoChat ? m_modelo.empresaId() + QLatin1Char('/') + *m_modelo.chatSelId() : QString();
-    if (clave == m_chatLeido)
-        return;
-    m_chatLeido = clave;
-    if (viendoChat)
-        m_store->leido(m_modelo.empresaId(), QStringLiteral("chat"), *m_modelo.chatSelId());
+    // What the active window shows opened is read: its notices go (each once as it comes on).
+    QSet<QString> vistos;
+    if (m_modelo.ventanaActiva()) {
+        const QString empresa = m_modelo.empresaId();
+        for (const AjustesDestinoAviso &e : m_modelo.aLaVista()) {
+            const QString clave = QStringList{empresa, e.clase, e.seccion, e.id}.join(QChar(0x1F));
+            vistos.insert(clave);
+            if (!m_leidos.contains(clave))
+                m_store->leido(empresa, e);
+        }
+    }
+    m_leidos = std::move(vistos);
 }
 
 void TaAvisosVentana::levantar()

@@ -1,8 +1,9 @@
 #pragma once
 // The desktop notices of one signed-in window: the notification service on the given bus and the
 // inbox store (AjustesAvisosStore) for the window's user, tied to the window's model:
-//  - a notice of the chat on screen, while the window is active, is not shown;
-//  - the chat the window opens withdraws its notices;
+//  - a notice of what the active window shows opened (MainSplitModelo::aLaVista: the chat on
+//    screen, the selected task, post, request or record, the spaces pane…) is not shown;
+//  - what the active window opens withdraws its notices, every one of that item;
 //  - a notice's action opens its item (MainSplitModelo::abrirDestino, switching company when
 //    it is another of the user's) and brings the window up;
 //  - an approved join request brings its company into the company list at once;
@@ -13,6 +14,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 
@@ -48,5 +50,5 @@ private:
     std::unique_ptr<AvisosEscritorio> m_escritorio;
     std::unique_ptr<AjustesAvisosStore> m_store;
     bool m_listo = false;
-    QString m_chatLeido;
+    QSet<QString> m_leidos;   // what the active window showed opened at the last look
 };

@@ -76,6 +76,8 @@ void ModeloMiEmpresa::iniciar(const QString &empresaId, const QString &miUid, co
         return;
     if (m_arrancado)
         detener();
+    if (empresaId != m_empresaId)
+        m_porAbrir.reset();
     m_empresaId = empresaId;
     m_miUid = miUid;
     if (empresaId.isEmpty()) {
@@ -161,8 +163,37 @@ void ModeloMiEmpresa::sincronizarRol()
 
 void ModeloMiEmpresa::setSeccion(SeccionEmpresa s)
 {
-    if (cambiarEmp(m_seccion, s))
+    if (cambiarEmp(m_seccion, s)) {
+        setElegido(QString());
         emit cambio();
+    }
+}
+
+void ModeloMiEmpresa::abrirElemento(SeccionEmpresa s, const QString &id)
+{
+    m_porAbrir = std::pair(s, id);
+    setSeccion(s);
+    emit cambio();   // the module shown already looks at it now
+}
+
+std::optional<QString> ModeloMiEmpresa::porAbrir(SeccionEmpresa s) const
+{
+    if (m_porAbrir && m_porAbrir->first == s)
+        return m_porAbrir->second;
+    return std::nullopt;
+}
+
+void ModeloMiEmpresa::tomarPorAbrir()
+{
+    m_porAbrir.reset();
+}
+
+void ModeloMiEmpresa::setElegido(const QString &id)
+{
+    if (m_elegido == id)
+        return;
+    m_elegido = id;
+    emit elegidoCambio();
 }
 
 bool ModeloMiEmpresa::soyAdmin() const

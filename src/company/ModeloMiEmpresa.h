@@ -9,6 +9,8 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <memory>
 
 namespace db {
@@ -77,6 +79,16 @@ public:
     bool reportesVivos() const { return m_reportesVivos; }
     SeccionEmpresa seccion() const { return m_seccion; }
     void setSeccion(SeccionEmpresa s);
+    // One record to open (a desktop notice's): section `s` is shown, and its module selects the
+    // record once its store knows it (porAbrir, then tomarPorAbrir). Another company started
+    // drops it.
+    void abrirElemento(SeccionEmpresa s, const QString &id);
+    std::optional<QString> porAbrir(SeccionEmpresa s) const;
+    void tomarPorAbrir();
+    // The one record the section's module shows selected now (empty: none, or several); set by
+    // the module, cleared with the section.
+    void setElegido(const QString &id);
+    const QString &elegido() const { return m_elegido; }
     // The directory's answer: the user's member document has rol "admin".
     bool soyAdmin() const;
     // May read and decide the join requests: an administrator or a holder of `aprobarIngresos`
@@ -110,6 +122,7 @@ public:
 signals:
     void cambio();          // ids, section, role
     void badgesCambio();    // any count may have changed
+    void elegidoCambio();   // elegido
 
 private:
     struct Badges {
@@ -133,6 +146,8 @@ private:
     bool m_reportesVivos = false;
     bool m_adminVisto = false;
     SeccionEmpresa m_seccion = SeccionEmpresa::resumen;
+    std::optional<std::pair<SeccionEmpresa, QString>> m_porAbrir;
+    QString m_elegido;
     std::unique_ptr<EmpresaInfoStore> m_empresa;
     std::unique_ptr<DirectorioEmpresaStore> m_directorio;
     std::unique_ptr<WikiStore> m_wiki;

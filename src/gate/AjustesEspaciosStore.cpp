@@ -2,6 +2,7 @@
 
 #include "gate/AjustesEnlaces.h"
 #include "model/LectorCampos.h"
+#include "model/WorkspaceModel.h"
 #include "model/TaIdentidad.h"
 #include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
@@ -297,13 +298,15 @@ QCoro::Task<> AjustesEspaciosStore::salir(AjustesWorkspace ws)
     const QString funcion = QStringLiteral("salirDeEmpresa");
     QJsonObject datos;
     datos.insert(QLatin1String("empresaId"), ws.id);
+    WorkspaceModel::salidaPropia(ws.id);   // its going from the list is his own doing
     const AjustesResultado<QJsonObject> r = co_await ajustesCallable(m_canal, funcion, datos);
     if (!yo)
         co_return;
-    if (const AjustesFallo *f = falloDe(r))
+    if (const AjustesFallo *f = falloDe(r)) {
+        WorkspaceModel::salidaPropia(ws.id, false);
         poner(m_errorMsg, std::optional<QString>(ajustesMensajeError(
                               *f, QStringLiteral("No se pudo salir de ") + ws.nombre + QStringLiteral(". Intenta de nuevo."))));
-    else
+    } else
         poner(m_aviso, std::optional<QString>(QStringLiteral("Saliste de ") + ws.nombre));
     terminarTrabajo();
 }

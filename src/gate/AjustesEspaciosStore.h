@@ -123,6 +123,12 @@ public:
     bool trabajando() const { return m_trabajando > 0; }
     const std::optional<QString> &enCurso() const { return m_enCurso; }
     const std::optional<QString> &aviso() const { return m_aviso; }
+    // The notice tells of a "no" (the company did not take his join request): not shown as a success.
+    bool avisoNegativo() const
+    {
+        return m_aviso && m_ingresoPendiente && m_ingresoPendiente->estado == AjustesIngresoPendiente::Estado::rechazado &&
+               *m_aviso == m_ingresoPendiente->texto();
+    }
     const std::optional<QString> &errorMsg() const { return m_errorMsg; }
     const std::optional<QString> &ultimoIngresoId() const { return m_ultimoIngresoId; }
     const std::optional<QString> &errorCarga() const { return m_errorCarga; }

@@ -14,14 +14,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TaAvisoBreve *TaAvisoBreve::mostrar(QWidget *sobre, const QString &simbolo, const QString &titulo, const QString &detalle, int ms)
+TaAvisoBreve *TaAvisoBreve::mostrar(QWidget *sobre, const QString &simbolo, const QString &titulo, const QString &detalle, int ms,
+                                     TaColor tono)
 {
     QWidget *ventana = sobre ? sobre->window() : nullptr;
     if (!ventana)
         return nullptr;
     for (TaAvisoBreve *previo : ventana->findChildren<TaAvisoBreve *>(Qt::FindDirectChildrenOnly))
         previo->deleteLater();
-    auto *aviso = new TaAvisoBreve(ventana, simbolo, titulo, detalle);
+    auto *aviso = new TaAvisoBreve(ventana, simbolo, titulo, detalle, std::move(tono));
     aviso->show();
     aviso->raise();
     QTimer::singleShot(ms, aviso, &QObject::deleteLater);
@@ -30,8 +31,9 @@ TaAvisoBreve *TaAvisoBreve::mostrar(QWidget *sobre, const QString &simbolo, cons
     return aviso;
 }
 
-TaAvisoBreve::TaAvisoBreve(QWidget *ventana, const QString &simbolo, const QString &titulo, const QString &detalle)
-    : QFrame(ventana), m_simbolo(simbolo)
+TaAvisoBreve::TaAvisoBreve(QWidget *ventana, const QString &simbolo, const QString &titulo, const QString &detalle,
+                           TaColor tono)
+    : QFrame(ventana), m_simbolo(simbolo), m_tono(std::move(tono))
 {
     setObjectName(QStringLiteral("avisoBreve"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -58,7 +60,7 @@ TaAvisoBreve::TaAvisoBreve(QWidget *ventana, const QString &simbolo, const QStri
     textos->addWidget(m_detalle);
     fila->addLayout(textos);
     const auto pintar = [this] {
-        m_icono->setPixmap(TaIconos::icono(m_simbolo, TaColor::verde().actual(), 20).pixmap(20, 20));
+        m_icono->setPixmap(TaIconos::icono(m_simbolo, m_tono.actual(), 20).pixmap(20, 20));
         taEstilo(m_titulo, TaEstilo::encabezado);
         taEstilo(m_detalle, TaEstilo::leyenda1, TaColor::etiqueta2());
         update();

@@ -49,6 +49,8 @@ public:
 
     explicit ChatStore(db::Database &db, Reloj &reloj = Reloj::sistema(), QObject *parent = nullptr);
     ~ChatStore() override;
+    // The database it reads (the window reads other documents of the company through it).
+    db::Database &database() const { return m_db; }
 
     // Stops any previous run and listens to the five legs of this company.
     // The previous company's chats stay in `chats` until a leg of the new run answers.

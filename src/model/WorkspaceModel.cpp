@@ -78,9 +78,27 @@ void WorkspaceModel::alCambiarMembresia(const QString &uid, const Membresia &m, 
     if (!m_activo)
         return;
     const std::optional<Empresa> elegido = activoEntre(m);
-    if (elegido && elegido->id != m_activo->id)
-        qCInfo(lcModel) << "La empresa activa ya no está en tu lista; se abre" << elegido->id;
+    const Empresa antes = *m_activo;
+    const bool perdida = !elegido || elegido->id != antes.id;
+    if (perdida)
+        qCInfo(lcModel) << "La empresa activa ya no está en tu lista; se abre" << (elegido ? elegido->id : QString());
     poner(m_activo, elegido);
+    if (perdida && !salidasPropias().remove(antes.id))
+        emit empresaPerdida(antes, elegido);
+}
+
+QSet<QString> &WorkspaceModel::salidasPropias()
+{
+    static QSet<QString> s;
+    return s;
+}
+
+void WorkspaceModel::salidaPropia(const QString &empresaId, bool pide)
+{
+    if (!pide)
+        salidasPropias().remove(empresaId);
+    else if (!empresaId.isEmpty())
+        salidasPropias().insert(empresaId);
 }
 
 std::optional<Empresa> WorkspaceModel::activoEntre(const Membresia &m) const

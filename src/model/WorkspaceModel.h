@@ -15,6 +15,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QSet>
 
 #include <optional>
 
@@ -41,6 +42,11 @@ public:
     // Chosen from outside too (the window's picker, a link to another company).
     void setActivo(std::optional<Empresa> empresa);
 
+    // The user leaves `empresaId` himself from this app ("Salir de"): its going from the list
+    // is no news (no `empresaPerdida`); `pide` false: the leave failed. For every model of the
+    // process.
+    static void salidaPropia(const QString &empresaId, bool pide = true);
+
     // Loads the companies of `uid` and sets every field. Never fails: a failure
     // becomes errorEspacio / noPudimosComprobar. An empty uid (nobody signed in)
     // only ends the loading state.
@@ -49,6 +55,9 @@ public:
 signals:
     // Some field changed.
     void cambio();
+    // The active company left the followed list without the user leaving it here (given "Dar de
+    // baja", or left from another device); `ahora` is the one active in its place.
+    void empresaPerdida(const Empresa &antes, const std::optional<Empresa> &ahora);
 
 private:
     QCoro::Task<std::variant<Membresia, QString>> leerMembresia(QString uid);
@@ -60,6 +69,7 @@ private:
     std::optional<Empresa> activoEntre(const Membresia &m) const;
     template <class T>
     void poner(T &campo, const T &valor);
+    static QSet<QString> &salidasPropias();
 
     db::Database &m_db;
     TaLlamadaNube m_crear;

@@ -166,7 +166,18 @@ AjustesAtrasados ajustesAvisosAtrasados(QList<AjustesAviso> avisos, int porGrupo
         else
             ++r.resto;
     }
-    // The newest groups are kept first; they are shown last, so the newest notice ends on top.
+    // What people say to him first, what only tells of the company's life (stories, comments and
+    // reactions on his posts) last; within a rank the newest groups first. The first are shown
+    // last, so they end on top, and the summary line stands for the last.
+    const auto rango = [&grupos](const QString &clave) {
+        const QString &tipo = grupos.value(clave).constFirst().tipo;
+        if (tipo == u"mensajes" || tipo == u"menciones")
+            return 0;
+        if (tipo == u"historias" || tipo == u"comentarios")
+            return 2;
+        return 1;
+    };
+    std::stable_sort(orden.begin(), orden.end(), [&rango](const QString &a, const QString &b) { return rango(a) < rango(b); });
     QList<QList<AjustesAviso>> tomados;
     qsizetype libres = maximo;
     for (const QString &clave : orden) {
@@ -186,4 +197,15 @@ AjustesAtrasados ajustesAvisosAtrasados(QList<AjustesAviso> avisos, int porGrupo
 QString ajustesTextoAvisosMas(int n)
 {
     return n == 1 ? QStringLiteral("1 aviso más") : QString::number(n) + QStringLiteral(" avisos más");
+}
+
+bool ajustesAvisoDe(const AjustesAviso &aviso, const QString &empresaId, const AjustesDestinoAviso &elemento)
+{
+    if (!aviso.destino || aviso.destino->clase != elemento.clase)
+        return false;
+    if (elemento.clase != u"ajustes" && aviso.empresaId != empresaId)
+        return false;
+    if (!elemento.id.isEmpty() && aviso.destino->id != elemento.id)
+        return false;
+    return elemento.seccion.isEmpty() || aviso.destino->seccion == elemento.seccion;
 }

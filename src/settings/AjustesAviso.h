@@ -56,13 +56,20 @@ struct AjustesAviso {
 
 const QStringList &ajustesTiposAviso();
 
+// Whether notice `aviso` is of item `elemento` that the window shows in company `empresaId`: the
+// same class; the same id, unless the item is a whole section (no id); the same section when the
+// item names one. The settings' spaces are every company's (an invitation names one he is not in).
+bool ajustesAvisoDe(const AjustesAviso &aviso, const QString &empresaId, const AjustesDestinoAviso &elemento);
+
 // `texto` without control or direction characters (line breaks become spaces when `unaLinea`),
 // cut to `maximo` characters (with "…" when cut), never inside a surrogate pair.
 QString ajustesTextoAcotado(const QString &texto, qsizetype maximo, bool unaLinea);
 
 // What a backlog (the notices that came while the app was closed) shows: per group its newest
-// `porGrupo`, at most `maximo` in all (the groups with the newest notices first); shown oldest
-// first, so the newest notice comes last. `resto` counts the notices left out.
+// `porGrupo`, at most `maximo` in all: the groups of messages and mentions first, those of stories
+// and of comments and reactions last, the others between, each rank's newest groups first; shown
+// in the reverse of that order, oldest first in a group, so a message's notice ends on top.
+// `resto` counts the notices left out.
 struct AjustesAtrasados {
     QList<AjustesAviso> mostrar;
     int resto = 0;

@@ -338,7 +338,9 @@ void AjustesAvisosStore::enviar(quint64 gen, const Pendiente &p, bool sonido, co
             if (reemplazo && reemplazo != id)
                 yo->m_porId.remove(reemplazo);
             if (id) {
-                yo->m_porId.remove(yo->m_porGrupo.value(p.aviso.grupo));
+                // A live one took the group's notice's place; a backlog's stand side by side.
+                if (!p.atrasado)
+                    yo->m_porId.remove(yo->m_porGrupo.value(p.aviso.grupo));
                 yo->m_porGrupo.insert(p.aviso.grupo, id);
                 yo->m_porId.insert(id, p.aviso);
             }
@@ -365,12 +367,17 @@ void AjustesAvisosStore::leido(const QString &empresaId, const QString &clase, c
 {
     if (id.isEmpty())
         return;
+    leido(empresaId, AjustesDestinoAviso{clase, id, {}, {}});
+}
+
+void AjustesAvisosStore::leido(const QString &empresaId, const AjustesDestinoAviso &elemento)
+{
+    if (elemento.clase.isEmpty())
+        return;
     QList<quint32> fuera;
-    for (auto it = m_porId.cbegin(); it != m_porId.cend(); ++it) {
-        const AjustesAviso &a = it.value();
-        if (a.empresaId == empresaId && a.destino && a.destino->clase == clase && a.destino->id == id)
+    for (auto it = m_porId.cbegin(); it != m_porId.cend(); ++it)
+        if (ajustesAvisoDe(it.value(), empresaId, elemento))
             fuera.append(it.key());
-    }
     for (quint32 n : fuera)
         retirar(n);
 }
@@ -412,6 +419,9 @@ void AjustesAvisosStore::alAccion(quint32 id, const QString &clave)
         return;   // another app's, or one already gone
     const AjustesAviso a = *it;
     retirar(id);
+    // Its item is opened: every other notice of it goes too.
+    if (a.destino)
+        leido(a.empresaId, *a.destino);
     if (abrir)
         abrir(a);
 }

@@ -8,8 +8,9 @@
 //  - a notice of a kind the member silenced in that company (his `prefsNotif`) is only marked
 //    seen; the sound goes with the notice only while his "sonido" is on there;
 //  - a notice of what the window shows, while the window is active (`enPantalla`), is not shown;
-//  - what the window reads (leido) withdraws its notices; the notice's own action opens its item
-//    (`abrir`) and withdraws it;
+//  - what the window reads (leido) withdraws its notices, every one shown of that item (a backlog
+//    shows several side by side); the notice's own action opens its item (`abrir`) and withdraws
+//    every notice of it;
 //  - at start, the notices that came while the app was closed are shown once: per group the
 //    newest kAtrasadosPorGrupo, at most kAtrasadosMaximo in all, then one line "N avisos más"
 //    for the rest (its action brings the window up, `abrirVentana`).
@@ -68,6 +69,10 @@ public:
 
     // The window shows this item now: its notices are withdrawn. A chat is (empresaId, "chat", chatId).
     void leido(const QString &empresaId, const QString &clase, const QString &id);
+    // The same for an item as a notice names it (ajustesAvisoDe says which notices are of it).
+    void leido(const QString &empresaId, const AjustesDestinoAviso &elemento);
+    // The notices read so far are still taken for the backlog (the service has not answered yet).
+    bool leyendoAtrasados() const { return corriendo() && m_atrasoAbierto; }
     // The notices on the desktop now, by their server id.
     QList<quint32> mostrados() const { return m_porId.keys(); }
 

@@ -287,7 +287,7 @@ void AjustesDetalle::refrescar()
     const std::optional<QString> error = s.errorMsg() ? s.errorMsg() : m_modelo.espacios().errorMsg();
     const std::optional<QString> aviso = s.aviso() ? s.aviso() : m_modelo.espacios().aviso();
     m_banda->setVisible(error || aviso);
-    m_mensaje->setTextos(error, aviso);
+    m_mensaje->setTextos(error, aviso, !s.aviso() && m_modelo.espacios().avisoNegativo());
     if (error || aviso) {
         QPalette pal = m_banda->palette();
         pal.setColor(QPalette::Window, TaColor::superficie2().actual());

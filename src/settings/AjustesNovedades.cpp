@@ -253,10 +253,11 @@ AjustesMensaje::AjustesMensaje(const std::optional<QString> &error, const std::o
     setTextos(error, aviso);
 }
 
-void AjustesMensaje::setTextos(const std::optional<QString> &error, const std::optional<QString> &aviso)
+void AjustesMensaje::setTextos(const std::optional<QString> &error, const std::optional<QString> &aviso, bool negativo)
 {
     m_error = error;
     m_aviso = aviso;
+    m_negativo = negativo;
     setVisible(!vacio());
     setAccessibleName(m_error ? *m_error : m_aviso.value_or(QString()));
     updateGeometry();
@@ -265,12 +266,14 @@ void AjustesMensaje::setTextos(const std::optional<QString> &error, const std::o
 
 QString AjustesMensaje::simbolo() const
 {
-    return m_error ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("checkmark.circle.fill");
+    return m_error      ? QStringLiteral("exclamationmark.triangle.fill")
+           : m_negativo ? QStringLiteral("xmark.circle.fill")
+                        : QStringLiteral("checkmark.circle.fill");
 }
 
 TaColor AjustesMensaje::color() const
 {
-    return m_error ? AjustesTono::rojo() : AjustesTono::verde();
+    return m_error || m_negativo ? AjustesTono::rojo() : AjustesTono::verde();
 }
 
 QStringList AjustesMensaje::lineasPara(double ancho) const

@@ -85,7 +85,9 @@ public:
     explicit AjustesMensaje(QWidget *parent = nullptr);
     AjustesMensaje(const std::optional<QString> &error, const std::optional<QString> &aviso, QWidget *parent = nullptr);
 
-    void setTextos(const std::optional<QString> &error, const std::optional<QString> &aviso);
+    // `negativo`: the notice tells of a "no" (a join request refused), in red with a cross, not
+    // as a success.
+    void setTextos(const std::optional<QString> &error, const std::optional<QString> &aviso, bool negativo = false);
     bool esError() const { return m_error.has_value(); }
     bool vacio() const { return !m_error && !m_aviso; }
     // The lines shown (after the limit), the symbol and the colour.
@@ -103,4 +105,5 @@ private:
     QStringList lineasPara(double ancho) const;
     std::optional<QString> m_error;
     std::optional<QString> m_aviso;
+    bool m_negativo = false;
 };

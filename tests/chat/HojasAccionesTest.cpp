@@ -1004,6 +1004,7 @@ TEST(HojaConvertirTextos, CadaClaseConSuTituloPreguntaFechaYPie)
     // reminder always has its day and hour; the others a deadline day only when switched on) and
     // the footer naming the chat the card stays in.
     const QDateTime propuesta(QDate(2026, 12, 30), QTime(10, 15));
+    RelojFalso antes(propuesta.addDays(-1));   // the proposal is ahead: a reminder may be made
     Persona sinNombre;
     sinNombre.id = QStringLiteral("x1");
     sinNombre.handle = QStringLiteral("rita");
@@ -1026,7 +1027,7 @@ TEST(HojaConvertirTextos, CadaClaseConSuTituloPreguntaFechaYPie)
         std::optional<std::optional<QDateTime>> entregada;
         HojaConvertir h(c.tipo, QStringLiteral("Pedir presupuesto"), propuesta, {sinNombre},
                         [&](const QString &, std::optional<QDateTime> cuando, std::optional<QString>) { entregada = cuando; },
-                        nullptr, QStringLiteral("Ventas"));
+                        nullptr, QStringLiteral("Ventas"), antes);
         h.show();
         EXPECT_EQ(h.windowTitle(), QString::fromUtf8(c.titulo));
         EXPECT_EQ(h.cabeceraTitulo()->text(), QString::fromUtf8(c.pregunta));
@@ -1062,4 +1063,57 @@ TEST(HojaConvertirTextos, CadaClaseConSuTituloPreguntaFechaYPie)
         ASSERT_TRUE(entregada->has_value());
         EXPECT_EQ(**entregada, propuesta);
     }
+}
+
+// A reminder set less than a minute ahead (the picker's step is the minute) is made, at the minute
+// shown; one whose time is already past says why and makes nothing, also when the time passes
+// while the sheet is open.
+TEST(HojaConvertirRecordatorio, MenosDeUnMinutoValeYUnaHoraPasadaDiceQueNo)
+{
+    RelojFalso reloj(QDateTime(QDate(2026, 3, 5), QTime(10, 0, 40)));
+    std::optional<QDateTime> entregada;
+    int llamadas = 0;
+    HojaConvertir h(RegistroDeChat::recordatorio, QStringLiteral("Llamar a Bea"), reloj.ahora().addSecs(3600), {},
+                    [&](const QString &, std::optional<QDateTime> cuando, std::optional<QString>) {
+                        ++llamadas;
+                        entregada = cuando;
+                    },
+                    nullptr, QStringLiteral("Ventas"), reloj);
+    h.show();
+    ASSERT_NE(h.notaFecha(), nullptr);
+    EXPECT_TRUE(h.botonPrincipal()->isEnabled());
+    EXPECT_FALSE(h.notaFecha()->isVisible());
+
+    const struct {
+        const char *nombre;
+        QTime hora;
+        bool vale;
+    } casos[] = {
+        {"la hora en curso, ya empezada", QTime(10, 0), false},
+        {"una hora antes", QTime(9, 0), false},
+        {"el minuto siguiente: 20 s por delante", QTime(10, 1), true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        h.campoFecha()->setDateTime(QDateTime(QDate(2026, 3, 5), c.hora));
+        EXPECT_EQ(h.botonPrincipal()->isEnabled(), c.vale);
+        EXPECT_EQ(h.notaFecha()->isVisible(), !c.vale);
+        if (!c.vale) {
+            EXPECT_EQ(h.notaFecha()->text(),
+                      QStringLiteral("Esa hora ya pasó: el recordatorio no llegaría. Elige una hora a partir de ahora."));
+            capturarPng(&h, QStringLiteral("chat_recordatorio_hora_pasada"));
+            QTest::mouseClick(h.botonPrincipal(), Qt::LeftButton);
+            EXPECT_EQ(llamadas, 0);
+        }
+    }
+    // 10:01 chosen; the minute comes while the sheet is open: it says so before the click.
+    reloj.avanzar(30'000);
+    EXPECT_FALSE(h.botonPrincipal()->isEnabled());
+    EXPECT_TRUE(h.notaFecha()->isVisible());
+    h.campoFecha()->setDateTime(QDateTime(QDate(2026, 3, 5), QTime(10, 2)));
+    ASSERT_TRUE(h.botonPrincipal()->isEnabled());
+    QTest::mouseClick(h.botonPrincipal(), Qt::LeftButton);
+    ASSERT_EQ(llamadas, 1);
+    ASSERT_TRUE(entregada.has_value());
+    EXPECT_EQ(*entregada, QDateTime(QDate(2026, 3, 5), QTime(10, 2)));   // the minute shown, no seconds
 }

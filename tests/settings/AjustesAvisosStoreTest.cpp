@@ -276,6 +276,65 @@ TEST_F(AvisosEscritorioTest, LosQueLlegaronConLaAppCerradaSeMuestranUnaVezTresPo
     EXPECT_EQ(servidor.notify.size(), 5);
 }
 
+// A burst of stories while the app was closed does not fold a chat's messages into the summary:
+// messages and mentions are taken first and end on top, stories and reactions go last.
+TEST_F(AvisosEscritorioTest, UnaRafagaDeHistoriasNoTapaLosMensajesDelAtraso)
+{
+    for (int i = 1; i <= 3; ++i)
+        aviso("m" + std::to_string(i), {{"cuerpo", "mensaje " + std::to_string(i)}});
+    aviso("n1", {{"tipo", "menciones"}, {"cuerpo", "te mencionó"}, {"grupo", "chat/E1/c2"}, {"destino", destinoChat("c2")}});
+    for (int i = 1; i <= 12; ++i) {
+        const std::string h = "h" + std::to_string(i);
+        aviso(h, {{"tipo", "historias"},
+                  {"cuerpo", "historia " + std::to_string(i)},
+                  {"grupo", "historia/E1/" + h},
+                  {"destino", db::Value::map({{"clase", "historia"}, {"id", h}})}});
+    }
+    aviso("r1", {{"tipo", "comentarios"}, {"cuerpo", "reaccionó"}, {"grupo", "publicacion/E1/p1"},
+                 {"destino", db::Value::map({{"clase", "publicacion"}, {"id", "p1"}})}});
+    arrancar();
+    ASSERT_TRUE(esperarNotify(13));
+    girar(300);
+    ASSERT_EQ(servidor.notify.size(), 13);
+    QStringList cuerpos;
+    for (const auto &n : servidor.notify)
+        cuerpos << n.cuerpo;
+    // The messages and the mention end on top, just before the summary; the oldest stories are
+    // the ones folded.
+    EXPECT_EQ(cuerpos.mid(8), (QStringList{QStringLiteral("mensaje 1"), QStringLiteral("mensaje 2"), QStringLiteral("mensaje 3"),
+                                           QStringLiteral("te mencionó"), QStringLiteral("5 avisos más")}))
+        << cuerpos.join(u'|').toStdString();
+    EXPECT_TRUE(cuerpos.contains(QStringLiteral("historia 12")));
+    EXPECT_TRUE(cuerpos.contains(QStringLiteral("reaccionó")));
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_FALSE(cuerpos.contains(QStringLiteral("historia %1").arg(i))) << i;
+}
+
+// Of the three notices of a chat a start shows, the action of any withdraws the three (its item is
+// open now); another chat's stays.
+TEST_F(AvisosEscritorioTest, LaAccionDeUnoDelAtrasoRetiraLosDeSuChat)
+{
+    for (int i = 1; i <= 3; ++i)
+        aviso("a" + std::to_string(i), {{"cuerpo", "mensaje " + std::to_string(i)}});
+    aviso("b1", {{"grupo", "chat/E1/c2"}, {"destino", destinoChat("c2")}});
+    arrancar();
+    QList<AjustesAviso> abiertos;
+    store->abrir = [&](const AjustesAviso &a) { abiertos.append(a); };
+    ASSERT_TRUE(esperarNotify(4));
+    ASSERT_TRUE(esperarQue([&] { return store->mostrados().size() == 4; }));
+    QList<quint32> delChat;
+    quint32 otro = 0;
+    for (const auto &n : servidor.notify)
+        (n.cuerpo.startsWith(u"mensaje") ? delChat.append(n.id) : void(otro = n.id));
+    ASSERT_EQ(delChat.size(), 3);
+    servidor.invocar(delChat.first());   // the oldest
+    ASSERT_TRUE(esperarQue([&] { return abiertos.size() == 1; }));
+    for (quint32 id : delChat)
+        EXPECT_TRUE(esperarQue([&] { return servidor.cerradas.contains(id); })) << id;
+    EXPECT_FALSE(servidor.cerradas.contains(otro));
+    EXPECT_EQ(store->mostrados(), QList<quint32>{otro});
+}
+
 TEST_F(AvisosEscritorioTest, SinServidorDeAvisosNadaFallaNiSeMuestra)
 {
     arrancar(false);
@@ -425,6 +484,43 @@ TEST(AjustesAvisoMapeo, TextosYFotoAcotados)
     const auto sinTitulo = AjustesAviso::mapear(QStringLiteral("id2"), db::Value::map({{"tipo", "eventos"}, {"actorNombre", "Eva"}}));
     ASSERT_TRUE(sinTitulo);
     EXPECT_EQ(sinTitulo->titulo, QStringLiteral("Eva"));
+}
+
+// Which notices an item on screen stands for: its class, its id (any, for a whole section), its
+// section, its company (the settings' spaces are every company's).
+TEST(AjustesAvisoMapeo, ElAvisoDeUnElementoALaVista)
+{
+    const auto de = [](const char *empresa, const char *clase, const char *id, const char *seccion = "") {
+        AjustesAviso a;
+        a.empresaId = QString::fromUtf8(empresa);
+        a.destino = AjustesDestinoAviso{QString::fromUtf8(clase), QString::fromUtf8(id), QString::fromUtf8(seccion), {}};
+        return a;
+    };
+    const auto elemento = [](const char *clase, const char *id, const char *seccion = "") {
+        return AjustesDestinoAviso{QString::fromUtf8(clase), QString::fromUtf8(id), QString::fromUtf8(seccion), {}};
+    };
+    const struct {
+        AjustesAviso aviso;
+        AjustesDestinoAviso elemento;
+        bool de;
+    } casos[] = {
+        {de("E1", "chat", "c1"), elemento("chat", "c1"), true},
+        {de("E2", "chat", "c1"), elemento("chat", "c1"), false},
+        {de("E1", "chat", "c2"), elemento("chat", "c1"), false},
+        {de("E1", "tarea", "c1"), elemento("chat", "c1"), false},
+        {de("E1", "registro", "d1", "decisiones"), elemento("registro", "d1", "decisiones"), true},
+        {de("E1", "registro", "d1", "memoria"), elemento("registro", "d1", "decisiones"), false},
+        {de("E1", "empresa", "u7", "ingresos"), elemento("empresa", "", "ingresos"), true},
+        {de("E1", "empresa", "u7", "directorio"), elemento("empresa", "", "ingresos"), false},
+        {de("Z", "ajustes", "Z", "espacios"), elemento("ajustes", "", "espacios"), true},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(ajustesAvisoDe(c.aviso, QStringLiteral("E1"), c.elemento), c.de)
+            << c.aviso.empresaId.toStdString() << " " << c.aviso.destino->clase.toStdString() << " "
+            << c.aviso.destino->id.toStdString() << " " << c.elemento.clase.toStdString();
+    AjustesAviso sinDestino;
+    sinDestino.empresaId = QStringLiteral("E1");
+    EXPECT_FALSE(ajustesAvisoDe(sinDestino, QStringLiteral("E1"), elemento("chat", "c1")));
 }
 
 TEST(AjustesAvisoMapeo, AtrasadosPorGrupoYTope)

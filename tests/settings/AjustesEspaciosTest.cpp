@@ -2,6 +2,9 @@
 // answered from their row (entering the company, or saying how to), the spaces entered and left,
 // and the two rows on their own (menus, copies, the busy invitation).
 #include "settings/AjustesEspaciosPane.h"
+#include "settings/AjustesDetalle.h"
+#include "settings/AjustesNovedades.h"
+#include "settings/AjustesAyudas.h"
 #include "gate/AjustesCallable.h"
 #include "settings/AjustesEstados.h"
 #include "settings/AjustesFilasEspacios.h"
@@ -374,7 +377,8 @@ TEST(AjustesFilaInvitacionSola, CadaRespuestaUnaVezYOcupadaNoResponde)
 
 // Her join request from her side: waiting, then the company's answer arrives on her own note of
 // it while she looks (the administrator answers from another session, through the service). An
-// approval offers the company and a rejection says so; either goes once she has read it.
+// approval offers the company and a rejection says so, also in the settings' message band: a
+// refusal in red with a cross, not as a success; either goes once she has read it.
 TEST_F(PanelEspacios, SuSolicitudDeIngresoDiceLaRespuesta)
 {
     OtraSesion jefa{e.integrado};
@@ -401,6 +405,11 @@ TEST_F(PanelEspacios, SuSolicitudDeIngresoDiceLaRespuesta)
     const auto boton = [&](const char *nombre) { return pane->cuerpo()->findChild<QAbstractButton *>(QString::fromUtf8(nombre)); };
     const std::string membresia = "membresias/" + ana.toStdString();
 
+    AjustesDetalle detalle(*modelo);
+    detalle.resize(760, 560);
+    detalle.show();
+    auto *banda = detalle.findChild<AjustesMensaje *>(QStringLiteral("mensajeAjustes"));
+    ASSERT_NE(banda, nullptr);
     struct Caso {
         const char *empresa, *handle;
         bool aprobar;
@@ -427,6 +436,11 @@ TEST_F(PanelEspacios, SuSolicitudDeIngresoDiceLaRespuesta)
         ASSERT_TRUE(esperarQue([&] { return textoSolicitud() == QString::fromUtf8(c.respuesta); }))
             << textoSolicitud().toStdString();
         EXPECT_EQ(es.aviso().value_or(""), QString::fromUtf8(c.respuesta)) << "the banner no longer says to wait";
+        ASSERT_TRUE(esperarQue([&] { return banda->lineas().join(u' ') == QString::fromUtf8(c.respuesta); }))
+            << banda->lineas().join(u'|').toStdString();
+        EXPECT_EQ(banda->simbolo(), c.aprobar ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("xmark.circle.fill"));
+        EXPECT_EQ(banda->color().actual(), (c.aprobar ? AjustesTono::verde() : AjustesTono::rojo()).actual());
+        capturarPng(&detalle, QString::fromUtf8(c.captura) + QStringLiteral("-banda"));
         EXPECT_EQ(bool(boton("entrarSolicitud")), c.aprobar) << c.empresa;
         if (c.aprobar)
             EXPECT_EQ(boton("entrarSolicitud")->text(), QStringLiteral("Entrar a Delta"));

@@ -364,6 +364,7 @@ void ChatDetailView::abrir(const Chat &chat)
         return;
     }
     m_chat = chat;
+    m_leerAlVolver = false;   // the opening reads it
     m_p.pintor->fijarConversacion(chat.id);   // before its context: each chat keeps its own
     m_quieta->stop();
     m_p.pintor->fijarEnMovimiento(false);     // an opening paints each row once

@@ -116,6 +116,9 @@ public:
         std::function<void(const QString &postId)> onAbrirPost;
         // Whether the service can be reached (null: never said): the band, waiting messages' clock.
         const EstadoConexion *conexion = nullptr;
+        // Whether the person can see the conversation now (its window in front); null: always.
+        // A message that arrives while not is left unread until alFrente().
+        std::function<bool()> enVista;
     };
 
     explicit ChatDetailView(Partes partes, QWidget *parent = nullptr);
@@ -250,6 +253,8 @@ public:
     void grabarNotaVoz();
     void pedirHistorial();
     void irAlFinal();
+    // The window came in front: what arrived in the open chat meanwhile is read now.
+    void alFrente();
     // Up, Down, Page Up, Page Down, Home and End on the message list; false for any other key.
     bool teclaDeLista(QKeyEvent *evento);
     void resaltar(const QString &msgId);
@@ -481,6 +486,7 @@ private:
     QString m_estado;
     QString m_ultimoId;
     int m_cuantosVisibles = 0;
+    bool m_leerAlVolver = false;   // a message came while the window was not in front
     QList<TaSubidaEnCurso> m_subidas;
     bool m_poniendoTexto = false;
     bool m_enfocarAlMostrar = false;   // opened hidden: the composer takes the focus when it shows

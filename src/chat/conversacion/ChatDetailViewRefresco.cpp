@@ -138,11 +138,16 @@ void ChatDetailView::refrescar()
             m_lista->scrollTo(m_modelo->index(fila), QAbstractItemView::PositionAtTop);
         }
     }
-    // Read mark: a new last message from someone else while the chat is open.
+    // Read mark: a new last message from someone else while the chat is open and in view (else
+    // when the window comes in front).
     if (int(vis.size()) != m_cuantosVisibles) {
         m_cuantosVisibles = int(vis.size());
-        if (!vis.isEmpty() && vis.last()->autorUid != m_p.miUid && listo())
-            m_p.store->abrirChat(m_chat.id);
+        if (!vis.isEmpty() && vis.last()->autorUid != m_p.miUid && listo()) {
+            if (!m_p.enVista || m_p.enVista())
+                m_p.store->abrirChat(m_chat.id);
+            else
+                m_leerAlVolver = true;
+        }
     }
     const QString ultimo = vis.isEmpty() ? QString() : vis.last()->id;
     if (ultimo != m_ultimoId) {
@@ -273,4 +278,11 @@ void ChatDetailView::refrescarBajar()
         m_bajar->setFixedWidth(noLeidos >= 1 ? 56 : 32);
     }
     m_bajar->setVisible(mostrar);
+}
+
+void ChatDetailView::alFrente()
+{
+    if (!std::exchange(m_leerAlVolver, false) || m_chat.id.isEmpty())
+        return;
+    m_p.store->abrirChat(m_chat.id);
 }

@@ -268,7 +268,7 @@ QDialog *HojasAcciones::abrir(const QString &tipo, const Mensaje &m)
                     resp.reset();
                 convertir(m, clase, t, cuando, resp, *observadores).then([](const std::optional<QString> &) {});
             },
-            padre, m_ctx.chatTitulo);
+            padre, m_ctx.chatTitulo, m_ctx.reloj ? *m_ctx.reloj : Reloj::sistema());
         hoja->ponerPieResponsable(pie);
         if (clase == RegistroDeChat::tarea)
             hoja->ofrecerObservadores(m_ctx.dir, [observadores](const QStringList &obs) { *observadores = obs; });

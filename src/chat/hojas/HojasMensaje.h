@@ -232,13 +232,20 @@ private:
 };
 
 // Turns a message into a task, commitment, decision or reminder: title, an optional date and,
-// but for reminders, an optional responsible person. The date the user picks is passed on as is.
+// but for reminders, an optional responsible person. A deadline's date is passed on as picked;
+// a reminder's is the minute its picker shows (no hidden seconds) and must be ahead of `reloj`'s
+// now, however little (the service tells it at its minute): a time already past says so in a
+// red note and "Crear" waits, looked at again as the time goes by.
 class HojaConvertir : public HojaMensajeBase {
     Q_OBJECT
 public:
     HojaConvertir(RegistroDeChat tipo, const QString &titulo, const QDateTime &propuesta, const QList<Persona> &personas,
                   std::function<void(QString, std::optional<QDateTime>, std::optional<QString>)> onCrear,
-                  QWidget *parent = nullptr, const QString &chatTitulo = {});
+                  QWidget *parent = nullptr, const QString &chatTitulo = {}, Reloj &reloj = Reloj::sistema());
+    // Why a reminder at `cuando` cannot be made at `ahora` (its time is past); empty when it can.
+    static QString motivoRecordatorio(const QDateTime &cuando, const QDateTime &ahora);
+    // The red note under the date (a reminder's past time).
+    QLabel *notaFecha() const { return m_notaFecha; }
     QLineEdit *campoTitulo() const { return m_titulo; }
     QLabel *cabeceraTitulo() const { return m_cabeceraTitulo; }
     QLabel *etiquetaFecha() const { return m_etiquetaFecha; }
@@ -276,6 +283,11 @@ private:
     QComboBox *m_responsable = nullptr;
     QLabel *m_pieResponsable = nullptr;
     RegistroDeChat m_tipo;
+    Reloj &m_reloj;
+    QLabel *m_notaFecha = nullptr;
+    quint64 m_turnoFecha = 0;   // the latest wake-up at the chosen time
+    void revisar();
+    QDateTime cuandoElegido() const;
     const DirectorioStore *m_dir = nullptr;
     std::function<void(QStringList)> m_onObservadores;
     QPushButton *m_filaObservadores = nullptr;

@@ -195,6 +195,44 @@ void HojaProgramar::mostrar()
 
 // --- Convert into a record ---
 
+QString HojaConvertir::motivoRecordatorio(const QDateTime &cuando, const QDateTime &ahora)
+{
+    if (!cuando.isValid() || cuando <= ahora)
+        return QStringLiteral("Esa hora ya pasó: el recordatorio no llegaría. Elige una hora a partir de ahora.");
+    return {};
+}
+
+QDateTime HojaConvertir::cuandoElegido() const
+{
+    // The picker shows the minute: the seconds of the proposal it started from are not the user's.
+    QDateTime d = m_fecha->dateTime();
+    d.setTime(QTime(d.time().hour(), d.time().minute()));
+    return d;
+}
+
+void HojaConvertir::revisar()
+{
+    const QString t = m_titulo->text();
+    const bool conTitulo = std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c != u' ' && c != u'\t'; });
+    QString por;
+    if (m_tipo == RegistroDeChat::recordatorio) {
+        const QDateTime cuando = cuandoElegido();
+        const QDateTime ahora = m_reloj.ahora();
+        por = motivoRecordatorio(cuando, ahora);
+        taPonerNota(m_notaFecha, por.isEmpty() ? std::nullopt : std::optional<QString>(por));
+        // Looked at again when the chosen time comes (only the latest wake-up counts; a far time
+        // in steps of an hour at most).
+        const quint64 turno = ++m_turnoFecha;
+        if (por.isEmpty())
+            m_reloj.programar(std::min<qint64>(ahora.msecsTo(cuando) + 1, 3'600'000), this, [this, turno] {
+                if (turno == m_turnoFecha)
+                    revisar();
+            });
+    }
+    botonPrincipal()->setEnabled(conTitulo && por.isEmpty());
+    botonPrincipal()->setToolTip(por);
+}
+
 void HojaConvertir::ponerPieResponsable(const QString &texto)
 {
     if (!m_pieResponsable)
@@ -322,8 +360,9 @@ QString HojaConvertir::pieFecha(RegistroDeChat tipo, const QString &chatTitulo)
 HojaConvertir::HojaConvertir(RegistroDeChat tipo, const QString &titulo, const QDateTime &propuesta,
                              const QList<Persona> &personas,
                              std::function<void(QString, std::optional<QDateTime>, std::optional<QString>)> onCrear,
-                             QWidget *parent, const QString &chatTitulo)
-    : HojaMensajeBase(QStringLiteral("hojaConvertir"), tituloHoja(tipo), QStringLiteral("Crear"), parent), m_tipo(tipo)
+                             QWidget *parent, const QString &chatTitulo, Reloj &reloj)
+    : HojaMensajeBase(QStringLiteral("hojaConvertir"), tituloHoja(tipo), QStringLiteral("Crear"), parent), m_tipo(tipo),
+      m_reloj(reloj)
 {
     const bool recordatorio = tipo == RegistroDeChat::recordatorio;
     const auto cabecera = [this](const QString &texto, const char *nombre) {
@@ -382,25 +421,33 @@ HojaConvertir::HojaConvertir(RegistroDeChat tipo, const QString &titulo, const Q
     };
     verFecha(m_conFecha->isChecked());
     connect(m_conFecha, &QCheckBox::toggled, this, verFecha);
+    if (recordatorio) {
+        m_notaFecha = taNotaRoja(this);
+        m_notaFecha->setObjectName(QStringLiteral("notaFecha"));
+        cuerpo()->addWidget(m_notaFecha);
+        connect(m_fecha, &QDateTimeEdit::dateTimeChanged, this, &HojaConvertir::revisar);
+    }
     m_pieFecha = new QLabel(pieFecha(tipo, chatTitulo), this);
     m_pieFecha->setObjectName(QStringLiteral("pieFecha"));
     m_pieFecha->setWordWrap(true);
     taEstilo(m_pieFecha, TaEstilo::leyenda2, TaColor::etiqueta2());
     cuerpo()->addWidget(m_pieFecha);
     cuerpo()->addStretch(1);
-    const auto revisar = [this] {
-        const QString t = m_titulo->text();
-        botonPrincipal()->setEnabled(std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c != u' ' && c != u'\t'; }));
-    };
-    connect(m_titulo, &QLineEdit::textChanged, this, revisar);
+    connect(m_titulo, &QLineEdit::textChanged, this, &HojaConvertir::revisar);
     revisar();
     connect(botonPrincipal(), &QPushButton::clicked, this, [this, onCrear = std::move(onCrear)] {
+        // Looked at again: the time may have passed since the button was last updated.
+        revisar();
+        if (!botonPrincipal()->isEnabled())
+            return;
         std::optional<QDateTime> cuando;
         if (m_conFecha->isChecked()) {
             cuando = m_fecha->dateTime();
             // A deadline's picker shows the day only: the hour is the proposal's.
             if (m_tipo != RegistroDeChat::recordatorio)
                 cuando->setTime(m_horaPropuesta);
+            else
+                cuando = cuandoElegido();
         }
         std::optional<QString> responsable;
         if (m_responsable && !m_responsable->currentData().toString().isEmpty())

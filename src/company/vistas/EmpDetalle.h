@@ -4,7 +4,10 @@
 // A QStackedWidget; switching sections or role builds the module afresh. GUI thread only.
 #include <QStackedWidget>
 
+#include <functional>
+
 class ModeloMiEmpresa;
+class NucleoModuloEmp;
 enum class SeccionEmpresa;
 
 class EmpDetalle : public QStackedWidget {
@@ -19,6 +22,10 @@ public:
 private:
     void mostrar();
     QWidget *construir(SeccionEmpresa s);
+    // The module of section `s` opens the record the area was asked for (`abrir`, once its
+    // store knows it) and tells the area the record it shows (`elegido`: its document's id).
+    void seguirElemento(SeccionEmpresa s, NucleoModuloEmp &nucleo, std::function<bool(const QString &)> abrir,
+                        std::function<QString()> elegido);
 
     ModeloMiEmpresa &m_modelo;
     QWidget *m_espera = nullptr;
@@ -26,4 +33,5 @@ private:
     int m_seccionVista = -1;
     bool m_adminVisto = false;
     int m_construidos = 0;
+    std::function<void()> m_mirar;   // the module shown's seguirElemento, when it has one
 };

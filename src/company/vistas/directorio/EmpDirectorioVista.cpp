@@ -212,8 +212,19 @@ EmpDirectorioVista::EmpDirectorioVista(ModeloMiEmpresa &modelo, QWidget *parent)
         refrescarDetalle();
     });
     connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, &EmpDirectorioVista::refrescarBarra);
+    connect(&m_modelo, &ModeloMiEmpresa::cambio, this, &EmpDirectorioVista::abrirPedido);
     cablearComandos();
     refrescar();
+}
+
+void EmpDirectorioVista::abrirPedido()
+{
+    // The member a notice names ("entró sin puesto"), once the directory knows him.
+    const std::optional<QString> uid = m_modelo.porAbrir(SeccionEmpresa::directorio);
+    if (!uid || m_modelo.seccion() != SeccionEmpresa::directorio || !m_modelo.directorio().por(*uid))
+        return;
+    m_modelo.tomarPorAbrir();
+    fijarSeleccion({*uid});
 }
 
 EmpDirectorioVista::~EmpDirectorioVista()
@@ -286,12 +297,14 @@ void EmpDirectorioVista::seleccionDeLaVista(const QSet<QString> &ids)
     if (ids == m_vista.seleccion)
         return;
     m_vista.seleccion = ids;
+    m_modelo.setElegido(ids.size() == 1 ? *ids.cbegin() : QString());
     cablearComandos();
     refrescarDetalle();
 }
 
 void EmpDirectorioVista::refrescar()
 {
+    abrirPedido();
     refrescarBarra();
     refrescarContenido();
     refrescarDetalle();

@@ -84,6 +84,8 @@ private:
     void cablearComandos();
     void seleccionDeLaVista(const QSet<QString> &ids);
     void abrirHoja(QDialog *h);
+    // Selects the member the area was asked to open (ModeloMiEmpresa::porAbrir), once known.
+    void abrirPedido();
 
     ModeloMiEmpresa &m_modelo;
     DirectorioVistaEmp m_vista;
