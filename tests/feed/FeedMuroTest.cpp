@@ -267,6 +267,7 @@ TEST(TarjetaPost, PiezasYZonasSegunElPost)
     EXPECT_TRUE(d.zona(ZonaPost::verMas));
     ASSERT_TRUE(d.zona(ZonaPost::foto));
     EXPECT_NEAR(d.zona(ZonaPost::foto)->rect.width() / d.zona(ZonaPost::foto)->rect.height(), 2.0, 0.01);
+    EXPECT_EQ(d.zona(ZonaPost::foto)->ayuda, QStringLiteral("Ver la foto a pantalla completa · doble clic para reaccionar"));
     EXPECT_TRUE(d.zona(ZonaPost::adjunto, 0));
     EXPECT_TRUE(d.textos.contains(QStringLiteral("PDF · 2 KB")));
     // A tall photo is capped at 300 in the list.

@@ -52,7 +52,10 @@ void Constructor::media()
         t.previa = DisenoPost::previa(post.preview);
         d.trazos.append(t);
         if (url) {
-            zona(ZonaPost::foto, r, QStringLiteral("Ver la foto a pantalla completa · doble clic para reaccionar"));
+            // Only the wall's rows react to a double click on the photo; the detail opens it.
+            zona(ZonaPost::foto, r,
+                 c.enLista ? QStringLiteral("Ver la foto a pantalla completa · doble clic para reaccionar")
+                           : QStringLiteral("Ver la foto a pantalla completa"));
             d.textos.append(QStringLiteral("Foto de la publicación de ") + nombreVisible());
         } else
             fotoEnCurso(r);
