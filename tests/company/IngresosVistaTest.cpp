@@ -65,6 +65,17 @@ TEST(TextosIngresoEmp, LineaDeFechaYCuentas)
     }
     EXPECT_EQ(TextosIngresoEmp::tituloRechazo("Ana"), "¿Rechazar a Ana?");
     EXPECT_EQ(TextosIngresoEmp::enlaceCorreo("ana+x y@ejemplo.test"), "mailto:ana%2Bx%20y@ejemplo.test");
+    // The captions of the invitation sheet say what the switch does: waiting while it is on, at once
+    // while it is off (but for a link without a code, which only finds the company by its @).
+    const QString espera = "Quien use este enlace pide entrar; tú apruebas su entrada en Solicitudes de ingreso.";
+    const QString alMomento = "Quien use este enlace entra al momento: la empresa no pide aprobación para entrar.";
+    for (const auto &[requiere, conCodigo, esperado] : {std::tuple{true, true, espera}, std::tuple{true, false, espera},
+                                                        std::tuple{false, false, espera}, std::tuple{false, true, alMomento}})
+        EXPECT_EQ(TextosIngresoEmp::pieEnlace(requiere, conCodigo), esperado) << requiere << conCodigo;
+    EXPECT_TRUE(TextosIngresoEmp::pieCodigo(true).startsWith("Quien use el código queda esperando aprobación"));
+    EXPECT_TRUE(TextosIngresoEmp::pieCodigo(false).startsWith("Quien use el código entra al momento"));
+    EXPECT_TRUE(TextosIngresoEmp::leyendaAprobacion(false).startsWith("Quien llega con el código de invitación o con el enlace personal "
+                                                                      "de su correo de invitación entra al momento"));
 }
 
 namespace {
