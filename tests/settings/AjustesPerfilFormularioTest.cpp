@@ -193,6 +193,11 @@ TEST_F(PerfilEditable, EditaNombreTelefonoYCumpleYGuardaConCtrlS)
     AjustesBarraGuardar *barra = p->barraGuardar();
     AjustesStore &st = modelo->store();
 
+    // The achievements' example names this year, not a past one.
+    auto *logros = f->findChild<AjustesCampoCreciente *>(QStringLiteral("campoLogros"));
+    ASSERT_TRUE(logros);
+    EXPECT_EQ(logros->placeholderText(), QStringLiteral("Meta anual %1").arg(QDate::currentDate().year()));
+
     // The company's values as stored, "Sin asignar" for the blank ones.
     EXPECT_EQ(f->filaEmpresa("Puesto")->valor()->text(), QStringLiteral("Cajera"));
     EXPECT_EQ(f->filaEmpresa("Área")->valor()->text(), QStringLiteral("Sin asignar"));
