@@ -3,7 +3,7 @@
 // notice; what they show is refreshed here too.
 #include "chat/conversacion/ChatDetailView.h"
 
-#include "chat/BandaSinConexion.h"
+#include "kit/BandaSinConexion.h"
 #include "chat/TagTipoChat.h"
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/SeleccionConversacion.h"
