@@ -334,18 +334,49 @@ void LoginView::refrescarCuentas()
 
 void LoginView::elegirCuenta(const TaCuentaGuardada &c)
 {
-    // Without a session the service gives no one-tap entry: the account's address is written
-    // for it, and its password (or its sign-in button) does the rest.
     m_puerta.setErrorLogin(std::nullopt);
+    if (!m_guardadas || !c.entraDeUnToque()) {
+        pedirCredencial(c, QString());
+        return;
+    }
+    // One tap: the pass kept in the keychain enters the account; its password is asked for only
+    // when the service refuses the pass. Started after the click, since the list is laid anew as
+    // the switch goes.
+    m_pista->setText(QStringLiteral("Entrando como ") + TaCortinaCambioCuenta::titulo(c) + QStringLiteral("…"));
+    m_pista->show();
+    QTimer::singleShot(0, this, [this, c] {
+        [](QPointer<LoginView> yo, QPointer<TaCuentasGuardadas> g, TaCuentaGuardada c) -> QCoro::Task<> {
+            if (!g)
+                co_return;
+            const TaCuentasGuardadas::Resultado r = co_await g->cambiar(c);
+            if (!yo || !g)
+                co_return;
+            switch (r) {
+            case TaCuentasGuardadas::Resultado::hecho:
+            case TaCuentasGuardadas::Resultado::ocupado: co_return;
+            case TaCuentasGuardadas::Resultado::pideCredencial:
+                yo->pedirCredencial(c, QStringLiteral("Su entrada de un toque ya no vale en este equipo. "));
+                co_return;
+            case TaCuentasGuardadas::Resultado::fallo:
+                yo->pedirCredencial(c, g->textoUltimoFallo() + QLatin1Char(' '));
+                co_return;
+            }
+        }(QPointer<LoginView>(this), m_guardadas, c);
+    });
+}
+
+void LoginView::pedirCredencial(const TaCuentaGuardada &c, const QString &antes)
+{
+    // The account's address is written for it, and its password (or its sign-in button) does the rest.
     const bool conContrasena = c.proveedor.isEmpty() || c.proveedor == QLatin1String("password");
     m_correo->setText(c.correo.trimmed());
     m_contrasena->clear();
     if (conContrasena) {
-        m_pista->setText(QStringLiteral("Escribe la contraseña de ") + c.correo.trimmed() +
+        m_pista->setText(antes + QStringLiteral("Escribe la contraseña de ") + c.correo.trimmed() +
                          QStringLiteral(". Ya dentro, cambias entre tus cuentas de un toque en Ajustes › Cuenta."));
         m_contrasena->setFocus();
     } else {
-        m_pista->setText(QStringLiteral("Esta cuenta entra con ") + c.etiquetaProveedor() +
+        m_pista->setText(antes + QStringLiteral("Esta cuenta entra con ") + c.etiquetaProveedor() +
                          QStringLiteral(": usa su botón, más abajo. Ya dentro, cambias entre tus cuentas de un toque en Ajustes › Cuenta."));
     }
     m_pista->show();

@@ -3,8 +3,9 @@
 // model, the e-mail code sheet for a sign-in by code, and the sign-up chain (confirm the address
 // with a code, then the sign-up sheet with the confirmed address and the typed password). The
 // gate's block of the other sign-in methods goes under the buttons. Above the fields, the accounts
-// saved on this device (`setCuentas`): picking one writes its address and asks for its password,
-// so that an account kept by "Agregar otra cuenta" is there to come back to. GUI thread only.
+// saved on this device (`setCuentas`): picking one enters it with one click through its device
+// pass, so that an account kept by "Agregar otra cuenta" is there to come back to; without a pass,
+// or when the service refuses it, its address is written and its password asked for. GUI thread only.
 #include "app/CodigoCorreoAPI.h"
 
 #include <QPointer>
@@ -62,6 +63,9 @@ private:
     void refrescar();
     void refrescarCuentas();
     void elegirCuenta(const TaCuentaGuardada &c);
+    // Writes the account's address and asks for its password (or points at its provider's
+    // button), `antes` leading the hint.
+    void pedirCredencial(const TaCuentaGuardada &c, const QString &antes);
 
     PuertaModel &m_puerta;
     CodigoCorreoServicios m_servicios;

@@ -7,13 +7,14 @@
 #include "settings/AjustesModelo.h"
 #include "settings/AjustesNotifPane.h"
 #include "media/TaSubidaMedios.h"
+#include "model/EstadoConexion.h"
 #include "platform/storage/Storage.h"
 
 #include <QSettings>
 
 TaAreaAjustes::TaAreaAjustes(db::Database &db, AjustesCanal canal, std::function<void()> salir, QWidget *ventana,
                              AuthModel *sesion, bool conColumnas)
-    : TaArea(ventana), m_modelo(std::make_unique<AjustesModelo>(db, canal))
+    : TaArea(ventana), m_modelo(std::make_unique<AjustesModelo>(db, canal)), m_conexion(std::make_unique<EstadoConexion>(db))
 {
     m_modelo->sesion = sesion;
     const QString direccion = QSettings().value(QLatin1String(ConexionServicio::kClaveDireccion)).toString();
@@ -43,7 +44,9 @@ TaAreaAjustes::TaAreaAjustes(db::Database &db, AjustesCanal canal, std::function
 
 TaArea::Columnas TaAreaAjustes::hacerColumnas(QWidget *ventana)
 {
-    return {new AjustesContenido(*m_modelo, ventana), new AjustesDetalle(*m_modelo, ventana)};
+    auto *detalle = new AjustesDetalle(*m_modelo, ventana);
+    detalle->fijarConexion(m_conexion.get());
+    return {new AjustesContenido(*m_modelo, ventana), detalle};
 }
 
 TaAreaAjustes::~TaAreaAjustes()

@@ -13,6 +13,7 @@
 #include <memory>
 
 class AjustesModelo;
+class EstadoConexion;
 class AuthModel;
 namespace storage { class Storage; }
 namespace auth { class Auth; }
@@ -54,4 +55,6 @@ private:
     static TaAreaAjustes *hacer(QWidget *ventana, db::Database &db, AjustesCanal canal, std::function<void()> salir,
                                 AuthModel *sesion, storage::Storage *almacen, auth::Auth *auth, bool conColumnas);
     std::unique_ptr<AjustesModelo> m_modelo;
+    // Whether the service can be reached: the detail column's band follows it.
+    std::unique_ptr<EstadoConexion> m_conexion;
 };

@@ -303,27 +303,31 @@ QCoro::Task<QString> TaCuentasGuardadas::idDispositivo()
 }
 
 QCoro::Task<TaCuentasGuardadas::Llamada> TaCuentasGuardadas::llamar(QString nombre, QJsonObject datos,
-                                                                    std::chrono::milliseconds plazo)
+                                                                    std::chrono::milliseconds plazo, bool sinSesion)
 {
     Llamada r;
     QPointer<auth::Auth> auth = m_auth;
     QPointer<functions::Callable> callable = m_callable;
-    if (!auth || !auth->currentUser() || !callable) {
+    if (!callable || (!sinSesion && (!auth || !auth->currentUser()))) {
         r.fallo = Llamada::Fallo::sinSesion;
         r.descripcion = QStringLiteral("No hay sesión iniciada.");
         co_return r;
     }
-    const auto token = co_await auth->getIDToken(false);
-    if (!token.ok()) {
-        r.fallo = token.error.code == auth::AuthError::kRed ? Llamada::Fallo::red : Llamada::Fallo::token;
-        r.descripcion = QString::fromStdString(token.error.message);
-        co_return r;
+    QString idToken;
+    if (!sinSesion) {
+        const auto token = co_await auth->getIDToken(false);
+        if (!token.ok()) {
+            r.fallo = token.error.code == auth::AuthError::kRed ? Llamada::Fallo::red : Llamada::Fallo::token;
+            r.descripcion = QString::fromStdString(token.error.message);
+            co_return r;
+        }
+        idToken = QString::fromStdString(*token.value);
     }
     if (!callable) {
         r.fallo = Llamada::Fallo::sinSesion;
         co_return r;
     }
-    const functions::RespuestaCallable resp = co_await callable->llamar(nombre, datos, plazo, QString::fromStdString(*token.value));
+    const functions::RespuestaCallable resp = co_await callable->llamar(nombre, datos, plazo, idToken);
     if (!resp.http.llego()) {
         r.fallo = Llamada::Fallo::red;
         r.descripcion = resp.http.detalle;

@@ -122,7 +122,8 @@ public:
     void anotarContrasenaObligatoria(const QString &uid) override;
     // Removes every entry of `uid`; with `enServidor` the service withdraws this device's pass.
     QCoro::Task<> olvidar(QString uid, bool enServidor, std::chrono::milliseconds plazo = std::chrono::seconds(30));
-    // Switches the signed-in user to `cuenta` with its device pass.
+    // Switches the signed-in user to `cuenta` with its device pass; with nobody signed in (the
+    // sign-in screen), enters `cuenta` with it.
     QCoro::Task<Resultado> cambiar(TaCuentaGuardada cuenta);
 
     // Time limit of the wait for the new account's window after a switch.
@@ -142,7 +143,8 @@ private:
         QJsonObject result;
     };
 
-    QCoro::Task<Llamada> llamar(QString nombre, QJsonObject datos, std::chrono::milliseconds plazo);
+    // `sinSesion`: called without the signed-in user's token (a function open to anyone).
+    QCoro::Task<Llamada> llamar(QString nombre, QJsonObject datos, std::chrono::milliseconds plazo, bool sinSesion = false);
     void guardar(QList<TaCuentaGuardada> lista);
     QCoro::Task<> escribirPendiente();
     void guardarPase(const QString &uid, const QString &secreto);

@@ -73,7 +73,10 @@ QCoro::Task<TaCuentasGuardadas::Resultado> TaCuentasGuardadas::canjearYEntrar(Ta
     datos.insert(QLatin1String("uid"), objetivo.uid);
     datos.insert(QLatin1String("deviceId"), objetivo.deviceId);
     datos.insert(QLatin1String("secreto"), objetivo.secreto);
-    const Llamada r = co_await llamar(QStringLiteral("cambiarACuenta"), datos, std::chrono::seconds(20));
+    // Signed out, the pass is redeemed by the function open to anyone.
+    const bool fuera = !m_auth || !m_auth->currentUser();
+    const Llamada r = co_await llamar(fuera ? QStringLiteral("entrarConPase") : QStringLiteral("cambiarACuenta"), datos,
+                                      std::chrono::seconds(20), fuera);
     if (!yo)
         co_return Resultado::fallo;
     if (r.fallo != Llamada::Fallo::ninguno) {

@@ -1,6 +1,6 @@
 #include "chat/ChatsColumna.h"
 
-#include "chat/BandaSinConexion.h"
+#include "kit/BandaSinConexion.h"
 #include "chat/BorradoresStore.h"
 #include "chat/HojasNuevoChat.h"
 #include "chat/ListaChatsDelegado.h"
@@ -74,16 +74,23 @@ protected:
 };
 
 // The fade over the trailing edge of the chip strip: the canvas colour from clear to solid, 18
-// points wide; clicks go through it to the chips. It follows its parent's size.
+// points wide; clicks go through it to the chips. It follows its parent's size, and shows only
+// while chips lie beyond that edge: scrolled to the end, or with every chip in view, the last
+// chip is not faded into a cut word.
 class DesvanecidoBorde : public QWidget {
 public:
     static constexpr int kAncho = 18;
-    explicit DesvanecidoBorde(QWidget *padre) : QWidget(padre)
+    explicit DesvanecidoBorde(QScrollArea *padre) : QWidget(padre)
     {
         setObjectName(QStringLiteral("desvanecido"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         padre->installEventFilter(this);
         taSeguirTema(this);
+        QScrollBar *barra = padre->horizontalScrollBar();
+        const auto seguir = [this, barra] { setVisible(barra->value() < barra->maximum()); };
+        connect(barra, &QScrollBar::valueChanged, this, seguir);
+        connect(barra, &QScrollBar::rangeChanged, this, seguir);
+        seguir();
         colocar();
         raise();
     }
@@ -247,7 +254,7 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
     desliza->setWidget(chips);
     m_tira = desliza;
     desliza->viewport()->installEventFilter(this);   // an ordinary mouse wheel scrolls it sideways
-    new DesvanecidoBorde(m_tira);
+    new DesvanecidoBorde(desliza);
     c->addWidget(m_tira);
 
     m_banda = new QWidget(this);
@@ -570,6 +577,13 @@ void ChatsColumna::fijarFiltro(FiltroChats filtro)
     }
     m_estado.filtro = filtro;
     aplicarResumen();
+    // The chosen chip whole in view, clear of the fade (a click on one half under the edge brings
+    // it in), once the strip has laid out its chips at their new sizes.
+    if (auto *tira = qobject_cast<QScrollArea *>(m_tira); tira && chip(filtro) && tira->widget()) {
+        if (QLayout *l = tira->widget()->layout())
+            l->activate();
+        tira->ensureWidgetVisible(chip(filtro), DesvanecidoBorde::kAncho + 2, 0);
+    }
 }
 
 void ChatsColumna::fijarBusqueda(const QString &texto)

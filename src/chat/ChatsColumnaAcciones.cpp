@@ -1,6 +1,6 @@
 #include "chat/ChatsColumna.h"
 
-#include "chat/BandaSinConexion.h"
+#include "kit/BandaSinConexion.h"
 #include "chat/BorradoresStore.h"
 #include "chat/HojasNuevoChat.h"
 #include "chat/ListaChatsModelo.h"

@@ -48,8 +48,10 @@ void CatalogoEmpresaStore::empezar(const QString &empresaId)
 
 void CatalogoEmpresaStore::aplicarPuestos(QList<PuestoEmpresa> lista, const QString &error)
 {
+    // As a file browser orders names: case aside, digit runs by their value ("Cajero 9" before "Cajero 10").
     QCollator c;
     c.setCaseSensitivity(Qt::CaseInsensitive);
+    c.setNumericMode(true);
     std::stable_sort(lista.begin(), lista.end(), [&](const PuestoEmpresa &a, const PuestoEmpresa &b) {
         if (a.nivel != b.nivel)
             return a.nivel < b.nivel;

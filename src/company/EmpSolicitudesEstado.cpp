@@ -54,12 +54,38 @@ EmpSolicitudesEstado::EmpSolicitudesEstado(Entradas entradas, SolicitudesStore &
     : NucleoModuloEmp(std::move(entradas), directorio, parent), m_store(store), m_actividad(actividad)
 {
     connect(&m_store, &SolicitudesStore::cambio, this, &EmpSolicitudesEstado::alCambiarStore);
+    elegirVistaInicial();
+}
+
+void EmpSolicitudesEstado::elegirVistaInicial()
+{
+    if (m_vistaElegida || m_store.cargando())
+        return;
+    m_vistaElegida = true;
+    if (m_alcance != AlcanceSolicitud::solicitadas)
+        return;
+    // Nothing of one's own waits while others wait for one: the screen opens on what to review.
+    const auto pendiente = [](const SolicitudEmpresa &s) {
+        return s.estado == QLatin1String("Nueva") || s.estado == QLatin1String("Pendiente");
+    };
+    bool mias = false, porRevisar = false;
+    for (const SolicitudEmpresa &s : m_store.solicitudes()) {
+        if (!pendiente(s))
+            continue;
+        mias = mias || solicitudCaeEn(s, AlcanceSolicitud::solicitadas, m_e.miUid, m_e.soyAdmin);
+        porRevisar = porRevisar || solicitudCaeEn(s, AlcanceSolicitud::recibidas, m_e.miUid, m_e.soyAdmin);
+    }
+    if (!mias && porRevisar) {
+        m_alcance = AlcanceSolicitud::recibidas;
+        m_cubeta = 0;
+    }
 }
 
 // --- view state ---
 
 void EmpSolicitudesEstado::setAlcance(AlcanceSolicitud a)
 {
+    m_vistaElegida = true;   // the user's choice stands
     if (a != m_alcance)
         cambiarVista(a, m_cubeta);
 }
@@ -141,6 +167,7 @@ void EmpSolicitudesEstado::abrirHoja(AccionSolicitud a, std::optional<SolicitudE
 
 void EmpSolicitudesEstado::alCambiarStore()
 {
+    elegirVistaInicial();
     // "Del equipo" withdrawn while it is shown: back to the user's own requests.
     if (!alcances().contains(m_alcance))
         setAlcance(AlcanceSolicitud::solicitadas);

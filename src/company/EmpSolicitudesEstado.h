@@ -156,6 +156,9 @@ signals:
 
 private:
     void alCambiarStore();
+    // Once the store has read its first list, and unless a view was chosen: "Recibidas" when
+    // nothing the user asked for is pending and something addressed to him is.
+    void elegirVistaInicial();
     // An emptied selection stops the activity feed; the cancel command is decided again.
     void alCambiarSeleccion() override;
     // Shows the bucket `cubeta` of the view `alcance`; when that is another list, the selection
@@ -168,6 +171,7 @@ private:
     std::function<std::optional<QString>()> m_bloqueoNueva;
 
     AlcanceSolicitud m_alcance = AlcanceSolicitud::solicitadas;
+    bool m_vistaElegida = false;   // the first view decided, or one chosen
     int m_cubeta = 0;
     QString m_filtroTipo = QStringLiteral("todos");
     QString m_filtroPrioridad = QStringLiteral("todas");

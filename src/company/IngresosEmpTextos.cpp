@@ -42,6 +42,22 @@ QString leyendaAprobacion(bool requiere)
                           "al momento. Quien llega solo con el @ público queda pendiente hasta que alguien lo apruebe aquí.");
 }
 
+QString pieEnlace(bool requiere, bool conCodigo)
+{
+    if (requiere || !conCodigo)
+        return QStringLiteral("Quien use este enlace pide entrar; tú apruebas su entrada en Solicitudes de ingreso.");
+    return QStringLiteral("Quien use este enlace entra al momento: la empresa no pide aprobación para entrar.");
+}
+
+QString pieCodigo(bool requiere)
+{
+    if (requiere)
+        return QStringLiteral("Quien use el código queda esperando aprobación en Solicitudes de ingreso: entrar a la empresa "
+                              "con el código o con el @ siempre lo confirma alguien.");
+    return QStringLiteral("Quien use el código entra al momento: la empresa no pide aprobación para entrar. Solo quien llega "
+                          "con el @ público queda esperando en Solicitudes de ingreso.");
+}
+
 QString ayudaReabrir(bool soyAdmin)
 {
     return soyAdmin ? QStringLiteral("Borra el rechazo para que pueda volver a pedir entrar")

@@ -21,6 +21,11 @@ QString ayudaReabrir(bool soyAdmin);
 // the personal invitation link waits to be approved; off, the code enters at once too (the public
 // @ alone always waits: unirseAEmpresa).
 QString leyendaAprobacion(bool requiere);
+// The invitation sheet's captions under its link and its code: what the service does with whoever
+// uses them while the company asks for approval (`requiere`) or not; a link without a code only
+// finds the company by its @, which always waits.
+QString pieEnlace(bool requiere, bool conCodigo);
+QString pieCodigo(bool requiere);
 QString tituloRechazo(const QString &nombre);
 QString tituloReabrir(const QString &nombre);
 // "mailto:" and the address, percent-encoded (the at sign kept).

@@ -28,16 +28,21 @@ QString texto(const QString &empresa, const QString &handle, const QString &codi
     return textoConEnlace(empresa, link(handle, codigo, host), codigo);
 }
 
-QString textoConEnlace(const QString &empresa, const QString &enlace, const QString &codigo)
+QString textoConEnlace(const QString &empresa, const QString &enlace, const QString &codigo, bool alMomento)
 {
     const QString c = taSinEspaciosNiTabs(codigo);
+    // Without a code the link only finds the company by its @: that always waits for approval.
+    const bool entra = alMomento && !c.isEmpty();
     QString r = QStringLiteral("Únete a ") + empresa
                 + QStringLiteral(" en Tandelo 💬\n\nTandelo es nuestra app para coordinar al equipo: chats, tareas, anuncios y "
-                                 "agenda en un solo lugar.\n\nDescarga la app y pide entrar a nuestro equipo con este enlace:\n")
-                + enlace + QStringLiteral("\n\n¿Ya tienes Tandelo? Pega este enlace");
+                                 "agenda en un solo lugar.\n\nDescarga la app y ")
+                + (entra ? QStringLiteral("entra") : QStringLiteral("pide entrar"))
+                + QStringLiteral(" a nuestro equipo con este enlace:\n") + enlace
+                + QStringLiteral("\n\n¿Ya tienes Tandelo? Pega este enlace");
     if (!c.isEmpty())
         r += QStringLiteral(" o escribe el código ") + c;
-    return r + QStringLiteral(" en «Unirse a una empresa». Un administrador aprueba tu entrada.");
+    return r + (entra ? QStringLiteral(" en «Unirse a una empresa» y entras al momento.")
+                      : QStringLiteral(" en «Unirse a una empresa». Un administrador aprueba tu entrada."));
 }
 
 Informe informeEnvio(const QJsonObject &respuesta)

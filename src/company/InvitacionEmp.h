@@ -18,7 +18,8 @@ QString texto(const QString &empresa, const QString &handle, const QString &codi
               const QString &host = QStringLiteral("tandelo.app"));
 // The same message around a link already made (the sheet's, which on a standalone service is the
 // app's own form of it).
-QString textoConEnlace(const QString &empresa, const QString &enlace, const QString &codigo);
+// `alMomento`: the link or the code lets its holder in at once (the company asks for no approval).
+QString textoConEnlace(const QString &empresa, const QString &enlace, const QString &codigo, bool alMomento = false);
 
 struct Informe {
     QString texto;

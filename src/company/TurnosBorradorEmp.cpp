@@ -99,6 +99,9 @@ TaTurnosBorrador TaTurnosBorrador::desde(const QList<TurnoEmp> &turnos, const st
     std::stable_partition(orden.begin(), orden.end(), [](const TurnoEmp &t) { return t.id == QLatin1String("principal"); });
     for (const TurnoEmp &t : orden)
         b.m_lista.append({nuevoId(), t.id, t.nombre, horarioDe(t)});
+    // Nothing stored: the branch still has its main shift, unnamed and without hours.
+    if (b.m_lista.isEmpty())
+        b.m_lista.append({nuevoId(), QStringLiteral("principal"), QString(), horarioDe(std::optional<TaJornadaEmpresa>())});
     if (b.m_lista.size() >= 2 && !b.m_lista.first().horario.activo) {
         // The hours proposed are the company's workday when the caller passes none (the editor
         // never does); read like any stored schedule.

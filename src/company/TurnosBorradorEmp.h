@@ -42,6 +42,7 @@ public:
     // is every day. With two or more and a main shift without hours, the main shift shows
     // `horarioEmpresa`, or without it the current company's workday (TaJornadaActual::jornada; 09:00
     // to 18:00, Monday to Friday when there is none either), switched on, and `primeroSinHoras` is set.
+    // With none stored, the one main shift ("principal"), unnamed and without hours of its own.
     static TaTurnosBorrador desde(const QList<TurnoEmp> &turnos,
                                   const std::optional<TaJornadaEmpresa> &horarioEmpresa = std::nullopt);
 

@@ -28,6 +28,7 @@ Persona Persona::mapear(const QString &id, const db::Value &datos)
     p.fondoChatFoto = textoNoVacio(campo(datos, "fondoChatFoto"));
     if (const std::optional<QString> h = texto(campo(datos, "handle")))
         p.handle = TaIdentidad::sinArroba(TaIdentidad::sinBlancosDeBorde(*h));
+    p.activo = booleano(campo(datos, "activo")) != std::optional<bool>(false);
     return p;
 }
 

@@ -19,6 +19,7 @@ struct Persona {
     std::optional<QString> fondoChat;       // never empty
     std::optional<QString> fondoChatFoto;   // never empty
     QString handle;                         // without the leading "@"
+    bool activo = true;                     // false once given "Dar de baja" (stored `activo` false)
 
     friend bool operator==(const Persona &, const Persona &) = default;
 

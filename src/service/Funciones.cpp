@@ -87,6 +87,7 @@ Funciones::Funciones(Cuentas &cuentas, DocumentosFunciones &documentos, Correo &
         {QStringLiteral("marcarCorreoVerificado"), &Funciones::marcarCorreoVerificado},
         {QStringLiteral("registrarDispositivoCuenta"), &Funciones::registrarDispositivoCuenta},
         {QStringLiteral("cambiarACuenta"), &Funciones::cambiarACuenta},
+        {QStringLiteral("entrarConPase"), &Funciones::entrarConPase},
         {QStringLiteral("olvidarCuentaDispositivo"), &Funciones::olvidarCuentaDispositivo},
         {QStringLiteral("buscarGente"), &Funciones::buscarGente},
         {QStringLiteral("construirIndiceHilos"), &Funciones::construirIndiceHilos},

@@ -145,6 +145,9 @@ private:
     // Device passes (FuncionesDispositivo.cpp).
     nlohmann::json registrarDispositivoCuenta(const Contexto &c);
     nlohmann::json cambiarACuenta(const Contexto &c);
+    nlohmann::json entrarConPase(const Contexto &c);
+    // Redeems the pass in `c.datos`, the try counted under `llamante`.
+    nlohmann::json canjearPase(const Contexto &c, const std::string &llamante);
     nlohmann::json olvidarCuentaDispositivo(const Contexto &c);
     // People and company search (FuncionesBusqueda.cpp).
     nlohmann::json buscarGente(const Contexto &c);

@@ -1,5 +1,5 @@
-// registrarDispositivoCuenta, cambiarACuenta and olvidarCuentaDispositivo: the
-// device passes that let a saved account be entered again with one tap.
+// registrarDispositivoCuenta, cambiarACuenta, entrarConPase and olvidarCuentaDispositivo: the
+// device passes that let a saved account be entered again with one tap, signed in or out.
 #include "service/Cuentas.h"
 #include "service/Funciones.h"
 #include "service/FuncionesValores.h"
@@ -32,7 +32,17 @@ json Funciones::registrarDispositivoCuenta(const Contexto &c)
 
 json Funciones::cambiarACuenta(const Contexto &c)
 {
-    const std::string llamante = c.exigirUid();
+    return canjearPase(c, c.exigirUid());
+}
+
+// Signed out, the pass is the only credential: its tries are counted against the account it names.
+json Funciones::entrarConPase(const Contexto &c)
+{
+    return canjearPase(c, "sin_sesion:" + texto(c.datos, "uid"));
+}
+
+json Funciones::canjearPase(const Contexto &c, const std::string &llamante)
+{
     const std::string uid = texto(c.datos, "uid");
     const std::string deviceId = texto(c.datos, "deviceId");
     const std::string secreto = texto(c.datos, "secreto");

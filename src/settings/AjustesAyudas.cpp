@@ -150,6 +150,14 @@ AjustesFondo ajustesFondoPor(const std::optional<QString> &clave)
     return ajustesFondoPor(clave, TaMarcaEmpresa::compartida().colorMarca().has_value());
 }
 
+QString ajustesPieIngreso(bool requiereAprobacion)
+{
+    const QString enlace = QStringLiteral("Pega el enlace de tu correo de invitación y entras al momento (entra con ese mismo correo). ");
+    return enlace + (requiereAprobacion ? QStringLiteral("Con el @ o el código de la empresa, un administrador aprueba tu entrada.")
+                                        : QStringLiteral("Con el código de la empresa también entras al momento; con su @, un "
+                                                         "administrador aprueba tu entrada."));
+}
+
 QString ajustesTextoIngreso(bool requiereAprobacion)
 {
     return requiereAprobacion ? QStringLiteral("Un administrador aprueba las solicitudes (con @ o código)")

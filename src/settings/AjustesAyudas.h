@@ -47,6 +47,9 @@ bool ajustesEsUrlWeb(const QString &texto);
 // How people enter the company: asking by its @ always waits for an administrator; its code
 // waits too only when the company approves every entry (`requiereAprobacion`).
 QString ajustesTextoIngreso(bool requiereAprobacion);
+// The Espacios pane's footnote on how one enters: the invitation e-mail's link at once; the code as
+// this company's switch says; the @ always through an administrator.
+QString ajustesPieIngreso(bool requiereAprobacion);
 
 // A chat background preset.
 struct AjustesFondo {

@@ -1,5 +1,7 @@
 #include "settings/AjustesDetalle.h"
 
+#include "kit/BandaSinConexion.h"
+
 #include "settings/AjustesModelo.h"
 #include "settings/AjustesNovedades.h"
 #include "settings/AjustesPaneles.h"
@@ -145,6 +147,10 @@ AjustesDetalle::AjustesDetalle(AjustesModelo &modelo, QWidget *parent) : QWidget
                                QStringLiteral("Soporte y documentos legales"), QStringLiteral("Ayuda, soporte y documentos legales"),
                                m_menuAyuda, this));
     c->addLayout(barra);
+    // Over the panes while the service cannot be reached: what they show is what was last read.
+    m_sinConexion = new BandaSinConexion(
+        QStringLiteral("Sin conexión con el servicio. Ves lo último que se guardó hasta que vuelva la conexión."), this);
+    c->addWidget(m_sinConexion);
 
     m_pila = new QStackedWidget(this);
     m_pila->setObjectName(QStringLiteral("panelesAjustes"));
@@ -310,3 +316,5 @@ void AjustesDetalle::pedirEliminarCuenta()
                                QStringLiteral("Eliminar")))
         m_modelo.store().eliminarCuenta();
 }
+
+void AjustesDetalle::fijarConexion(const EstadoConexion *conexion) { m_sinConexion->seguir(conexion); }

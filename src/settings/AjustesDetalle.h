@@ -17,6 +17,8 @@
 #include <functional>
 
 class AjustesMensaje;
+class BandaSinConexion;
+class EstadoConexion;
 class AjustesModelo;
 class QLabel;
 class QMenu;
@@ -55,6 +57,10 @@ public:
     AjustesMensaje *mensaje() const { return m_mensaje; }
     QToolButton *cerrarMensaje() const { return m_cerrarMensaje; }
 
+    // The connection state whose loss shows the band over the panes (null: never shown).
+    void fijarConexion(const EstadoConexion *conexion);
+    BandaSinConexion *bandaSinConexion() const { return m_sinConexion; }
+
     // The menus' actions.
     void pedirCerrarSesion();
     void pedirEliminarCuenta();
@@ -75,6 +81,7 @@ private:
     QMenu *m_menuCuenta = nullptr;
     QMenu *m_menuAyuda = nullptr;
     QStackedWidget *m_pila = nullptr;
+    BandaSinConexion *m_sinConexion = nullptr;
     QWidget *m_actual = nullptr;
     std::optional<PanelAjustes> m_panel;
     // The panes kept once built, by pane (at most one each of the nine).

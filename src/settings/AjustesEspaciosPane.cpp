@@ -287,8 +287,8 @@ QWidget *AjustesEspaciosPane::construir()
     pies->setSpacing(6);
     unir->pie()->addLayout(pies);
     pies->addWidget(new AjustesPie(QStringLiteral("En Tandelo puedes iniciar sesión y unirte a una empresa con tu código de invitación."), std::nullopt, pieColor));
-    pies->addWidget(new AjustesPie(QStringLiteral("Pega el enlace de tu correo de invitación y entras al momento (entra con ese mismo correo). "
-                                                  "Con el @ o el código de la empresa, un administrador aprueba tu entrada."),
-                                   std::nullopt, pieColor));
+    auto *comoSeEntra = new AjustesPie(ajustesPieIngreso(st.empresa().requiereAprobacion), std::nullopt, pieColor);
+    comoSeEntra->setObjectName(QStringLiteral("pieIngreso"));
+    pies->addWidget(comoSeEntra);
     return form;
 }

@@ -10,7 +10,9 @@
 #include "media/TaAlmacenamiento.h"
 #include "media/TaSubidaMedios.h"
 #include "theme/TaBotonProminente.h"
+#include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
 #include "theme/TaSoltarArchivos.h"
 
 #include <QCoroFuture>
@@ -104,10 +106,19 @@ AjustesHojaFoto::AjustesHojaFoto(AjustesStore &store, FabricaSubida subidas, QWi
     grupo->addWidget(m_avisoUrl);
     m_grupoUrl->hide();
     eleccion->addWidget(m_grupoUrl);
-    connect(m_usarUrl, &QPushButton::toggled, this, [this](bool abierto) {
+    // A disclosure: its chevron says it opens, and whether it is open.
+    const auto chevron = [this](bool abierto) {
+        m_usarUrl->setIcon(TaIconos::icono(abierto ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
+                                           TaColor::marca().actual(), 12));
+    };
+    chevron(false);
+    m_usarUrl->setCursor(Qt::PointingHandCursor);
+    connect(m_usarUrl, &QPushButton::toggled, this, [this, chevron](bool abierto) {
+        chevron(abierto);
         m_grupoUrl->setVisible(abierto);
         if (abierto)
             m_campoUrl->setFocus();
+        refrescar();
     });
     connect(m_campoUrl, &QLineEdit::textChanged, this, &AjustesHojaFoto::alEscribirUrl);
     formulario()->addWidget(m_eleccion);
@@ -261,6 +272,8 @@ void AjustesHojaFoto::refrescar()
     botonCancelar()->setEnabled(!enVuelo);
     setOcupada(enVuelo);
     m_principal->setText(m_previa ? u("Subir y guardar") : u("Guardar dirección"));
+    // "Guardar dirección" only beside the field it saves: with the address closed, nothing to save.
+    m_principal->setVisible(m_previa.has_value() || m_usarUrl->isChecked());
     m_principal->setTrabajando(enVuelo || m_cortando || m_comprobando);
     m_principal->setEnabled(puedeGuardar());
 }

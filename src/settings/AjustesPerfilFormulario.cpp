@@ -14,6 +14,7 @@
 #include "theme/TaEstilo.h"
 #include "theme/TaInterruptor.h"
 
+#include <QDate>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -217,7 +218,8 @@ AjustesPerfilFormulario::AjustesPerfilFormulario(AjustesStore &store, const QStr
                           QStringLiteral("Ventas, Excel, Inglés"), "campoHabilidades");
     m_certificaciones = lista("rosette", AjustesTono::azul(), QStringLiteral("Certificaciones"), QStringLiteral("Scrum, PMP"),
                               "campoCertificaciones");
-    m_logros = lista("trophy.fill", AjustesTono::amarillo(), QStringLiteral("Logros"), QStringLiteral("Meta anual 2025"), "campoLogros");
+    m_logros = lista("trophy.fill", AjustesTono::amarillo(), QStringLiteral("Logros"),
+                     QStringLiteral("Meta anual %1").arg(QDate::currentDate().year()), "campoLogros");
     profesional->pie()->addWidget(
         new AjustesPie(QStringLiteral("Separa cada elemento con coma: Ventas, Excel, Inglés."), std::nullopt, AjustesTono::etiqueta2()));
 

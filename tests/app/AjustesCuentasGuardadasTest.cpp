@@ -1,19 +1,21 @@
 // The account pane over the shell's real saved accounts (a keychain of the test's own, device
 // passes from a real embedded service): two accounts saved, the switch from Bea to Ana and back by
-// clicking the other row, forgetting one with its swipe, and "Agregar otra cuenta" signing out
-// while the account stays saved.
+// clicking the other row, forgetting one with its swipe, "Agregar otra cuenta" signing out while
+// the account stays saved, and the sign-in screen entering it again with one click.
 #include "app/LoginView.h"
 #include "app/TaCuentasAjustes.h"
 #include "app/TaCuentasGuardadas.h"
 #include "AyudasApp.h"
 #include "settings/AjustesCuentaPane.h"
 #include "settings/AjustesModelo.h"
+#include "gate/AjustesCallable.h"
 #include "gate/PuertaModel.h"
 #include "support/CapturaPng.h"
 #include "app/PiezasPantalla.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/TaDeslizarAcciones.h"
 
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -129,8 +131,8 @@ TEST_F(CuentasEnElPanel, CambiaALaOtraYVuelveOlvidaYAgregaOtra)
         p.modelo->detener();
     }
     {
-        // The sign-in screen that follows offers Bea, the account that stayed: picking her writes
-        // her address and asks for her password, which enters her again.
+        // The sign-in screen that follows offers Bea, the account that stayed: one click enters her
+        // with her pass, no password asked.
         PuertaModel puerta(PuertaServicios{e.auth, e.callable, e.db});
         LoginView login(puerta, {}, {});
         login.setCuentas(&cuentas);
@@ -143,12 +145,35 @@ TEST_F(CuentasEnElPanel, CambiaALaOtraYVuelveOlvidaYAgregaOtra)
         EXPECT_EQ(botones[0]->findChild<QLabel *>(QStringLiteral("nombreCuenta"))->text(), QStringLiteral("Bea"));
         EXPECT_EQ(botones[0]->findChild<QLabel *>(QStringLiteral("subtituloCuenta"))->text(), QStringLiteral("bea@ejemplo.com · Correo"));
         EXPECT_EQ(botones[0]->accessibleName(), QStringLiteral("Entrar como Bea"));
+        capturarPng(&login, QStringLiteral("app_login_cuentas_guardadas"));
+        cuentas.fijarUidVentanaLista(bea);
         QTest::mouseClick(botones[0], Qt::LeftButton);
+        EXPECT_EQ(login.pistaCuenta(), QStringLiteral("Entrando como Bea…"));
+        ASSERT_TRUE(esperarQue([&] { return actual(e) == bea && !cuentas.cambioEnCurso(); }, 8000));
+        EXPECT_TRUE(login.campoContrasena()->text().isEmpty());
+        EXPECT_TRUE(login.campoCorreo()->text().isEmpty()) << "nothing was asked for";
+
+        // Her pass withdrawn on the service: the click then asks for her password, which enters her.
+        ASSERT_EQ(cuentas.cuentas().size(), 1);
+        const QString aparato = cuentas.cuentas()[0].deviceId;
+        ASSERT_FALSE(aparato.isEmpty());
+        QCoro::waitFor(ajustesCallable(AjustesCanal{e.auth, e.callable}, "olvidarCuentaDispositivo",
+                                       QJsonObject{{"deviceId", aparato}}));
+        e.auth->signOut();
+        ASSERT_TRUE(esperarQue([&] { return actual(e).isEmpty(); }));
+        ASSERT_TRUE(cuentas.cuentas()[0].entraDeUnToque()) << "the device still keeps the pass";
+        ASSERT_EQ(login.botonesCuentas().size(), 1);
+        QTest::mouseClick(login.botonesCuentas()[0], Qt::LeftButton);
+        ASSERT_TRUE(esperarQue([&] { return login.pistaCuenta().contains(QStringLiteral("Escribe la contraseña")); }, 8000));
+        EXPECT_EQ(login.pistaCuenta(), QStringLiteral("Su entrada de un toque ya no vale en este equipo. Escribe la contraseña de "
+                                                      "bea@ejemplo.com. Ya dentro, cambias entre tus cuentas de un toque en "
+                                                      "Ajustes › Cuenta."));
+        EXPECT_TRUE(actual(e).isEmpty());
         EXPECT_EQ(login.campoCorreo()->text(), QStringLiteral("bea@ejemplo.com"));
         EXPECT_TRUE(login.campoContrasena()->hasFocus());
-        EXPECT_TRUE(login.pistaCuenta().startsWith(QStringLiteral("Escribe la contraseña de bea@ejemplo.com.")));
+        EXPECT_FALSE(cuentas.cuentas()[0].entraDeUnToque()) << "the refused pass is dropped";
         QTest::qWait(50);   // the layout takes the hint in
-        capturarPng(&login, QStringLiteral("app_login_cuentas_guardadas"));
+        capturarPng(&login, QStringLiteral("app_login_pase_rechazado"));
         QTest::keyClicks(login.campoContrasena(), QStringLiteral("secreta-123"));
         QTest::mouseClick(login.botonEntrar(), Qt::LeftButton);
         ASSERT_TRUE(esperarQue([&] { return actual(e) == bea; }, 8000));

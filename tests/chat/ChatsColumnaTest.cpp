@@ -564,6 +564,48 @@ TEST_F(Columna, LaTiraDeFiltrosSeDesvaneceEnSuBordeFinal)
     }
 }
 
+// The fade shows only while chips lie beyond the strip's end: scrolled to the end, or with room
+// for all, every chip reads whole, none faded into "Ca…"; a chip chosen comes wholly into view.
+TEST_F(Columna, LaTiraDeFiltrosNoCortaElUltimoChip)
+{
+    ASSERT_TRUE(variados());
+    abrir();
+    ASSERT_TRUE(llegan(8));
+    c->show();
+    auto *tira = qobject_cast<QScrollArea *>(c->tiraFiltros());
+    ASSERT_NE(tira, nullptr);
+    auto *fade = tira->findChild<QWidget *>(QStringLiteral("desvanecido"));
+    ASSERT_NE(fade, nullptr);
+    QScrollBar *barra = tira->horizontalScrollBar();
+    const auto entero = [&](TaChipFiltro *chip) {
+        const QRect r(chip->mapTo(tira->viewport(), QPoint(0, 0)), chip->size());
+        return tira->viewport()->rect().contains(r) && (fade->isHidden() || r.right() < fade->geometry().left());
+    };
+    for (int ancho : {300, 360, 480, 860}) {
+        c->resize(ancho, 600);
+        QApplication::processEvents();
+        barra->setValue(0);
+        EXPECT_EQ(fade->isVisible(), barra->maximum() > 0) << ancho;
+        barra->setValue(barra->maximum());
+        QApplication::processEvents();
+        EXPECT_FALSE(fade->isVisible()) << ancho << ": at the end, nothing beyond";
+        EXPECT_TRUE(entero(c->chip(FiltroChats::notas))) << ancho;
+        if (ancho == 300)
+            capturarPng(c.get(), QStringLiteral("chats_tira_al_final"));
+    }
+    c->resize(300, 600);
+    QApplication::processEvents();
+    barra->setValue(0);
+    ASSERT_GT(barra->maximum(), 0);
+    TaChipFiltro *canales = c->chip(FiltroChats::canales);
+    ASSERT_FALSE(entero(canales)) << "at 300 points \"Canales\" starts under the edge";
+    capturarPng(c.get(), QStringLiteral("chats_tira_inicio"));
+    canales->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(canales->seleccionado());
+    EXPECT_TRUE(entero(canales)) << "chosen, it comes whole into view";
+}
+
 TEST_F(Columna, LaTiraDeFiltrosSeDeslizaConLaRuedaNormal)
 {
     ASSERT_TRUE(variados());

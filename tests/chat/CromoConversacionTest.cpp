@@ -123,6 +123,7 @@ TEST_F(EntornoVista, SubtituloYEtiquetaSegunElTipoDeChat)
 {
     ASSERT_TRUE(e.escribir(miembro(bea), db::Value::map({{"nombre", "Bea"}, {"puesto", "Diseñadora"}})));
     ASSERT_TRUE(e.escribir(miembro(QStringLiteral("cruz")), db::Value::map({{"nombre", "Cruz"}})));
+    ASSERT_TRUE(e.escribir(miembro(QStringLiteral("dada")), db::Value::map({{"nombre", "Dada"}, {"activo", false}})));
     const auto tres = db::Value::array({db::Value(s(ana)), db::Value(s(bea)), db::Value("otro")});
     const struct {
         const char *id;
@@ -137,7 +138,7 @@ TEST_F(EntornoVista, SubtituloYEtiquetaSegunElTipoDeChat)
         {"espg", {{"espacioId", db::Value("s1")}, {"grupoDeEspacio", db::Value(true)}}, "Grupo · 2 integrantes", nullptr,
          nullptr},
         // A channel is read by the whole company, open or not: its three members, not the uids its
-        // list holds (one, or four with someone long gone).
+        // list holds (one, or four with someone long gone), nor Dada, given "Dar de baja".
         {"canal", {{"esCanal", db::Value(true)}, {"miembros", db::Value::array({db::Value(s(ana))})}},
          "Canal · 3 integrantes", "Canal", "megaphone.fill"},
         {"canalAbierto", {{"esCanal", db::Value(true)}, {"abierto", db::Value(true)}, {"miembros", db::Value::array({db::Value(s(ana))})}},

@@ -2,7 +2,7 @@
 // chat list, a message she sends meanwhile marked as waiting (a clock, never a tick) in its bubble
 // and in the chat's row, and all of it gone, with the message sent, once the service is back.
 #include "ConversacionPrueba.h"
-#include "chat/BandaSinConexion.h"
+#include "kit/BandaSinConexion.h"
 #include "chat/ChatsColumna.h"
 #include "chat/ListaChatsModelo.h"
 #include "chat/burbuja/TaDisenoBurbuja.h"

@@ -1,7 +1,7 @@
 // The band over a column goes soon after a standalone service answers again, however long it was
 // gone: the channel keeps trying every second or so while the window is on screen, and only backs
 // off further while it is not.
-#include "chat/BandaSinConexion.h"
+#include "kit/BandaSinConexion.h"
 #include "model/EstadoConexion.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteWebSocket.h"

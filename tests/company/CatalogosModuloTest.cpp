@@ -120,6 +120,18 @@ TEST_F(ModuloCatalogos, PersonasDeUnPuestoPorSuIdYPorSuNombre)
     }
 }
 
+TEST_F(ModuloCatalogos, PuestosDelMismoNivelPorNombreConSusNumerosComoNumeros)
+{
+    cat.aplicarPuestos({puesto("p1", "Cajero 10"), puesto("p2", "cajero 9"), puesto("p3", "Gerente", 0),
+                        puesto("p4", "Cajero 9"), puesto("p5", "Cajero 2")},
+                       {});
+    QStringList ids;
+    for (const PuestoEmpresa &p : cat.puestos())
+        ids << p.id;
+    // level first; then 2 < 9 < 10, and the two names equal but for case keep the order they came in
+    EXPECT_EQ(ids, (QStringList{"p3", "p5", "p2", "p4", "p1"}));
+}
+
 TEST_F(ModuloCatalogos, BusquedaDePuestosYLaMemoria)
 {
     PuestoEmpresa gerente = puesto("p2", "Gerente", 1, "Norte");

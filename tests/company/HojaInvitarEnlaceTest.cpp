@@ -228,10 +228,25 @@ TEST_F(HojaInvitarEnlace, SeccionesPiesPreparandoYListo)
     const QStringList s = secciones(&hoja);
     EXPECT_TRUE(s.contains(QString::fromUtf8("enlace de invitación"))) << s.join(", ").toStdString();
     EXPECT_TRUE(s.contains(QString::fromUtf8("código clásico"))) << s.join(", ").toStdString();
+    // The company asks for no approval: the link (which carries the code) and the code let in at once,
+    // and so says the message.
+    ASSERT_FALSE(modelo->ingresos().requiereAprobacion());
+    EXPECT_TRUE(muestraTexto(&hoja, QString::fromUtf8("Quien use este enlace entra al momento: la empresa no pide aprobación para entrar.")));
+    EXPECT_TRUE(muestraTexto(&hoja, QString::fromUtf8("Quien use el código entra al momento: la empresa no pide aprobación para entrar. "
+                                                      "Solo quien llega con el @ público queda esperando en Solicitudes de ingreso.")));
+    EXPECT_TRUE(hoja.mensaje().endsWith(QString::fromUtf8("VIEJ-0001 en «Unirse a una empresa» y entras al momento.")));
+    EXPECT_FALSE(hoja.mensaje().contains(QString::fromUtf8("aprueba"))) << hoja.mensaje().toStdString();
+    capturarPng(&hoja, "invitar-secciones");
+    // Approval switched on: whoever uses them waits.
+    ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}, {"handle", "norte"}, {"codigoInvitacion", "VIEJ-0001"},
+                                                     {"requiereAprobacion", true}})));
+    ASSERT_TRUE(esperarQue([&] { return modelo->ingresos().requiereAprobacion(); }));
+    girar(50);
     EXPECT_TRUE(muestraTexto(&hoja, QString::fromUtf8("Quien use este enlace pide entrar; tú apruebas su entrada en Solicitudes de ingreso.")));
     EXPECT_TRUE(muestraTexto(&hoja, QString::fromUtf8("Quien use el código queda esperando aprobación en Solicitudes de ingreso: "
                                                       "entrar a la empresa con el código o con el @ siempre lo confirma alguien.")));
-    capturarPng(&hoja, "invitar-secciones");
+    EXPECT_TRUE(hoja.mensaje().endsWith(QString::fromUtf8("VIEJ-0001 en «Unirse a una empresa». Un administrador aprueba tu entrada.")));
+    capturarPng(&hoja, "invitar-secciones-aprobacion");
     QAbstractButton *listo = boton(&hoja, "invitarListo");
     ASSERT_TRUE(listo);
     EXPECT_EQ(listo->text(), "Listo");

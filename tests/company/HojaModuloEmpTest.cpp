@@ -147,6 +147,9 @@ TEST(AbrirEmergenteEmp, ElSelectorCabeEnLaPantalla)
         {"past the right edge", QPoint(zona.right() - 40, zona.top() + 20), false},
         {"past the bottom", QPoint(zona.left() + 20, zona.bottom() - 30), false},
         {"past both", zona.bottomRight() - QPoint(10, 10), false},
+        // Beside a button at the screen's right edge: asked on no screen at all.
+        {"off the right edge", QPoint(zona.right() + 5, zona.top() + 20), false},
+        {"off the bottom corner", zona.bottomRight() + QPoint(30, 30), false},
     };
     for (const auto &c : casos) {
         QPointer<QWidget> abierto;

@@ -13,6 +13,7 @@
 #include "gate/AjustesCallable.h"
 #include "permissions/TaAutorizacion.h"
 #include "theme/TaCargandoFila.h"
+#include "theme/TaDeslizarAcciones.h"
 #include "theme/TaInterruptor.h"
 #include "theme/TaMenuFila.h"
 #include "theme/TaMenuPopover.h"
@@ -64,6 +65,17 @@ TEST(TextosIngresoEmp, LineaDeFechaYCuentas)
     }
     EXPECT_EQ(TextosIngresoEmp::tituloRechazo("Ana"), "¿Rechazar a Ana?");
     EXPECT_EQ(TextosIngresoEmp::enlaceCorreo("ana+x y@ejemplo.test"), "mailto:ana%2Bx%20y@ejemplo.test");
+    // The captions of the invitation sheet say what the switch does: waiting while it is on, at once
+    // while it is off (but for a link without a code, which only finds the company by its @).
+    const QString espera = "Quien use este enlace pide entrar; tú apruebas su entrada en Solicitudes de ingreso.";
+    const QString alMomento = "Quien use este enlace entra al momento: la empresa no pide aprobación para entrar.";
+    for (const auto &[requiere, conCodigo, esperado] : {std::tuple{true, true, espera}, std::tuple{true, false, espera},
+                                                        std::tuple{false, false, espera}, std::tuple{false, true, alMomento}})
+        EXPECT_EQ(TextosIngresoEmp::pieEnlace(requiere, conCodigo), esperado) << requiere << conCodigo;
+    EXPECT_TRUE(TextosIngresoEmp::pieCodigo(true).startsWith("Quien use el código queda esperando aprobación"));
+    EXPECT_TRUE(TextosIngresoEmp::pieCodigo(false).startsWith("Quien use el código entra al momento"));
+    EXPECT_TRUE(TextosIngresoEmp::leyendaAprobacion(false).startsWith("Quien llega con el código de invitación o con el enlace personal "
+                                                                      "de su correo de invitación entra al momento"));
 }
 
 namespace {
@@ -76,6 +88,28 @@ struct IngresosVista : EntornoEmpresa {
         if (const AjustesFallo *f = std::get_if<AjustesFallo>(&r))
             return f->descripcion();
         return "OK";
+    }
+    // A row's slid actions, "titulo·sistema" per side; none when the row does not slide.
+    static std::optional<std::pair<QStringList, QStringList>> rieles(EmpIngresosModulo &v, const QString &uid)
+    {
+        auto *d = v.findChild<TaDeslizarAcciones *>("emp.ing.deslizar." + uid);
+        if (!d)
+            return std::nullopt;
+        const auto ids = [](const QList<TaBotonRiel *> &l) {
+            QStringList r;
+            for (TaBotonRiel *b : l)
+                r << b->accionDeslizar().id();
+            return r;
+        };
+        return std::pair{ids(d->rielIzquierdo()), ids(d->rielDerecho())};
+    }
+    static TaBotonRiel *riel(EmpIngresosModulo &v, const QString &uid, const QString &titulo)
+    {
+        auto *d = v.findChild<TaDeslizarAcciones *>("emp.ing.deslizar." + uid);
+        for (TaBotonRiel *b : d ? d->rielIzquierdo() + d->rielDerecho() : QList<TaBotonRiel *>())
+            if (b->accionDeslizar().titulo == titulo)
+                return b;
+        return nullptr;
     }
     static QAction *accion(QMenu *m, const QString &texto)
     {
@@ -141,6 +175,14 @@ TEST_F(IngresosVista, AprobarConPuestoRechazarYVolverAPermitir)
     ASSERT_TRUE(esperarQue([&] { return deJefa.ingresos().rechazadas().size() == 1; }));
     EXPECT_TRUE(v.secciones().contains("Rechazadas (1)"));
     EXPECT_EQ(unirse(dos), "Esa empresa no aceptó tu solicitud para entrar.");
+    using Rieles = std::pair<QStringList, QStringList>;
+    EXPECT_EQ(rieles(v, segundo.id), (Rieles{{}, {QStringLiteral("Permitir·arrow.uturn.backward")}}));
+    ASSERT_TRUE(riel(v, segundo.id, "Permitir"));
+    riel(v, segundo.id, "Permitir")->click();
+    ASSERT_TRUE(v.confirmacion()) << "slid, \"Permitir\" asks first";
+    EXPECT_EQ(v.confirmacion()->text(), TextosIngresoEmp::tituloReabrir(segundo.nombre));
+    QTest::mouseClick(v.confirmacion()->findChild<QPushButton *>("emp.ing.confirmar.cancelar"), Qt::LeftButton);
+    EXPECT_EQ(deJefa.ingresos().rechazadas().size(), 1);
     QPushButton *reabrir = v.boton(segundo.id, "Volver a permitir");
     ASSERT_TRUE(reabrir && reabrir->isEnabled());
     EXPECT_EQ(reabrir->toolTip(), "Borra el rechazo para que pueda volver a pedir entrar");
@@ -309,13 +351,26 @@ TEST_F(IngresosVista, LaFilaAbreSuMenuConTecladoYPulsacionYProcesarGira)
     pulsacion->popover()->close();
     girar(20);
 
-    // Approving: the spinner turns in the bar while the store works, then the icon is back.
     TaIndicadorCarga *indicador = v.findChild<TaIndicadorCarga *>("emp.ing.procesando");
     ASSERT_TRUE(indicador);
     EXPECT_FALSE(indicador->isVisible());
-    QPushButton *aprobar = v.boton(pendiente.id, "Aprobar");
-    ASSERT_TRUE(aprobar);
-    QTest::mouseClick(aprobar, Qt::LeftButton);
+    // Slid: "Aprobar" on the left, "Rechazar" on the right; "Rechazar" asks first.
+    EXPECT_EQ(rieles(v, pendiente.id), (std::pair<QStringList, QStringList>{{QStringLiteral("Aprobar·checkmark")},
+                                                                          {QStringLiteral("Rechazar·xmark")}}));
+    ASSERT_TRUE(riel(v, pendiente.id, "Rechazar"));
+    EXPECT_TRUE(riel(v, pendiente.id, "Rechazar")->accionDeslizar().destructiva);
+    riel(v, pendiente.id, "Rechazar")->click();
+    ASSERT_TRUE(v.confirmacion());
+    EXPECT_EQ(v.confirmacion()->text(), TextosIngresoEmp::tituloRechazo(pendiente.nombre));
+    QTest::mouseClick(v.confirmacion()->findChild<QPushButton *>("emp.ing.confirmar.cancelar"), Qt::LeftButton);
+    auto *deslizar = v.findChild<TaDeslizarAcciones *>("emp.ing.deslizar." + pendiente.id);
+    deslizar->mover(TaDeslizarAcciones::kAnchoBoton);
+    capturarPng(&v, QStringLiteral("emp_ingresos_deslizada"));
+    deslizar->cerrar();
+
+    // Approving, slid: the spinner turns in the bar while the store works, then the icon is back.
+    ASSERT_TRUE(riel(v, pendiente.id, "Aprobar"));
+    riel(v, pendiente.id, "Aprobar")->click();
     ASSERT_TRUE(deJefa.ingresos().procesando());
     EXPECT_TRUE(indicador->isVisible());
     EXPECT_TRUE(indicador->girando());

@@ -102,6 +102,16 @@ TEST_F(OrganigramaDoce, LaAdministradoraArmaElArbolLoRecorreYAsignaUnaTarea)
     EXPECT_FALSE(org->disposicion().esPorArea);
     EXPECT_FALSE(org->aviso()->isVisible());
     EXPECT_EQ(org->subtitulo()->text(), QString::fromUtf8("12 personas · 1 sin jefe"));
+    // Whole in the bar at any width the area takes, not cut to the title's width.
+    for (int ancho : {1200, 900, 700, 560}) {
+        router->resize(ancho, 760);
+        girar(50);
+        EXPECT_GE(org->subtitulo()->contentsRect().width(), org->subtitulo()->fontMetrics().horizontalAdvance(org->subtitulo()->text()))
+            << ancho;
+        capturarPng(org, QStringLiteral("emp_organigrama_subtitulo_%1").arg(ancho));
+    }
+    router->resize(1200, 760);
+    girar(50);
 
     // A loop: Jefa's sheet does not offer anyone below her, and the service refuses the write.
     HojaAsignarPuesto *h = hojaPuesto(jefa);

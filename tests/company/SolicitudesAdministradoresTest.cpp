@@ -98,6 +98,10 @@ TEST_F(SolicitudesAdministradores, LaDirigidaAAdministradoresLlegaALasRecibidasD
     v.resize(1000, 600);
     v.show();
     QComboBox *alcance = v.alcance();
+    // Nothing of her own pending, one to review: the screen opens on it.
+    EXPECT_EQ(alcance->currentText(), "Recibidas");
+    ASSERT_TRUE(esperarQue([&] { return v.columna()->modelo()->rowCount() == 1; }));
+    capturarPng(&v, QStringLiteral("emp_solicitudes_abre_en_recibidas"));
     const int i = alcance->findText("Recibidas");
     ASSERT_GE(i, 0);
     alcance->setCurrentIndex(i);

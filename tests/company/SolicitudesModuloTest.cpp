@@ -112,6 +112,47 @@ TEST_F(Modulo, VistasQueSeOfrecenYQueGuardaCadaUna)
         << "without the whole company's inbox, the four personal views only";
 }
 
+// The screen opens on "Recibidas" when nothing the user asked for is pending and something
+// addressed to him is; otherwise on "Solicitadas". Decided once: a view chosen, or data come
+// later, change nothing.
+TEST_F(Modulo, AbreEnRecibidasCuandoSoloHayQueRevisar)
+{
+    using A = AlcanceSolicitud;
+    const struct {
+        const char *caso;
+        QList<SolicitudEmpresa> lista;
+        A esperado;
+    } casos[] = {
+        {"nada", {}, A::solicitadas},
+        {"una por revisar", {sol("r", "ana", {"yo"})}, A::recibidas},
+        {"una mía pendiente y una por revisar", {sol("m", "yo", {"jefa"}), sol("r", "ana", {"yo"})}, A::solicitadas},
+        {"una mía realizada y una por revisar", {sol("m", "yo", {"jefa"}, "Realizada"), sol("r", "ana", {"yo"})}, A::recibidas},
+        {"la recibida ya en proceso", {sol("r", "ana", {"yo"}, "En proceso")}, A::solicitadas},
+        {"una ajena", {sol("x", "ana", {"beto"})}, A::solicitadas},
+    };
+    for (const auto &c : casos) {
+        m.reset();
+        cargar(c.lista);
+        EXPECT_EQ(m->alcance(), c.esperado) << c.caso;
+        EXPECT_EQ(m->cubeta(), 0) << c.caso;
+    }
+
+    // Opened while the store still loads: decided when the list arrives, once.
+    m.reset();
+    SolicitudesStore nueva{base};
+    nueva.prepararPatas(BandejaSolicitudesPlan::patas("yo", false));
+    EmpSolicitudesEstado e{{"e1", "yo", "Yo Mismo", false}, nueva, directorio, actividad};
+    ASSERT_TRUE(nueva.cargando());
+    EXPECT_EQ(e.alcance(), A::solicitadas);
+    for (int i = 0; i < 5; ++i)
+        nueva.aplicarPata(i, i == 0 ? QList<SolicitudEmpresa>{sol("r", "ana", {"yo"})} : QList<SolicitudEmpresa>{}, {});
+    EXPECT_EQ(e.alcance(), A::recibidas);
+    EXPECT_TRUE(e.subtitulo().startsWith(QStringLiteral("Recibidas · 1 pendiente"))) << e.subtitulo().toStdString();
+    e.setAlcance(A::solicitadas);
+    nueva.aplicarPata(0, {sol("r", "ana", {"yo"}), sol("r2", "ana", {"yo"})}, {});
+    EXPECT_EQ(e.alcance(), A::solicitadas) << "the user's choice stands";
+}
+
 TEST_F(Modulo, DelEquipoRetiradoVuelveASolicitadasYLimpiaLaSeleccion)
 {
     cargar({sol("a", "ana", {"beto"}), sol("b", "ana", {"beto"})}, /*todas=*/true);

@@ -21,6 +21,7 @@
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "theme/TaComandosArea.h"
+#include "theme/TaEstilo.h"
 #include "theme/TaGradiente.h"
 #include "theme/TaMarcaEmpresa.h"
 
@@ -213,6 +214,41 @@ TEST(FilaDirectorio, LaPastillaDeEstadoNoCortaElNombreNiSusMarcas)
         EXPECT_LE(g.nombre.right(), g.derecha);
     }
     EXPECT_FALSE(DelegadoMiembroDir::geometria(QRect(0, 0, 900, 52), m, true, ahora).estado.isEmpty()) << "a wide row shows it";
+}
+
+// A name and a position of a usual length stay whole: the status pill takes its room only where
+// they fit beside it, else shows its emoji alone, else goes; its hover tells the whole status.
+TEST(FilaDirectorio, LaPastillaDeEstadoDejaEnteroElNombreYElPuesto)
+{
+    MiembroDirectorioEmp m;
+    m.id = QStringLiteral("b");
+    m.nombre = QStringLiteral("Bruno Díaz");
+    m.puesto = QStringLiteral("Supervisor de cajas del turno de tarde");
+    m.estadoTexto = QStringLiteral("capacitacion");
+    const QDateTime ahora = QDateTime::currentDateTime();
+    m.estadoHasta = ahora.addSecs(3600);
+    const QString estado = DelegadoMiembroDir::textoEstado(m, ahora);
+    ASSERT_FALSE(estado.isEmpty());
+    const std::optional<AjustesEstado> e = m.estadoEnCurso(ahora);
+    ASSERT_TRUE(e && !e->emoji.isEmpty());
+    QFont fp = taFuente(TaEstilo::leyenda2);
+    fp.setWeight(QFont::Medium);
+    const int anchoPuesto = QFontMetrics(fp).horizontalAdvance(m.puesto);
+    bool completa = false, emoji = false, ninguna = false;
+    for (int ancho = 900; ancho >= 200; ancho -= 20) {
+        SCOPED_TRACE(ancho);
+        const GeometriaFilaDir g = DelegadoMiembroDir::geometria(QRect(0, 0, ancho, 52), m, false, ahora);
+        if (g.estado.isEmpty()) {
+            ninguna = true;
+            continue;
+        }
+        EXPECT_EQ(g.nombreTexto, m.nombre) << "the name is not cut for the pill";
+        EXPECT_GE(g.derecha - g.nombre.left(), anchoPuesto) << "nor the position";
+        EXPECT_EQ(g.estadoCompleto, estado);
+        completa = completa || g.estadoTexto == estado;
+        emoji = emoji || g.estadoTexto == e->emoji;
+    }
+    EXPECT_TRUE(completa && emoji && ninguna) << "whole, then its emoji, then none as the row narrows";
 }
 
 namespace {

@@ -5,7 +5,9 @@
 // working copy and in the branch editor that opens on it.
 #include "company/TurnosBorradorEmp.h"
 #include "company/vistas/catalogo/EditorItemCatalogoSheet.h"
+#include "support/CapturaPng.h"
 
+#include <QAbstractButton>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -199,4 +201,40 @@ TEST_F(LecturaTurnos, ElEditorDeSucursalMuestraLaJornadaDeLaEmpresa)
     EXPECT_TRUE(mostradas.contains(QStringLiteral("07:30-15:45"))) << mostradas.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(mostradas.contains(QStringLiteral("22:00-23:00"))) << mostradas.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(hoja.turnos().lista()[0].horario.dias, (QList<int>{2, 4}));
+}
+
+// A branch with nothing stored opens on its one main shift, unnamed and without hours (09:00 to
+// 18:00, Monday to Friday, off): the editor shows the branch's schedule switch, and saving it
+// unchanged stores no shift.
+TEST_F(LecturaTurnos, SinTurnosGuardadosQuedaElPrincipalSinHoras)
+{
+    TaTurnosBorrador b = TaTurnosBorrador::desde({});
+    ASSERT_EQ(b.lista().size(), 1);
+    const TaTurnoBorrador &t = b.lista().first();
+    EXPECT_EQ(t.turnoId, QStringLiteral("principal"));
+    EXPECT_FALSE(t.id.isEmpty());
+    EXPECT_TRUE(t.nombre.isEmpty());
+    EXPECT_FALSE(t.horario.activo);
+    EXPECT_EQ(horas(t.horario), QStringLiteral("09:00-18:00"));
+    EXPECT_EQ(t.horario.dias, (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_FALSE(b.primeroSinHoras());
+    EXPECT_EQ(b.nombrePrimero(), QStringLiteral("Turno 1"));
+    EXPECT_TRUE(b.aTurnos().isEmpty());
+    EXPECT_FALSE(b.sePuedeAgregar());
+    const TaTurnosBorrador antes = b;
+    b.agregar();
+    EXPECT_EQ(b, antes) << "extra shifts need the main shift's hours";
+
+    EditorItemCatalogoSheet hoja(ItemCatalogoEmp{QStringLiteral("Centro")}, QStringLiteral("sucursales"),
+                                 QStringLiteral("sucursal"), QList<TurnoEmp>{}, [](const QString &) { return 0; },
+                                 [](const QString &) { return 0; }, {}, {});
+    hoja.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hoja));
+    auto *propio = hoja.findChild<QAbstractButton *>(QStringLiteral("horarioPropio"));
+    ASSERT_TRUE(propio) << "the branch's schedule switch";
+    EXPECT_FALSE(propio->isChecked());
+    capturarPng(&hoja, QStringLiteral("emp_sucursal_sin_turnos"));
+    propio->click();
+    ASSERT_EQ(hoja.turnos().aTurnos().size(), 1) << "switched on, the main shift gets the hours shown";
+    EXPECT_EQ(hoja.turnos().aTurnos().first(), turno("principal", "", "09:00", "18:00", {1, 2, 3, 4, 5}));
 }

@@ -69,8 +69,8 @@ TEST(ClimaMuro, QuienesYTextos)
     EXPECT_EQ(feedTextoCapsulaClima(11), "🤩 Tú · Increíble");
 }
 
-// Ana (an administrator) and Beto answer from their bars' menus; both bars follow the day, and only
-// Ana, who may see who answered, sees their avatars.
+// Ana (an administrator) and Beto answer from their bars' menus (floating once a post is selected);
+// both bars follow the day, and only Ana, who may see who answered, sees their avatars.
 TEST_F(PantallaMuro, LaBarraDelClimaSigueElDiaYRegistraDesdeSuMenu)
 {
     TaAutorizacion puertaBeto, puertaAna;
@@ -86,6 +86,21 @@ TEST_F(PantallaMuro, LaBarraDelClimaSigueElDiaYRegistraDesdeSuMenu)
     barraB->fijarPuerta(&puertaBeto);
     ASSERT_TRUE(esperarQue([&] { return !b.modelo->pulso().cargando() && !a.modelo->pulso().cargando(); }));
     girar(30);
+    // The bar floats only while a post is selected: without one, the day's mood is not shown twice.
+    EXPECT_FALSE(barraA->isVisible());
+    EXPECT_FALSE(barraB->isVisible());
+    capturarPng(b.ventana.get(), "feed_clima_sin_seleccion");
+    ASSERT_TRUE(e.escribir(post("p1"), db::Value::map({{"autorUid", db::Value(ana.toStdString())},
+                                                       {"autor", db::Value("Ana Ruiz")},
+                                                       {"contenido", db::Value("Hola")},
+                                                       {"ts", db::Value(db::Timestamp{1767000000, 0})}})));
+    ASSERT_TRUE(esperarQue([&] {
+        return a.modelo->store().porId(QStringLiteral("p1")) != nullptr && b.modelo->store().porId(QStringLiteral("p1")) != nullptr;
+    }));
+    a.modelo->ponerSelId(QStringLiteral("p1"));
+    b.modelo->ponerSelId(QStringLiteral("p1"));
+    girar(30);
+    EXPECT_TRUE(barraA->isVisible());
     EXPECT_TRUE(barraB->isVisible());
     EXPECT_EQ(barraB->estado(), FeedClimaBarra::Estado::nadie);
     EXPECT_TRUE(barraB->textoNadie()->isVisible());
@@ -160,6 +175,11 @@ TEST_F(PantallaMuro, LaBarraDelClimaSigueElDiaYRegistraDesdeSuMenu)
     girar(50);
     EXPECT_FALSE(barraA->capsulaCompacta());
     EXPECT_EQ(barraA->capsula()->text(), "🙂 Tú · Bien");
+
+    // The selection cleared, the bar goes.
+    b.modelo->ponerSelId(std::nullopt);
+    girar(30);
+    EXPECT_FALSE(barraB->isVisible());
 
     // Nothing changed: a refresh touches nothing.
     const int antes = barraA->refrescos();

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QToolTip>
 
 #include <map>
 
@@ -283,6 +284,11 @@ TEST_F(DetalleBloques, ElMenuDelDetalleLoAbrenSusPuntosYSuFoto)
     const ZonaTarjeta *zf = t->diseno().zona(ZonaPost::foto);
     ASSERT_TRUE(zf);
     const QPoint en = zf->rect.center().toPoint();
+    // Its help names what a click does here: the detail has no double-click reaction.
+    QHelpEvent ayuda(QEvent::ToolTip, en, t->mapToGlobal(en));
+    QApplication::sendEvent(t, &ayuda);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Ver la foto a pantalla completa"));
+    QToolTip::hideText();
     QContextMenuEvent clicDerecho(QContextMenuEvent::Mouse, en, t->mapToGlobal(en));
     QApplication::sendEvent(t, &clicDerecho);
     ASSERT_TRUE(esperarQue([&] { return (m = menuAbierto()) != nullptr; }));

@@ -248,8 +248,13 @@ TEST(TarjetaPost, PiezasYZonasSegunElPost)
     EXPECT_TRUE(d.zona(ZonaPost::confirmar));
     EXPECT_FALSE(d.zona(ZonaPost::verConfirmaciones));
     EXPECT_TRUE(d.textos.contains(QString::fromUtf8("📣  COMUNICADO")));
-    com.lecturas = {QStringLiteral("yo")};
+    // Its author, before anyone confirmed: no button to confirm her own announcement, the count at 0.
     com.autorUid = QStringLiteral("yo");
+    d = DisenoPost::disenar(com, c, 700);
+    EXPECT_FALSE(d.zona(ZonaPost::confirmar));
+    EXPECT_FALSE(d.textos.contains(QStringLiteral("Confirmar lectura")));
+    EXPECT_TRUE(d.textos.contains(QStringLiteral("Ver confirmaciones (0)")));
+    com.lecturas = {QStringLiteral("yo")};
     d = DisenoPost::disenar(com, c, 700);
     EXPECT_FALSE(d.zona(ZonaPost::confirmar));
     EXPECT_TRUE(d.textos.contains(QStringLiteral("Lectura confirmada")));
@@ -267,6 +272,7 @@ TEST(TarjetaPost, PiezasYZonasSegunElPost)
     EXPECT_TRUE(d.zona(ZonaPost::verMas));
     ASSERT_TRUE(d.zona(ZonaPost::foto));
     EXPECT_NEAR(d.zona(ZonaPost::foto)->rect.width() / d.zona(ZonaPost::foto)->rect.height(), 2.0, 0.01);
+    EXPECT_EQ(d.zona(ZonaPost::foto)->ayuda, QStringLiteral("Ver la foto a pantalla completa · doble clic para reaccionar"));
     EXPECT_TRUE(d.zona(ZonaPost::adjunto, 0));
     EXPECT_TRUE(d.textos.contains(QStringLiteral("PDF · 2 KB")));
     // A tall photo is capped at 300 in the list.
@@ -340,7 +346,7 @@ TEST(MenuPost, EntradasSegunLosPermisos)
     EXPECT_EQ(l.first(), QStringLiteral("Quitar reacción"));
     EXPECT_EQ(l.indexOf(QStringLiteral("Eliminar")), l.indexOf(QStringLiteral("Editar")) + 1);
     EXPECT_FALSE(l.contains(QStringLiteral("Reportar")));
-    EXPECT_TRUE(l.contains(QStringLiteral("Confirmar lectura")));
+    EXPECT_FALSE(l.contains(QStringLiteral("Confirmar lectura"))) << "its author has nothing to confirm";
     // A blocked author with no usable name; a post with no author: no report, no block.
     c.autorBloqueado = true;
     c.autorNombreReal.clear();

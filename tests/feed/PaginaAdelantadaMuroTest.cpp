@@ -288,6 +288,9 @@ struct ContarPinturas : QObject {
 TEST_F(PaginaAdelantadaMuro, UnaPaginaNoRepintaLoQueArribaNoCambia)
 {
     Pantalla p = abrir();
+    // A post selected: the climate bar floats (it shows only then).
+    ASSERT_FALSE(p.store().posts().isEmpty());
+    p.modelo->ponerSelId(p.store().posts().first()->id);
     p.lista()->setFocus();   // not the search field, whose caret blinks
     ASSERT_TRUE(p.lista()->hasFocus());
     girar(400);

@@ -23,6 +23,8 @@ TEST(PersonaMapeo, CamposPorDefectoYRespaldos)
          Persona{"u1", "Ana López", QString("f"), QString("  Ventas "), QString("playa"), QString("ff"), "ana"}},
         {"handle conserva saltos de linea", mapa({{"handle", "@ana\n"}}), Persona{"u1", "", {}, {}, {}, {}, "ana\n"}},
         {"nombre de relleno", mapa({{"nombre", "Alguien"}}), Persona{"u1", "", {}, {}, {}, {}, ""}},
+        {"dado de baja", mapa({{"activo", false}}), Persona{"u1", "", {}, {}, {}, {}, "", false}},
+        {"activo que no es booleano", mapa({{"activo", "no"}}), Persona{"u1", "", {}, {}, {}, {}, "", true}},
     };
     for (const auto &c : casos)
         EXPECT_EQ(Persona::mapear("u1", c.documento), c.esperado) << c.nombre;

@@ -37,3 +37,42 @@ TEST(FuncionesDispositivo, CambiarAUnaCuentaGuardadaConSuPase)
     p.ok("olvidarCuentaDispositivo", {{"deviceId", "pc-1"}}, ana);
     EXPECT_EQ(p.ok("cambiarACuenta", {{"uid", ana}, {"deviceId", "pc-1"}, {"secreto", secreto}}, bea)["motivo"], "revocado");
 }
+
+// Signed out (the sign-in screen), the pass alone lets its account in again; a wrong or foreign
+// pass is refused, and tries at one account are bounded whoever makes them.
+TEST(FuncionesDispositivo, EntrarSinSesionConElPaseGuardado)
+{
+    FuncionesPrueba p;
+    const std::string ana = p.alta("ana@x.com");
+    const std::string bea = p.alta("bea@x.com");
+    const std::string deAna = p.ok("registrarDispositivoCuenta", {{"deviceId", "pc-1"}}, ana)["secreto"];
+    const std::string deBea = p.ok("registrarDispositivoCuenta", {{"deviceId", "pc-1"}}, bea)["secreto"];
+    ASSERT_FALSE(deAna.empty());
+
+    auto r = p.ok("entrarConPase", {{"uid", ana}, {"deviceId", "pc-1"}, {"secreto", deAna}});
+    ASSERT_EQ(r["ok"], true);
+    auto sesion = p.cp.cuentas->entrarConTokenPersonalizado(r["token"]);
+    ASSERT_TRUE(sesion.ok());
+    EXPECT_EQ(sesion.valor.usuario.uid, ana);
+
+    const struct { const char *caso; json datos; const char *motivo; } casos[] = {
+        {"el pase de otra cuenta", {{"uid", ana}, {"deviceId", "pc-1"}, {"secreto", deBea}}, "revocado"},
+        {"otro aparato", {{"uid", ana}, {"deviceId", "pc-2"}, {"secreto", deAna}}, "revocado"},
+        {"sin pase", {{"uid", ana}, {"deviceId", "pc-1"}}, "revocado"},
+        {"cuenta que no existe", {{"uid", "nadie"}, {"deviceId", "pc-1"}, {"secreto", deAna}}, "sin_cuenta"},
+    };
+    for (const auto &c : casos) {
+        auto x = p.ok("entrarConPase", c.datos);
+        EXPECT_EQ(x["ok"], false) << c.caso;
+        EXPECT_EQ(x["motivo"], c.motivo) << c.caso;
+        EXPECT_FALSE(x.contains("token")) << c.caso;
+    }
+    // Ten tries a minute at Ana's account (three made above): then even her own pass waits.
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(p.ok("entrarConPase", {{"uid", ana}, {"deviceId", "pc-1"}, {"secreto", "x"}})["motivo"], "revocado");
+    EXPECT_EQ(p.ok("entrarConPase", {{"uid", ana}, {"deviceId", "pc-1"}, {"secreto", deAna}})["motivo"], "limite");
+    EXPECT_EQ(p.ok("entrarConPase", {{"uid", bea}, {"deviceId", "pc-1"}, {"secreto", deBea}})["ok"], true)
+        << "another account is counted apart";
+    p.ok("olvidarCuentaDispositivo", {{"deviceId", "pc-1"}}, bea);
+    EXPECT_EQ(p.ok("entrarConPase", {{"uid", bea}, {"deviceId", "pc-1"}, {"secreto", deBea}})["motivo"], "revocado");
+}

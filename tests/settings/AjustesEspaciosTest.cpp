@@ -238,11 +238,23 @@ TEST_F(PanelEspacios, ElIngresoDiceComoSeEntraAEstaEmpresa)
                 return f->valor()->textoCompleto();
         return QString();
     };
+    // The footnote on how one enters agrees with the row.
+    const auto pie = [&] {
+        for (auto *p : pane->findChildren<AjustesPie *>(QStringLiteral("pieIngreso")))
+            if (p->isVisible())
+                return p->texto()->text();
+        return QString();
+    };
     EXPECT_EQ(ingreso(), QStringLiteral("Código: al momento · @: lo aprueba un administrador"));
+    EXPECT_EQ(pie(), QStringLiteral("Pega el enlace de tu correo de invitación y entras al momento (entra con ese mismo correo). Con "
+                                    "el código de la empresa también entras al momento; con su @, un administrador aprueba tu entrada."));
     ASSERT_TRUE(e.escribir("empresas/acme", Value::map({{"nombre", "Acme"}, {"handle", "acme"}, {"requiereAprobacion", true}})));
     ASSERT_TRUE(esperarQue([&] { return modelo->store().empresa().requiereAprobacion; }));
     ASSERT_TRUE(esperarQue([&] { return ingreso() == QStringLiteral("Un administrador aprueba las solicitudes (con @ o código)"); }))
         << ingreso().toStdString();
+    EXPECT_EQ(pie(), QStringLiteral("Pega el enlace de tu correo de invitación y entras al momento (entra con ese mismo correo). Con "
+                                    "el @ o el código de la empresa, un administrador aprueba tu entrada."));
+    capturarPng(pane.get(), QStringLiteral("ajustes_espacios_ingreso"));
 }
 
 TEST_F(PanelEspacios, SinCambioDeEspacioNadieEntraYLaNotaLoExplica)

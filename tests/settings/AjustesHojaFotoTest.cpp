@@ -77,6 +77,15 @@ TEST_F(HojaFoto, UnaDireccionWebSeGuardaTalCual)
     EXPECT_EQ(hoja.botonPrincipal()->text(), QStringLiteral("Guardar dirección"));
     EXPECT_FALSE(hoja.botonPrincipal()->isEnabled());
     EXPECT_FALSE(hoja.botonQuitar()->isEnabled()) << "no photo to remove";
+    // No "Guardar dirección" before there is a field to type the address in.
+    EXPECT_FALSE(hoja.campoUrl()->isVisible());
+    EXPECT_FALSE(hoja.botonPrincipal()->isVisible());
+    capturarPng(&hoja, QStringLiteral("ajustes-hoja-foto-eligiendo"));
+    QTest::mouseClick(hoja.botonUsarUrl(), Qt::LeftButton);
+    ASSERT_TRUE(hoja.campoUrl()->isVisible());
+    EXPECT_TRUE(hoja.botonPrincipal()->isVisible());
+    QTest::mouseClick(hoja.botonUsarUrl(), Qt::LeftButton);
+    EXPECT_FALSE(hoja.botonPrincipal()->isVisible()) << "closed again, gone with its field";
     QTest::mouseClick(hoja.botonUsarUrl(), Qt::LeftButton);
     ASSERT_TRUE(hoja.campoUrl()->isVisible());
 

@@ -7,6 +7,8 @@
 #include "settings/AjustesBarraGuardar.h"
 #include "settings/AjustesCabeceraPerfil.h"
 #include "settings/AjustesDetalle.h"
+#include "kit/BandaSinConexion.h"
+#include "model/EstadoConexion.h"
 #include "settings/AjustesEstados.h"
 #include "settings/AjustesFilas.h"
 #include "settings/AjustesHojaFoto.h"
@@ -192,6 +194,11 @@ TEST_F(PerfilEditable, EditaNombreTelefonoYCumpleYGuardaConCtrlS)
     ASSERT_TRUE(f);
     AjustesBarraGuardar *barra = p->barraGuardar();
     AjustesStore &st = modelo->store();
+
+    // The achievements' example names this year, not a past one.
+    auto *logros = f->findChild<AjustesCampoCreciente *>(QStringLiteral("campoLogros"));
+    ASSERT_TRUE(logros);
+    EXPECT_EQ(logros->placeholderText(), QStringLiteral("Meta anual %1").arg(QDate::currentDate().year()));
 
     // The company's values as stored, "Sin asignar" for the blank ones.
     EXPECT_EQ(f->filaEmpresa("Puesto")->valor()->text(), QStringLiteral("Cajera"));
@@ -532,4 +539,24 @@ TEST_F(PerfilEditable, LosChipsDeLaCabeceraPasanBajoElNombreSinCortarse)
     ASSERT_TRUE(esperarQue([&] { return !c->chipsDebajo() && enteros() && !bajoElNombre(); }));
     EXPECT_FALSE(c->chipsApilados());
     EXPECT_EQ(c->minimumSizeHint().width(), menor);
+}
+
+// While the service cannot be reached the detail column says so over its panes (what they show is
+// what was last read), and the band goes once the service is back.
+TEST_F(PerfilEditable, SinConexionLoDiceSobreLosPaneles)
+{
+    abrir(fichaDeAna());
+    EstadoConexion conexion(*e.db, 50);
+    detalle->fijarConexion(&conexion);
+    BandaSinConexion *banda = detalle->bandaSinConexion();
+    ASSERT_TRUE(banda);
+    EXPECT_FALSE(banda->isVisible());
+    e.plataforma->cortarIntegrado(true);
+    ASSERT_TRUE(esperarQue([&] { return banda->isVisible(); }));
+    EXPECT_EQ(banda->texto(), QStringLiteral("Sin conexión con el servicio. Ves lo último que se guardó hasta que vuelva la conexión."));
+    EXPECT_TRUE(pane() && pane()->isVisible()) << "the pane stays, under the band";
+    QTest::qWait(30);
+    capturarPng(detalle.get(), QStringLiteral("ajustes_sin_conexion"));
+    e.plataforma->cortarIntegrado(false);
+    ASSERT_TRUE(esperarQue([&] { return !banda->isVisible(); }));
 }

@@ -2,6 +2,7 @@
 // the metadata strip's chips and badges, the progress line), its hit areas and its equality.
 #include "work/pantalla/FilaTareaTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
+#include "work/pantalla/ListaTareasTrabajo.h"
 #include "work/TiendasTrabajo.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,21 @@ TEST(FilaTareaTrabajo, HechaPorEstadoAvanceYAyuda)
     sin.titulo = QString();
     EXPECT_FALSE(disponer(sin).avance);
     EXPECT_EQ(disponer(sin).ayuda, QString());
+}
+
+// Over the row's body the help says what the row tells and that a click opens the task; over the
+// check and the star, only their own hints.
+TEST(FilaTareaTrabajo, LaAyudaDelCuerpoAbreLaTarea)
+{
+    Tarea t;
+    t.titulo = QStringLiteral("Hornear");
+    t.descripcion = QStringLiteral("Masa madre");
+    const DisposicionFilaTarea d = disponer(t);
+    const QPointF cuerpo(d.titulo.left() + 20, d.tarjeta.bottom() - 8);
+    EXPECT_EQ(ayudaFilaTareaEn(d, cuerpo), QStringLiteral("Hornear\n\nMasa madre\n\nAbrir la tarea"));
+    EXPECT_EQ(ayudaFilaTareaEn(d, d.check.center()), QStringLiteral("Marcar hecha"));
+    EXPECT_EQ(ayudaFilaTareaEn(d, d.estrella.center()), QStringLiteral("Marcar favorita"));
+    EXPECT_EQ(ayudaAbrirTarea(QString()), QStringLiteral("Abrir la tarea"));
 }
 
 TEST(FilaTareaTrabajo, PuntoDeNovedad)

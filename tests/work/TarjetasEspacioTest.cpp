@@ -264,6 +264,7 @@ TEST_F(TarjetasEspacio, LasTarjetasPintadasRespondenDondeSePintan)
     EXPECT_EQ(ayuda(centro(d1.check)), u("Marcar hecha"));
     EXPECT_EQ(ayuda(centro(d1.estrella)), u("Marcar favorita"));
     EXPECT_TRUE(ayuda(cuerpo(u("t01"))).startsWith(u("Tarea 1")));
+    EXPECT_TRUE(ayuda(cuerpo(u("t01"))).endsWith(u("\n\nAbrir la tarea"))) << "a click opens it";
     QToolTip::hideText();
     // The pointing hand over a card, not in the gap between two. The moves go to the list
     // itself: under a loaded machine the window system's own moves may reach the window while

@@ -3,7 +3,7 @@
 // notice; what they show is refreshed here too.
 #include "chat/conversacion/ChatDetailView.h"
 
-#include "chat/BandaSinConexion.h"
+#include "kit/BandaSinConexion.h"
 #include "chat/TagTipoChat.h"
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/SeleccionConversacion.h"
@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -295,9 +297,14 @@ QString ChatDetailView::subtitulo() const
             return *t;
     // "1 integrante", never "1 integrantes". A channel is the whole company's (anyone in it reads and
     // writes there, open or not), so its people are the company's members (the directory), not the
-    // few uids its member list happens to hold; the list only until the directory has arrived.
+    // few uids its member list happens to hold (and not one given "Dar de baja", who reads it no
+    // more); the list only until the directory has arrived.
     const bool deLaEmpresa = c.esCanal && !c.espacioId && m_p.dir && !m_p.dir->personas().isEmpty();
-    const qsizetype n = deLaEmpresa ? m_p.dir->personas().size() : c.miembros.size();
+    qsizetype n = c.miembros.size();
+    if (deLaEmpresa) {
+        const QHash<QString, Persona> &gente = m_p.dir->personas();
+        n = std::count_if(gente.cbegin(), gente.cend(), [](const Persona &p) { return p.activo; });
+    }
     const QString integrantes = taConteo(n, QStringLiteral("integrante"), QStringLiteral("integrantes"));
     if (c.esSolo)
         return QStringLiteral("Nota personal · Solo tú");

@@ -1,5 +1,7 @@
 #include "company/vistas/HojaInvitarEquipo.h"
 
+#include "company/IngresosEmpTextos.h"
+
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpresaInfoStore.h"
 #include "company/IngresosStore.h"
@@ -132,7 +134,7 @@ HojaInvitarEquipo::HojaInvitarEquipo(ModeloMiEmpresa &modelo, QWidget *parent) :
     taEstilo(m_comando, TaEstilo::nota, TaColor::etiqueta2());
     form->addWidget(m_comando);
     m_pieEnlace = pie(this);
-    m_pieEnlace->setText(QStringLiteral("Quien use este enlace pide entrar; tú apruebas su entrada en Solicitudes de ingreso."));
+    m_pieEnlace->setObjectName(QStringLiteral("invitarPieEnlace"));
     form->addWidget(m_pieEnlace);
     connect(m_copiarMensaje, &QPushButton::clicked, this, [this] {
         copiar(mensaje());
@@ -179,10 +181,9 @@ HojaInvitarEquipo::HojaInvitarEquipo(ModeloMiEmpresa &modelo, QWidget *parent) :
     m_codigoNuevo = new QPushButton(QStringLiteral("Generar un código nuevo"), this);
     m_codigoNuevo->setObjectName(QStringLiteral("invitarCodigoNuevo"));
     form->addWidget(m_codigoNuevo, 0, Qt::AlignLeft);
-    auto *pieCodigo = pie(this);
-    pieCodigo->setText(QStringLiteral("Quien use el código queda esperando aprobación en Solicitudes de ingreso: entrar a la empresa "
-                                      "con el código o con el @ siempre lo confirma alguien."));
-    form->addWidget(pieCodigo);
+    m_pieCodigo = pie(this);
+    m_pieCodigo->setObjectName(QStringLiteral("invitarPieCodigo"));
+    form->addWidget(m_pieCodigo);
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("invitarError"));
     m_error->setWordWrap(true);
@@ -276,7 +277,8 @@ QString HojaInvitarEquipo::enlaceInvitacion() const
 
 QString HojaInvitarEquipo::mensaje() const
 {
-    return InvitacionEmp::textoConEnlace(nombreParaMensaje(), enlaceInvitacion(), codigoActual());
+    return InvitacionEmp::textoConEnlace(nombreParaMensaje(), enlaceInvitacion(), codigoActual(),
+                                         !m_modelo.ingresos().requiereAprobacion());
 }
 
 TaCompartible HojaInvitarEquipo::compartible() const
@@ -449,6 +451,10 @@ void HojaInvitarEquipo::actualizar()
     m_compartir->setVisible(QUrl(enlace, QUrl::StrictMode).isValid());
     m_comando->setText(comandoDe(enlace));
     m_comando->setVisible(!cargando && !m_comando->text().isEmpty());
+    // What the service does with whoever uses them, as the company's switch stands.
+    const bool requiere = m_modelo.ingresos().requiereAprobacion();
+    m_pieEnlace->setText(TextosIngresoEmp::pieEnlace(requiere, !codigo.isEmpty()));
+    m_pieCodigo->setText(TextosIngresoEmp::pieCodigo(requiere));
     m_codigo->setText(codigo);
     m_filaCodigo->setVisible(!codigo.isEmpty());
     m_sinCodigo->setVisible(codigo.isEmpty());

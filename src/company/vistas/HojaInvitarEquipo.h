@@ -83,6 +83,7 @@ private:
     QLabel *m_comando = nullptr;
     QWidget *m_preparando = nullptr;   // the loading row
     QLabel *m_pieEnlace = nullptr;
+    QLabel *m_pieCodigo = nullptr;
     QLabel *m_sinCodigo = nullptr;
     QWidget *m_filaEnlace = nullptr;
     QWidget *m_filaCodigo = nullptr;

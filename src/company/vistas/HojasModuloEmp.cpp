@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+
+#include <limits>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -175,7 +177,20 @@ void abrirEmergenteEmp(QPointer<QWidget> &campo, QWidget *emergente, QPoint enPa
     // Where it was asked, kept on the screen of that point: a picker beside a button near the
     // screen's edge opens whole, moved in or above it.
     QPoint pos = enPantalla;
-    if (const QScreen *pantalla = QGuiApplication::screenAt(enPantalla)) {
+    // A point just past a screen's edge (beside a button at the edge) is on no screen: the nearest one.
+    const QScreen *pantalla = QGuiApplication::screenAt(enPantalla);
+    if (!pantalla) {
+        int mejor = std::numeric_limits<int>::max();
+        for (const QScreen *x : QGuiApplication::screens()) {
+            const QRect g = x->geometry();
+            const QPoint dentro(qBound(g.left(), enPantalla.x(), g.right()), qBound(g.top(), enPantalla.y(), g.bottom()));
+            if (const int d = (dentro - enPantalla).manhattanLength(); d < mejor) {
+                mejor = d;
+                pantalla = x;
+            }
+        }
+    }
+    if (pantalla) {
         const QRect zona = pantalla->availableGeometry();
         const QSize tamano = emergente->size();
         pos.setX(qBound(zona.left(), pos.x(), qMax(zona.left(), zona.right() + 1 - tamano.width())));

@@ -91,6 +91,7 @@ TituloModuloEmp::TituloModuloEmp(const QString &titulo, const QString &prefijo, 
     auto *etiqueta = new QLabel(titulo, this);
     taEstilo(etiqueta, TaEstilo::titulo3);
     titulos->addWidget(etiqueta);
+    m_titulo = etiqueta;
     m_subtitulo = new SubtituloBarra(this);
     m_subtitulo->setObjectName(prefijo + QStringLiteral(".subtitulo"));
     taEstilo(m_subtitulo, TaEstilo::leyenda1, TaColor::etiqueta2());
@@ -152,9 +153,14 @@ void TituloModuloEmp::acomodar(int ancho)
             m_ahorroSimbolos += ahorro.toInt();
         }
     }
-    fijarForma(ancho >= m_anchoUnaLinea                      ? Forma::unaLinea
-               : ancho >= m_anchoUnaLinea - m_ahorroSimbolos ? Forma::simbolos
-                                                             : Forma::dosLineas);
+    // The subtitle gives way to the rest only on two lines: on one line its whole text counts
+    // where it is wider than the title above it ("3 personas · 3 sin jefe" is not cut to "3 si…").
+    const int subtitulo = m_subtitulo->fontMetrics().horizontalAdvance(m_subtitulo->text());
+    const int falta = std::max(0, subtitulo - m_titulo->sizeHint().width());
+    const int unaLinea = m_anchoUnaLinea + falta;
+    fijarForma(ancho >= unaLinea                      ? Forma::unaLinea
+               : ancho >= unaLinea - m_ahorroSimbolos ? Forma::simbolos
+                                                      : Forma::dosLineas);
 }
 
 void TituloModuloEmp::fijarForma(Forma forma)

@@ -78,6 +78,7 @@ private:
     void acomodar(int ancho);
     void fijarForma(Forma forma);
 
+    QLabel *m_titulo = nullptr;
     QLabel *m_subtitulo = nullptr;
     QVBoxLayout *m_lineas = nullptr;
     QHBoxLayout *m_fila = nullptr;

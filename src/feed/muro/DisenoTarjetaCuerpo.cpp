@@ -52,7 +52,10 @@ void Constructor::media()
         t.previa = DisenoPost::previa(post.preview);
         d.trazos.append(t);
         if (url) {
-            zona(ZonaPost::foto, r, QStringLiteral("Ver la foto a pantalla completa · doble clic para reaccionar"));
+            // Only the wall's rows react to a double click on the photo; the detail opens it.
+            zona(ZonaPost::foto, r,
+                 c.enLista ? QStringLiteral("Ver la foto a pantalla completa · doble clic para reaccionar")
+                           : QStringLiteral("Ver la foto a pantalla completa"));
             d.textos.append(QStringLiteral("Foto de la publicación de ") + nombreVisible());
         } else
             fotoEnCurso(r);
@@ -253,14 +256,16 @@ void Constructor::comunicado()
     const int primero = int(d.trazos.size());
     double yy = y + 12;
     const bool confirmado = post.lecturas.contains(c.miUid);
-    const bool veConfirmaciones = post.autorUid == c.miUid || c.permisos.esAdmin;
+    const bool autor = !c.miUid.isEmpty() && post.autorUid == c.miUid;
+    const bool veConfirmaciones = autor || c.permisos.esAdmin;
     if (confirmado) {
         const Texto t = disponer(QStringLiteral("Lectura confirmada"), fuente(TaEstilo::nota, QFont::DemiBold), ancho - 40);
         const QColor verde = sel ? QColor(Qt::white) : taDinamico(0xFF30D158, 0xFF34C759).actual();
         simbolo(QRectF(izq + 12, yy, 14, t.tamano.height()), QStringLiteral("checkmark.seal.fill"), 11, verde);
         texto(t, QPointF(izq + 30, yy), verde, QStringLiteral("Lectura confirmada"));
         yy += t.tamano.height();
-    } else {
+    } else if (!autor) {
+        // Its author wrote it: she has nothing to confirm, only the others' confirmations to see.
         const Texto t = disponer(QStringLiteral("Confirmar lectura"), fuente(TaEstilo::subencabezado, QFont::DemiBold), ancho - 40);
         const QRectF b(izq + 12, yy, t.tamano.width() + 32, t.tamano.height() + 12);
         relleno(b, sel ? QColor(Qt::white) : TaColor::tinte(TaColor(c.marca, c.marca)).actual(), -1);
@@ -269,7 +274,8 @@ void Constructor::comunicado()
         yy = b.bottom();
     }
     if (veConfirmaciones) {
-        yy += 6;
+        if (yy > y + 12)   // under the mark or the button
+            yy += 6;
         const QString s = QStringLiteral("Ver confirmaciones (%1)").arg(post.lecturas.size());
         const Texto t = disponer(s, fuente(TaEstilo::nota, QFont::DemiBold), ancho - 24);
         const QRectF r = texto(t, QPointF(izq + 12, yy), sel ? QColor(Qt::white) : c.marca, s);

@@ -435,7 +435,8 @@ void FeedContenido::refrescar()
     ajustarBarra();
     actualizarAccionesCrear();
     m_flotante->setVisible(!cultura);
-    m_clima->setVisible(!cultura);
+    // The mood bar floats while a post is selected; otherwise the wall shows the day's mood itself.
+    m_clima->setVisible(!cultura && m_modelo.selId().has_value());
     m_clima->refrescar();
 
     // The banner: the store's text first, then the story photo's.

@@ -169,7 +169,7 @@ QList<EntradaMenuPost> entradas(const FeedPost &post, const ContextoMenuPost &c)
         r << entradaFijar(post);
     r << accion(QStringLiteral("compartirChat"), QStringLiteral("Compartir en un chat"), QStringLiteral("paperplane"));
     r << entradaFuera();
-    if (post.esComunicado && !post.lecturas.contains(c.miUid))
+    if (post.esComunicado && !post.lecturas.contains(c.miUid) && post.autorUid != c.miUid)
         r << accion(QStringLiteral("confirmar"), QStringLiteral("Confirmar lectura"), QStringLiteral("checkmark.seal"));
     r << separador();
     r << accion(QStringLiteral("copiar"), QStringLiteral("Copiar texto"), QStringLiteral("doc.on.doc"));

@@ -78,8 +78,11 @@ struct VacioListaTareas {
 // the band, the check, the novelty dot, the title, the faces, the star, the strip, the progress.
 void pintarFilaTarea(QPainter &p, const DisposicionFilaTarea &d, const Tarea &t, bool seleccionada, bool encima);
 // The tooltip of the point `punto` of a painted task row (in the layout's coordinates): the check's
-// and the star's hints, the novelty dot's, a face's name, a strip piece's, else the row's own.
+// and the star's hints, the novelty dot's, a face's name, a strip piece's, else the row's own
+// followed by "Abrir la tarea".
 QString ayudaFilaTareaEn(const DisposicionFilaTarea &d, const QPointF &punto);
+// A task row's help `ayuda` (its title…) with "Abrir la tarea" after a blank line; that alone when empty.
+QString ayudaAbrirTarea(const QString &ayuda);
 // A person's face at `r`: the photo when the shared image cache holds it (asked for otherwise).
 // False when it was not drawn (no photo, or still loading): the caller paints the initials.
 bool pintarCaraTrabajo(QPainter &p, const QRectF &r, const QString &foto, const QString &iniciales, quint32 color);

@@ -253,7 +253,7 @@ bool DelegadoTareaTrabajo::helpEvent(QHelpEvent *evento, QAbstractItemView *vist
             return false;
         const DisposicionSeguimiento d = disponerSeguimiento(*t, m_filas.modelo().dir().personas(), m_filas.modelo().miUid(),
                                                              opcion.rect, QDateTime::currentDateTime(), recordado(t->id));
-        QString texto = t->titulo;
+        QString texto = ayudaAbrirTarea(t->titulo);
         if (d.novedad && d.punto.adjusted(-4, -4, 4, 4).contains(evento->pos()))
             texto = QStringLiteral("Hay novedades desde tu última visita");
         else if (d.meta.contains(evento->pos()) && evento->pos().x() < d.meta.left() + 90)
@@ -280,5 +280,12 @@ QString ayudaFilaTareaEn(const DisposicionFilaTarea &d, const QPointF &punto)
     for (const PiezaMetaFila &pieza : d.piezas)
         if (!pieza.ayuda.isEmpty() && pieza.rect.contains(punto))
             return pieza.ayuda;
-    return d.ayuda;
+    return ayudaAbrirTarea(d.ayuda);
+}
+
+QString ayudaAbrirTarea(const QString &ayuda)
+{
+    // A click on the row opens the task: its help says so after what the row itself tells.
+    const QString abrir = QStringLiteral("Abrir la tarea");
+    return ayuda.isEmpty() ? abrir : ayuda + QStringLiteral("\n\n") + abrir;
 }

@@ -285,7 +285,7 @@ QFont fuenteNombre()
     fn.setBold(true);
     return fn;
 }
-constexpr int kMinNombre = 40;   // what of the name the status pill must leave
+constexpr int kMinNombre = 40;   // what of a name cut anyway the status emoji must leave
 } // namespace
 
 GeometriaFilaDir DelegadoMiembroDir::geometria(const QRect &r, const MiembroDirectorioEmp &m, bool esYo, const QDateTime &ahora)
@@ -315,13 +315,28 @@ GeometriaFilaDir DelegadoMiembroDir::geometria(const QRect &r, const MiembroDire
     if (admin)
         anchoMarcas += 5 + 10;
     // The availability status he set ("📅 En reunión"), never wider than a third of the row, and
-    // only when the name and its marks keep their room before it.
-    if (const QString estado = textoEstado(m, ahora); !estado.isEmpty()) {
+    // only where the name with its marks and the lines under it stay whole beside it: else its
+    // emoji alone (where they stay whole, or beside a name too long for the row anyway), else
+    // nothing (its hover gives the whole status).
+    if (const std::optional<AjustesEstado> e = m.estadoEnCurso(ahora)) {
+        const QString estado = textoEstado(m, ahora);
+        QFont fp = taFuente(TaEstilo::leyenda2);
+        fp.setWeight(QFont::Medium);
+        const int nombre = QFontMetrics(fuenteNombre()).horizontalAdvance(m.nombreVisible()) + 2 + anchoMarcas;
+        const int entero = std::max({nombre, QFontMetrics(fp).horizontalAdvance(lineaPuesto(m)), mb.horizontalAdvance(m.ubicacion())});
         const int tope = std::max(0, r.width() / 3 - 14);
+        const auto ancho = [&](const QString &t) { return std::max(mb.horizontalAdvance(t), mb.boundingRect(t).width()) + 14; };
         const QString t = mb.elidedText(estado, Qt::ElideRight, tope);
-        const int w = std::max(mb.horizontalAdvance(t), mb.boundingRect(t).width()) + 14;
-        if (tope > 0 && derecha - w - 6 - x0 >= anchoMarcas + kMinNombre) {
-            g.estadoTexto = t;
+        QString elegido;
+        if (tope > 0 && derecha - ancho(t) - 6 - x0 >= entero)
+            elegido = t;
+        else if (const int resto = derecha - ancho(e->emoji) - 6 - x0;
+                 !e->emoji.isEmpty() && (resto >= entero || (derecha - x0 < nombre && resto >= anchoMarcas + kMinNombre)))
+            elegido = e->emoji;   // a name too long for the row anyway is cut for the emoji alone
+        if (!elegido.isEmpty()) {
+            const int w = ancho(elegido);
+            g.estadoTexto = elegido;
+            g.estadoCompleto = estado;
             g.estado = QRectF(derecha - w, r.center().y() - 9, w, 18);
             derecha = int(g.estado.left()) - 6;
         }
@@ -361,6 +376,8 @@ bool DelegadoMiembroDir::helpEvent(QHelpEvent *evento, QAbstractItemView *vista,
                 t = QStringLiteral("Eres tú");
         if (g.estrella.adjusted(-2, -2, 2, 2).contains(p))
             t = QStringLiteral("Administrador");
+        if (g.estado.contains(p))
+            t = g.estadoCompleto;
         if (!t.isEmpty()) {
             QToolTip::showText(evento->globalPos(), t, vista);
             return true;

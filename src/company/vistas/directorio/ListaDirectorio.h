@@ -87,6 +87,7 @@ struct GeometriaFilaDir {
     QString badgeTexto;
     QRectF estado;             // empty: no status, or no room for it
     QString estadoTexto;
+    QString estadoCompleto;   // the whole status, the pill's hover
     int derecha = 0;           // where the text lines end
 };
 

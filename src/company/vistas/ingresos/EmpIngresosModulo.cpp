@@ -11,6 +11,7 @@
 #include "model/FuncionesComunes.h"
 #include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
+#include "theme/TaDeslizarAcciones.h"
 #include "theme/TaErrorFila.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
@@ -345,7 +346,23 @@ QWidget *EmpIngresosModulo::fila(const IngresoEmpresa &i, bool pendiente)
         re->setToolTip(TextosIngresoEmp::ayudaReabrir(m_puedeAprobar));
         connect(re, &QPushButton::clicked, this, [this, i] { pedirReabrir(i); });
     }
-    return w;
+    if (!m_puedeAprobar)
+        return w;
+    // Slid, for whoever may act: pending, "Aprobar" on the left and "Rechazar" on the right (offered
+    // while the store works, which then ignores an approval); rejected, "Permitir" on the right.
+    QList<TaAccionDeslizar> izquierda, derecha;
+    if (pendiente) {
+        izquierda << TaAccionDeslizar{QStringLiteral("Aprobar"), QStringLiteral("checkmark"), TaColor::verde(), false,
+                                      [this, i] { aprobar(i); }};
+        derecha << TaAccionDeslizar{QStringLiteral("Rechazar"), QStringLiteral("xmark"), TaColor::marca(), true,
+                                    [this, i] { pedirRechazo(i); }};
+    } else {
+        derecha << TaAccionDeslizar{QStringLiteral("Permitir"), QStringLiteral("arrow.uturn.backward"), TaColor::azul(), false,
+                                    [this, i] { pedirReabrir(i); }};
+    }
+    auto *d = new TaDeslizarAcciones(w, izquierda, derecha, 10, this);
+    d->setObjectName(QStringLiteral("emp.ing.deslizar.") + i.id);
+    return d;
 }
 
 void EmpIngresosModulo::refrescar()

@@ -6,7 +6,9 @@
 // (disabled, with the reason, for whoever is neither an administrator nor a holder of
 // `aprobarIngresos`, the only ones the section is offered to), and its menu (the same
 // actions, "Aprobar como…" with a position, "Copiar nombre", "Copiar correo", "Escribirle"), opened
-// by a secondary click, a hold of 0.35 s, or from the keyboard on the focused row. Rejecting and
+// by a secondary click, a hold of 0.35 s, or from the keyboard on the focused row; for whoever may
+// act, a row also slides (pending: "Aprobar" left, "Rechazar" right; rejected: "Permitir" right,
+// each named "emp.ing.deslizar.<uid>"). Rejecting and
 // allowing again ask first. Progress and failures are the store's ("procesando": the bar's spinner;
 // "error"). A module screen without area commands. GUI thread only.
 #include "company/RegistrosEmpresa.h"

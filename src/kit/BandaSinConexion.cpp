@@ -1,4 +1,4 @@
-#include "chat/BandaSinConexion.h"
+#include "kit/BandaSinConexion.h"
 
 #include "model/EstadoConexion.h"
 #include "theme/TaApariencia.h"
