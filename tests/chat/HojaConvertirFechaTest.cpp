@@ -14,16 +14,18 @@
 
 TEST(HojaConvertirFecha, RecordarmeElSeEscribeConCifras)
 {
-    const QDateTime propuesta(QDate(2026, 12, 30), QTime(10, 15));
+    // Next year's, so every time typed is still ahead: a past one is refused by the sheet.
+    const int anio = QDate::currentDate().year() + 1;
+    const QDateTime propuesta(QDate(anio, 12, 30), QTime(10, 15));
     const struct {
         const char *caso;
         const char *donde;   // the click falls inside the first occurrence of this text
         const char *cifras;
         QDateTime esperada;
     } casos[] = {
-        {"la hora", "10", "18", QDateTime(QDate(2026, 12, 30), QTime(18, 15))},
-        {"los minutos", "15", "40", QDateTime(QDate(2026, 12, 30), QTime(10, 40))},
-        {"el día", "30 ", "02", QDateTime(QDate(2026, 12, 2), QTime(10, 15))},
+        {"la hora", "10", "18", QDateTime(QDate(anio, 12, 30), QTime(18, 15))},
+        {"los minutos", "15", "40", QDateTime(QDate(anio, 12, 30), QTime(10, 40))},
+        {"el día", "30 ", "02", QDateTime(QDate(anio, 12, 2), QTime(10, 15))},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
