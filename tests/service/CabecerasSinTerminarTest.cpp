@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <iostream>
+#include <optional>
 
 using namespace service;
 using namespace pruebas;
@@ -193,7 +194,7 @@ namespace {
 // and its 500 bytes a second 1500, a byte every 1/3 s instead of every second, the checks at 2,
 // 3.3 and 4.7 s instead of 6, 10 and 14).
 void suGrupoEntraDuranteLaInundacion(int n, const QByteArrayList &inicios, bool gotea, const QByteArray &relleno,
-                                     int minimoAbiertas)
+                                     int minimoAbiertas, std::optional<int> reservaPorPar = {})
 {
     constexpr double kEscala = 1.0 / 3;
     const auto escalado = [&](int ms) { return std::chrono::milliseconds(qRound(ms * kEscala)); };
@@ -203,6 +204,8 @@ void suGrupoEntraDuranteLaInundacion(int n, const QByteArrayList &inicios, bool 
         o.limites.esperaCuerpo = escalado(20000);
         o.limites.ritmoMinimoCuerpo = qRound(500 / kEscala);
         o.limites.esperaInactiva = escalado(60000);
+        if (reservaPorPar)
+            o.limites.reservaAcreditadasPorPar = *reservaPorPar;
     });
     ASSERT_TRUE(s.iniciado);
     ASSERT_EQ(s->opciones().limites.conexionesPorPar, 64) << "the default cap, which the flood passes";
@@ -289,18 +292,21 @@ TEST(CabecerasSinTerminar, UnaInundacionDeCabezasNoDejaFueraASuGrupo)
 // 64 connections that each send one cheap request, answered (the health check) or refused on its
 // head (no such path), and then sit idle on keep-alive, which lasts longer than the flood here.
 // One idle between requests is the first to make way after one that never finished its head: a
-// client just opens another.
+// client just opens another. With no slot of the group kept for those that show who they are, so
+// that no flood connection sits on the reserve's leash: every place is an idle one.
 TEST(CabecerasSinTerminar, UnaInundacionDeConexionesOciosasNoDejaFueraASuGrupo)
 {
     suGrupoEntraDuranteLaInundacion(64,
                                     {"GET /salud HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
                                      "GET /nada HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"},
-                                    false, {}, 64);
+                                    false, {}, 64, 0);
 }
 
 // 64 connections that each send a sign-in's complete head with a body of 4000 bytes, and then
 // the body a byte a second, well within the body's own time over the flood here: a body slower
-// than the minimum rate makes way after an idle connection.
+// than the minimum rate makes way after an idle connection. With the default reserve: the
+// group's sign-in, call or channel that lands on a reserved slot is not cut by a flood newcomer
+// while it is served (before, a channel in its handshake was).
 TEST(CabecerasSinTerminar, UnaInundacionDeCuerposLentosNoDejaFueraASuGrupo)
 {
     suGrupoEntraDuranteLaInundacion(64,
