@@ -288,6 +288,37 @@ qint64 ConexionHttp::bytesBuscados()
     return g_bytesBuscados.load(std::memory_order_relaxed);
 }
 
+ConexionHttp::Cesion ConexionHttp::cesion() const
+{
+    if (!m_socket)
+        return Cesion::ninguna;
+    if (m_estado == Estado::esperando && m_numero > 0 && m_socket->bytesAvailable() == 0 &&
+        m_socket->bytesToWrite() == 0)
+        return Cesion::ociosa;
+    // The body's own measure: what came so far earned less time than has passed. No grace: one
+    // would shelter every newcomer of a flood that keeps replacing its own slow bodies, and a
+    // client's body comes with its head or right after it, earning its time at once.
+    if (m_estado == Estado::cuerpo && m_limites.ritmoMinimoCuerpo > 0 &&
+        m_leido * 1000 / m_limites.ritmoMinimoCuerpo < m_desdeCuerpo.elapsed())
+        return Cesion::cuerpoLento;
+    return Cesion::ninguna;
+}
+
+void ConexionHttp::cortar(Cesion como)
+{
+    if (!m_socket)
+        return;
+    if (como == Cesion::ociosa) {
+        // Between requests nothing is half written: a plain close, which a keep-alive client
+        // takes as the end of that connection.
+        m_reloj.stop();
+        m_estado = Estado::descartando;
+        m_socket->disconnectFromHost();
+    } else {
+        fallar(503, "UNAVAILABLE", "Hay demasiadas conexiones abiertas.");
+    }
+}
+
 // Puts bytes taken from the socket back in front of what it still holds, in their order.
 void ConexionHttp::devolver(const QByteArray &bytes)
 {

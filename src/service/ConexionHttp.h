@@ -26,6 +26,16 @@ public:
     // far: the work a head costs (tests measure it).
     static qint64 bytesBuscados();
 
+    // What of it a connection let in past a full cap may take (ServidorHttp): nothing, its place
+    // while it idles between requests (nothing in progress: a client just opens another), or
+    // while its body comes slower than the body's minimum rate (LimitesRed::ritmoMinimoCuerpo):
+    // what came so far earned less time than has passed.
+    enum class Cesion { ninguna, ociosa, cuerpoLento };
+    Cesion cesion() const;
+    // Its place was taken (as `cesion()` allowed): an idle one is closed cleanly, a slow body is
+    // answered as a full server answers.
+    void cortar(Cesion como);
+
 private:
     enum class Estado { esperando, cabeceras, cuerpo, atendiendo, escribiendo, descartando };
     enum class Trozo { tamano, datos, finDatos, remolque };

@@ -16,6 +16,9 @@ namespace service {
 
 namespace {
 constexpr int kEsperaRechazoMs = 2000;   // a refused connection that does not close by itself
+// One let in past a full cap is not pushed out by a newer one before this: the time for a head
+// sent with the connection to be read (a burst accepted at once must not push it out unread).
+constexpr qint64 kTurnoCabezaMs = 50;
 }
 
 class PlazaConexion;
@@ -47,6 +50,10 @@ struct ServidorHttp::Recuento {
     // ServidorHttp::nuevasConexiones).
     std::vector<PlazaConexion *> cedibles;
     std::vector<PlazaConexion *> sobrantes;
+    // Every connection that holds a place, in the order it took it: where one let in past a full
+    // cap finds, when no place above is left, one idle between requests or with a slow body
+    // (PlazaConexion::cesion).
+    std::vector<PlazaConexion *> contadas;
 };
 
 QByteArray ServidorHttp::grupoDe(const QHostAddress &direccion)
@@ -67,7 +74,8 @@ QByteArray ServidorHttp::grupoDe(const QHostAddress &direccion)
 // reserve cuts its socket when the time to show who it is runs out. One let in past a full cap
 // (`sobrante`) takes no place until it shows who it is, or its first head is complete with a
 // request the endpoint takes: then it takes the place of the oldest connection that has not, on
-// the reserve or still without its first request's head; by its time, with a first request that
+// the reserve or still without its first request's head, or else of the oldest idle between
+// requests or with a body slower than the minimum rate; by its time, with a first request that
 // shows nobody and is refused on its head, with no such place left, or pushed out by a newer one
 // when their room is full, it is answered as a full server answers.
 class PlazaConexion : public QObject {
@@ -78,6 +86,7 @@ public:
                   std::chrono::milliseconds plazo)
         : QObject(socket), m_recuento(std::move(recuento)), m_par(std::move(par)), m_clase(clase)
     {
+        m_desde.start();
         if (clase == Clase::sobrante) {
             m_recuento->sobrantes.push_back(this);
         } else {
@@ -100,6 +109,8 @@ public:
 
     const QByteArray &par() const { return m_par; }
     bool sobrante() const { return m_clase == Clase::sobrante; }
+    qint64 edadMs() const { return m_desde.elapsed(); }
+    bool enReserva() const { return m_clase == Clase::reservada; }
 
     // Its connection has read its first request's head. One below the reserve that showed nobody
     // by it keeps its place as any other. One let in past a full cap takes a place when its
@@ -134,12 +145,27 @@ public:
             rechazar(socket);
     }
 
-    // Gives the place back now (its socket may take a while to go) and cuts the connection.
-    void ceder()
+    // Gives the place back now (its socket may take a while to go) and cuts the connection: at
+    // once, or as `como` says for one idle or with a slow body.
+    void ceder(ConexionHttp::Cesion como = ConexionHttp::Cesion::ninguna)
     {
         soltar();
-        if (auto *socket = qobject_cast<QTcpSocket *>(parent()))
+        if (ConexionHttp *c = conexion(); c && como != ConexionHttp::Cesion::ninguna)
+            c->cortar(como);
+        else if (auto *socket = qobject_cast<QTcpSocket *>(parent()))
             socket->abort();
+    }
+
+    // What of its place one let in past a full cap may take, once none that never finished its
+    // first head is left: one that showed nobody, while it idles between requests or its body
+    // comes slower than the minimum rate. Never a channel's (its socket has no HTTP connection
+    // any more), one that showed who it is, nor a request being served or answered.
+    ConexionHttp::Cesion cesion() const
+    {
+        if (m_acreditada || m_soltada || m_clase == Clase::sobrante)
+            return ConexionHttp::Cesion::ninguna;
+        const ConexionHttp *c = conexion();
+        return c ? c->cesion() : ConexionHttp::Cesion::ninguna;
     }
 
     void acreditar()
@@ -178,7 +204,9 @@ private:
     // reserve that showed nobody, else the oldest below it that has not even finished its first
     // head, and it always gets in; one that shows nobody, the oldest below the reserve that has
     // not finished its first head, else the oldest such on the reserve (on the reserve's leash
-    // then), and none left, it does not get in (false).
+    // then), else the oldest idle between requests, else the oldest whose body comes slower than
+    // the minimum rate (see cesion; on its class), and none left, it does not get in (false): it
+    // never cuts a request in progress, not even one on the reserve.
     bool tomarPlaza(bool acreditada)
     {
         ServidorHttp::Recuento &r = *m_recuento;
@@ -187,8 +215,9 @@ private:
         const bool totalLleno = r.total >= l.conexionesTotales;
         Clase clase = Clase::reservada;
         if (parLleno || totalLleno) {
+            // One that shows nobody never cuts a request in progress, not even on the reserve.
             const auto puede = [&](const PlazaConexion *p, Clase c) {
-                return p->m_clase == c && (!parLleno || p->par() == m_par);
+                return p->m_clase == c && (acreditada || !p->m_cabeza) && (!parLleno || p->par() == m_par);
             };
             const Clase primera = acreditada ? Clase::reservada : Clase::libre;
             const Clase segunda = acreditada ? Clase::libre : Clase::reservada;
@@ -198,10 +227,25 @@ private:
                 it = std::find_if(r.cedibles.begin(), r.cedibles.end(), [&](PlazaConexion *p) { return puede(p, segunda); });
                 clase = segunda;
             }
-            if (it != r.cedibles.end())
+            if (it != r.cedibles.end()) {
                 (*it)->ceder();
-            else if (!acreditada)
-                return false;
+            } else if (!acreditada) {
+                // Then the oldest idle between requests, then the oldest with a slow body.
+                PlazaConexion *cedida = nullptr;
+                for (const auto como : {ConexionHttp::Cesion::ociosa, ConexionHttp::Cesion::cuerpoLento}) {
+                    it = std::find_if(r.contadas.begin(), r.contadas.end(), [&](PlazaConexion *p) {
+                        return (!parLleno || p->par() == m_par) && p->cesion() == como;
+                    });
+                    if (it != r.contadas.end()) {
+                        cedida = *it;
+                        cedida->ceder(como);
+                        break;
+                    }
+                }
+                if (!cedida)
+                    return false;
+                clase = cedida->m_clase;
+            }
         } else if (!acreditada) {
             clase = r.anonimasLlenas(m_par) ? Clase::reservada : Clase::libre;
         }
@@ -215,8 +259,15 @@ private:
         return true;
     }
 
+    ConexionHttp *conexion() const
+    {
+        QObject *socket = parent();
+        return socket ? dynamic_cast<ConexionHttp *>(socket->parent()) : nullptr;
+    }
+
     void contar()
     {
+        m_recuento->contadas.push_back(this);
         ++m_recuento->total;
         ++m_recuento->porPar[m_par].abiertas;
     }
@@ -230,6 +281,7 @@ private:
             return;
         }
         std::erase(m_recuento->cedibles, this);
+        std::erase(m_recuento->contadas, this);
         --m_recuento->total;
         auto it = m_recuento->porPar.find(m_par);
         if (m_acreditada) {
@@ -247,6 +299,7 @@ private:
     bool m_soltada = false;
     bool m_cabeza = false;   // its first request's head was read
     QTimer *m_plazo = nullptr;
+    QElapsedTimer m_desde;
 };
 
 namespace {
@@ -301,7 +354,20 @@ quint16 ServidorHttp::escuchar(const QHostAddress &direccion, quint16 puerto)
 
 void ServidorHttp::nuevasConexiones()
 {
-    while (QTcpSocket *s = m_tcp.nextPendingConnection()) {
+    if (m_turno)
+        return;   // accepting again when the room's oldest has had its turn
+    for (;;) {
+        QTcpSocket *s = nullptr;
+        if (!m_enEspera.empty()) {
+            s = m_enEspera.front();
+            m_enEspera.erase(m_enEspera.begin());
+        } else if (!(s = m_tcp.nextPendingConnection())) {
+            break;
+        }
+        if (s->state() != QAbstractSocket::ConnectedState) {
+            s->deleteLater();
+            continue;
+        }
         const QByteArray par = grupoDe(s->peerAddress());
         Recuento &r = *m_recuento;
         const Recuento::Par delPar = r.porPar.value(par);
@@ -313,12 +379,30 @@ void ServidorHttp::nuevasConexiones()
         // at once, which those must not keep out. It is let in to show who it is, one for each such slot it could take (of its
         // address when that cap is full). When those let in already fill that room, the oldest
         // of them makes way: a client that shows who it is sends its head at once, and a stream
-        // of new connections that do not cannot keep it out by holding the room.
+        // of new connections that do not cannot keep it out by holding the room. Idle and slow
+        // ones are such slots too (PlazaConexion::cesion): full of keep-alive connections that
+        // sent one cheap request, or of bodies dribbled a byte a second, is not full for a sign-in.
         const auto puedeTomar = [&](const PlazaConexion *p) { return !parLleno || p->par() == par; };
-        const auto cedibles = std::count_if(r.cedibles.begin(), r.cedibles.end(), puedeTomar);
+        const auto cedibles =
+            std::count_if(r.cedibles.begin(), r.cedibles.end(), puedeTomar) +
+            std::count_if(r.contadas.begin(), r.contadas.end(), [&](const PlazaConexion *p) {
+                return puedeTomar(p) && !p->enReserva() && p->cesion() != ConexionHttp::Cesion::ninguna;
+            });
         const bool aPrueba = lleno && cedibles > 0;
-        if (aPrueba && std::count_if(r.sobrantes.begin(), r.sobrantes.end(), puedeTomar) >= cedibles)
-            (*std::find_if(r.sobrantes.begin(), r.sobrantes.end(), puedeTomar))->apartar();
+        if (aPrueba && std::count_if(r.sobrantes.begin(), r.sobrantes.end(), puedeTomar) >= cedibles) {
+            PlazaConexion *vieja = *std::find_if(r.sobrantes.begin(), r.sobrantes.end(), puedeTomar);
+            if (const qint64 falta = kTurnoCabezaMs - vieja->edadMs(); falta > 0) {
+                // Its head may be in already, unread: this one and the rest wait a moment.
+                m_enEspera.insert(m_enEspera.begin(), s);
+                m_turno = true;
+                QTimer::singleShot(std::chrono::milliseconds(falta), this, [this] {
+                    m_turno = false;
+                    nuevasConexiones();
+                });
+                return;
+            }
+            vieja->apartar();
+        }
         if (lleno && !aPrueba) {
             if (!m_avisoLleno.isValid() || m_avisoLleno.hasExpired(10000)) {
                 m_avisoLleno.start();

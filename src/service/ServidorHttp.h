@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTcpSocket;
 
@@ -120,6 +121,10 @@ private:
     std::shared_ptr<Recuento> m_recuento;
     bool m_pausado = false;
     QElapsedTimer m_avisoLleno;
+    // Accepted and not yet taken in, while the room of those let in past a full cap waits for
+    // its oldest's head (m_turno).
+    std::vector<QTcpSocket *> m_enEspera;
+    bool m_turno = false;
 };
 
 } // namespace service

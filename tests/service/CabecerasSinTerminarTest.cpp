@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <iostream>
+#include <optional>
 
 using namespace service;
 using namespace pruebas;
@@ -24,23 +25,31 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The keyless holder, on a thread of its own: `n` connections, each sending `inicio` as it
-// connects and then dribbling an unfinished head (a byte every `periodo`), each opened again as
-// soon as the server cuts it.
+// The keyless holder, on a thread of its own: `n` connections, each sending one of `inicios` in
+// turn as it connects and then dribbling an unfinished head (a byte every `periodo`; `relleno`, when given,
+// instead of header bytes; nothing with no `periodo`), each opened again as soon as the server
+// cuts it.
 class Goteo : public QObject {
 public:
-    Goteo(quint16 puerto, int n, QByteArray inicio = {}, std::chrono::milliseconds periodo = 100ms)
-        : m_puerto(puerto), m_n(n), m_inicio(std::move(inicio)), m_periodo(periodo)
+    Goteo(quint16 puerto, int n, QByteArrayList inicios = {}, std::chrono::milliseconds periodo = 100ms,
+          QByteArray relleno = {})
+        : m_puerto(puerto), m_n(n), m_inicios(std::move(inicios)), m_periodo(periodo)
     {
+        if (!relleno.isEmpty())
+            m_relleno = std::move(relleno);
     }
 
     void empezar()
     {
+        for (int i = 0; i < m_n; ++i)
+            abrir();
+        if (m_periodo.count() <= 0)
+            return;
         m_reloj = new QTimer(this);
         connect(m_reloj, &QTimer::timeout, this, [this] {
             static const QByteArray cabeza = "GET /nada HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Relleno: " +
                                              QByteArray(4096, 'x');
-            const QByteArray &resto = m_inicio.isEmpty() ? cabeza : m_relleno;
+            const QByteArray &resto = m_inicios.isEmpty() ? cabeza : m_relleno;
             for (QTcpSocket *s : findChildren<QTcpSocket *>()) {
                 if (s->state() != QAbstractSocket::ConnectedState)
                     continue;
@@ -50,8 +59,6 @@ public:
             }
         });
         m_reloj->start(m_periodo);
-        for (int i = 0; i < m_n; ++i)
-            abrir();
     }
     // Connections it opened so far (any thread).
     int abiertas() const { return m_abiertas.load(); }
@@ -61,8 +68,9 @@ private:
     {
         ++m_abiertas;
         auto *s = new QTcpSocket(this);
-        if (!m_inicio.isEmpty())
-            connect(s, &QAbstractSocket::connected, s, [this, s] { s->write(m_inicio); });
+        if (!m_inicios.isEmpty())
+            connect(s, &QAbstractSocket::connected, s,
+                    [s, inicio = m_inicios[m_abiertas % m_inicios.size()]] { s->write(inicio); });
         connect(s, &QTcpSocket::readyRead, s, [s] { s->readAll(); });
         connect(s, &QAbstractSocket::disconnected, this, [this, s] {
             s->deleteLater();
@@ -80,8 +88,8 @@ private:
 
     quint16 m_puerto;
     int m_n;
-    const QByteArray m_inicio;
-    const QByteArray m_relleno = "X-Relleno: " + QByteArray(4096, 'x');
+    const QByteArrayList m_inicios;
+    QByteArray m_relleno = "X-Relleno: " + QByteArray(4096, 'x');
     std::chrono::milliseconds m_periodo;
     std::atomic<int> m_abiertas{0};
     QTimer *m_reloj = nullptr;
@@ -174,21 +182,30 @@ TEST(CabecerasSinTerminar, LaPrimeraCabezaTieneSuPlazoDesdeQueConecta)
     EXPECT_TRUE(kept.llegado().contains("408"));
 }
 
+namespace {
+
 // One program behind the address of a whole office (here every loopback address is one group),
-// without an account: 150 connections that each send a request line and then a header byte at a
-// time, opened again as soon as the first head's time cuts them, over the address's cap of 64
-// with the default limits. A sign-in, a call with its token and a channel from the same group,
-// each on a new connection, are answered in well under a second all along; before, each got
-// "Hay demasiadas conexiones abiertas." (503) for as long as the flood ran. Time runs at a third
-// of the real one (the first head's 3 s are 1 s here, a byte every 1/3 s instead of every second,
-// the checks at 2, 3.3 and 4.7 s instead of 6, 10 and 14).
-TEST(CabecerasSinTerminar, UnaInundacionDeCabezasNoDejaFueraASuGrupo)
+// without an account, holding more connections than the address's cap of 64 with the default
+// limits, each sending one of `inicios` as it connects (and then, if `gotea`, `relleno` or header
+// bytes, a byte a second) and opened again as soon as the server cuts it. A sign-in, a call with its token and a channel from
+// the same group, each on a new connection, are answered in well under a second all along;
+// before, each got "Hay demasiadas conexiones abiertas." (503) for as long as the flood ran. Time
+// runs at a third of the real one (the first head's 3 s are 1 s here, the body's 20 s are 6.7 s
+// and its 500 bytes a second 1500, a byte every 1/3 s instead of every second, the checks at 2,
+// 3.3 and 4.7 s instead of 6, 10 and 14).
+void suGrupoEntraDuranteLaInundacion(int n, const QByteArrayList &inicios, bool gotea, const QByteArray &relleno,
+                                     int minimoAbiertas, std::optional<int> reservaPorPar = {})
 {
     constexpr double kEscala = 1.0 / 3;
     const auto escalado = [&](int ms) { return std::chrono::milliseconds(qRound(ms * kEscala)); };
     ServicioRed s([&](OpcionesServicio &o) {
         o.limites.esperaPrimeraCabeza = escalado(3000);
         o.limites.esperaReserva = escalado(2000);
+        o.limites.esperaCuerpo = escalado(20000);
+        o.limites.ritmoMinimoCuerpo = qRound(500 / kEscala);
+        o.limites.esperaInactiva = escalado(60000);
+        if (reservaPorPar)
+            o.limites.reservaAcreditadasPorPar = *reservaPorPar;
     });
     ASSERT_TRUE(s.iniciado);
     ASSERT_EQ(s->opciones().limites.conexionesPorPar, 64) << "the default cap, which the flood passes";
@@ -210,8 +227,9 @@ TEST(CabecerasSinTerminar, UnaInundacionDeCabezasNoDejaFueraASuGrupo)
     struct Inundacion {
         QThread hilo;
         Goteo *goteo;
-        Inundacion(quint16 puerto, std::chrono::milliseconds periodo)
-            : goteo(new Goteo(puerto, 150, "GET / HTTP/1.1\r\n", periodo))
+        Inundacion(quint16 puerto, int n, const QByteArrayList &inicios, std::chrono::milliseconds periodo,
+                   const QByteArray &relleno)
+            : goteo(new Goteo(puerto, n, inicios, periodo, relleno))
         {
             hilo.start();
             goteo->moveToThread(&hilo);
@@ -223,7 +241,7 @@ TEST(CabecerasSinTerminar, UnaInundacionDeCabezasNoDejaFueraASuGrupo)
             hilo.quit();
             hilo.wait();
         }
-    } inundacion(quint16(s.url().port()), escalado(1000));
+    } inundacion(quint16(s.url().port()), n, inicios, gotea ? escalado(1000) : 0ms, relleno);
     const auto texto = [](const json &j, const char *clave) {
         return j.is_object() && j.contains(clave) && j[clave].is_string() ? j[clave].get<std::string>() : std::string();
     };
@@ -256,9 +274,43 @@ TEST(CabecerasSinTerminar, UnaInundacionDeCabezasNoDejaFueraASuGrupo)
         peorLlamada = std::max(peorLlamada, msLlamada);
         peorCanal = std::max(peorCanal, msCanal);
     }
-    RecordProperty("peor_entrada_ms", int(peorEntrada));
-    RecordProperty("peor_llamada_ms", int(peorLlamada));
-    RecordProperty("peor_canal_ms", int(peorCanal));
-    const int abiertas = inundacion.goteo->abiertas();
-    EXPECT_GT(abiertas, 2 * 150) << "the flood kept reconnecting as it was cut";
+    ::testing::Test::RecordProperty("peor_entrada_ms", int(peorEntrada));
+    ::testing::Test::RecordProperty("peor_llamada_ms", int(peorLlamada));
+    ::testing::Test::RecordProperty("peor_canal_ms", int(peorCanal));
+    EXPECT_GT(inundacion.goteo->abiertas(), minimoAbiertas) << "the flood kept reconnecting as it was cut";
+}
+
+} // namespace
+
+// 150 connections that each send a request line and then a header byte at a time, opened again
+// as soon as the first head's time cuts them.
+TEST(CabecerasSinTerminar, UnaInundacionDeCabezasNoDejaFueraASuGrupo)
+{
+    suGrupoEntraDuranteLaInundacion(150, {"GET / HTTP/1.1\r\n"}, true, {}, 2 * 150);
+}
+
+// 64 connections that each send one cheap request, answered (the health check) or refused on its
+// head (no such path), and then sit idle on keep-alive, which lasts longer than the flood here.
+// One idle between requests is the first to make way after one that never finished its head: a
+// client just opens another. With no slot of the group kept for those that show who they are, so
+// that no flood connection sits on the reserve's leash: every place is an idle one.
+TEST(CabecerasSinTerminar, UnaInundacionDeConexionesOciosasNoDejaFueraASuGrupo)
+{
+    suGrupoEntraDuranteLaInundacion(64,
+                                    {"GET /salud HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+                                     "GET /nada HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"},
+                                    false, {}, 64, 0);
+}
+
+// 64 connections that each send a sign-in's complete head with a body of 4000 bytes, and then
+// the body a byte a second, well within the body's own time over the flood here: a body slower
+// than the minimum rate makes way after an idle connection. With the default reserve: the
+// group's sign-in, call or channel that lands on a reserved slot is not cut by a flood newcomer
+// while it is served (before, a channel in its handshake was).
+TEST(CabecerasSinTerminar, UnaInundacionDeCuerposLentosNoDejaFueraASuGrupo)
+{
+    suGrupoEntraDuranteLaInundacion(64,
+                                    {"POST /cuentas/entrar HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                     "Content-Type: application/json\r\nContent-Length: 4000\r\n\r\n"},
+                                    true, " ", 64);
 }
