@@ -478,9 +478,11 @@ TEST_P(MuroEnServicio, LosGuardadosSonDeCadaUno)
     const db::Query muro(P("empresas/e1/muro"));
     const auto consultado = (*e)->consultarAhora(kBeto, muro);
     ASSERT_TRUE(consultado.ok());
-    for (const db::Document &d : *consultado)
-        if (d.path().toString() == pub)
+    for (const db::Document &d : *consultado) {
+        if (d.path().toString() == pub) {
             EXPECT_EQ(*d.get("guardados"), deBeto);
+        }
+    }
     // The app's own query of his saved posts; another's, by any field under guardados, refused.
     EXPECT_EQ(ids(kBeto, muro.where(db::FieldPath{"guardados", "beto"}, db::Operator::Equal, Value(true))),
               std::vector<std::string>{"pub"});
@@ -506,9 +508,11 @@ TEST_P(MuroEnServicio, LosGuardadosSonDeCadaUno)
     ASSERT_TRUE(b.esperar(2) && a.esperar(1));
     EXPECT_EQ(*a.ultimo().documentos.at(0).get("guardados"), Value::map({{"ana", true}}));
     for (const EventoEscucha &ev : b.eventos())
-        for (const db::Document &d : ev.documentos)
-            if (d.path().toString() == pub)
+        for (const db::Document &d : ev.documentos) {
+            if (d.path().toString() == pub) {
                 EXPECT_EQ(*d.get("guardados"), deBeto);
+            }
+        }
     ASSERT_TRUE(guardar(kAna, db::FieldValue::deleteField()).ok());
     ASSERT_TRUE(a.esperar(2) && b.esperar(4));
     EXPECT_EQ(*a.ultimo().cambios.changes.at(0).document.get("guardados"), Value::emptyMap());

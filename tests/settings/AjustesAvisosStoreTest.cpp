@@ -43,8 +43,9 @@ struct AvisosEscritorioTest : ::testing::Test {
     void arrancar(bool conServidor = true)
     {
         lado = bus.conectar(QStringLiteral("servidor"));
-        if (conServidor)
+        if (conServidor) {
             ASSERT_TRUE(servidor.registrar(lado->bus));
+        }
         propio = bus.conectar(QStringLiteral("app"));
         ASSERT_TRUE(propio->bus.isConnected());
         escritorio = std::make_unique<AvisosEscritorio>(propio->bus);
@@ -245,8 +246,9 @@ TEST_F(AvisosEscritorioTest, SusInterruptoresDeLaEmpresaDecidenSonidoYClase)
         ASSERT_TRUE(esperarQue([&] { return visto(id); }));
         girar(100);
         ASSERT_EQ(servidor.notify.size(), antes + (c.muestra ? 1 : 0));
-        if (c.muestra)
+        if (c.muestra) {
             EXPECT_EQ(servidor.notify.last().pistas.contains(QStringLiteral("sound-name")), c.sonido);
+        }
     }
 }
 
