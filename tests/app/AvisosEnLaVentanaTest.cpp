@@ -29,11 +29,7 @@
 
 namespace {
 
-struct AvisosEnLaVentana : VentanaSobreServicio {
-    BusPrivado bus;
-    std::unique_ptr<BusPrivado::Conexion> lado;
-    std::unique_ptr<BusPrivado::Conexion> propio;
-    ServidorAvisosFalso servidor;
+struct AvisosEnLaVentana : VentanaSobreServicio, BusDeAvisos {
     NumerosDePrueba numeros;
     std::unique_ptr<QWidget> marco;   // the top-level window the view is a page of
     QWidget otra;                     // another program's window, in front
@@ -96,7 +92,6 @@ struct AvisosEnLaVentana : VentanaSobreServicio {
                                                {"grupo", grupo},
                                                {"creado", db::Value(db::Timestamp{++reloj, 0})}})));
     }
-    bool esperarNotify(qsizetype n) { return esperarQue([&] { return servidor.notify.size() >= n; }); }
     quint32 ultimo()
     {
         const quint32 id = servidor.notify.last().id;

@@ -14,11 +14,7 @@
 
 namespace {
 
-struct AvisosVentana : ::testing::Test {
-    BusPrivado bus;
-    std::unique_ptr<BusPrivado::Conexion> lado;
-    std::unique_ptr<BusPrivado::Conexion> propio;
-    ServidorAvisosFalso servidor;
+struct AvisosVentana : ::testing::Test, BusDeAvisos {
     PartesVentana partes;
     QWidget ventana;
     TaCacheImagenes cache;
@@ -52,7 +48,6 @@ struct AvisosVentana : ::testing::Test {
                                         {"grupo", grupo},
                                         {"creado", db::Value(db::Timestamp{++reloj, 0})}}));
     }
-    bool esperarNotify(qsizetype n) { return esperarQue([&] { return servidor.notify.size() >= n; }); }
     // The id of the notice shown last, once the store holds it.
     quint32 ultimo()
     {

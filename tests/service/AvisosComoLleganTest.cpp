@@ -21,28 +21,11 @@ using db::Value;
 
 namespace {
 
-template <typename R> int codigo(const R &r)
-{
-    return r.ok() ? 0 : int(r.error().code());
-}
-
-std::int64_t ahoraMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-std::string textoEn(const db::Value *v, std::string_view campo)
-{
-    const db::Value *c = v && v->isMap() ? v->get(campo) : nullptr;
-    return c && c->isString() ? c->stringValue() : std::string("(sin campo)");
-}
-
 // Company e1 "Acme": Ana administers it, Eli may approve requests (her entry of the matrix),
 // Beto, Carla and Dani are members. Channel "General" lists only its creator Ana, as the app
 // makes one; chat c1 "Equipo" holds Ana, Beto, Carla and Dani. Company e2 "Beta" (Zoe) is
 // connected to e1 by k1, whose chat x1 "Proveedores" holds Ana and Zoe.
-class AvisosEnServicioComoLlegan : public ConDeposito {
+class AvisosEnServicioComoLlegan : public ConServicioAvisos {
 protected:
     void SetUp() override
     {
@@ -79,25 +62,6 @@ protected:
     }
 
 public:
-    void servidor(std::vector<db::Mutation> m)
-    {
-        auto r = (*e)->confirmarAhora(kServidor, lote(std::move(m)));
-        ASSERT_TRUE(r.ok()) << r.error().message();
-    }
-    int como(const std::string &uid, std::vector<db::Mutation> m)
-    {
-        return codigo((*e)->confirmarAhora(Identidad::usuario(uid), lote(std::move(m))));
-    }
-    std::vector<db::Document> bandeja(const std::string &uid)
-    {
-        auto r = (*e)->consultarAhora(kServidor, db::Query(P("avisos/" + uid + "/items")));
-        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
-        return r.ok() ? *r : std::vector<db::Document>{};
-    }
-    db::Mutation campo(const std::string &ruta, FieldPath f, db::FieldInput v)
-    {
-        return *db::Mutation::set(P(ruta), {{std::move(f), std::move(v)}}, true);
-    }
     // A message of `autor` in chat `chat` (a path), as the app sends it.
     std::vector<db::Mutation> mensaje(const std::string &chat, const std::string &id, const std::string &autor,
                                       const std::string &texto = "hola")
@@ -121,7 +85,6 @@ public:
                                             {FieldPath{"hiloVistoN", autor}, FieldValue::increment(std::int64_t(1))}})};
     }
 
-    std::unique_ptr<Entorno> e;
 };
 
 // One notice as the app reads it.

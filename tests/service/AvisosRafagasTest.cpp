@@ -24,21 +24,9 @@ using db::Value;
 
 namespace {
 
-std::int64_t ahoraMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-std::string textoEn(const db::Value &v, std::string_view campo)
-{
-    const db::Value *c = v.isMap() ? v.get(campo) : nullptr;
-    return c && c->isString() ? c->stringValue() : std::string("(sin campo)");
-}
-
 // Company e1 "Acme": Ana administers it; Beto (who may make events) and Carla are members. Chat
 // dm is Beto and Carla's direct chat; post p0 is Carla's; commitment a1 and decision d1 name her.
-class AvisosEnServicioRafagas : public ConDeposito {
+class AvisosEnServicioRafagas : public ConServicioAvisos {
 protected:
     void SetUp() override
     {
@@ -68,32 +56,17 @@ public:
                   fijar("empresas/e1/decisiones/d1", Value::map({{"titulo", "Nuevo horario"}, {"creadorUid", "ana"},
                                                                  {"observadores", Value::array({"carla"})}}))});
     }
-    void servidor(std::vector<db::Mutation> m)
-    {
-        auto r = (*e)->confirmarAhora(kServidor, lote(std::move(m)));
-        ASSERT_TRUE(r.ok()) << r.error().message();
-    }
     // Beto's batch: its error when refused.
     std::optional<db::Error> beto(std::vector<db::Mutation> m)
     {
         auto r = (*e)->confirmarAhora(Identidad::usuario("beto"), lote(std::move(m)));
         return r.ok() ? std::nullopt : std::optional<db::Error>(r.error());
     }
-    std::vector<db::Document> bandeja(const std::string &uid)
-    {
-        auto r = (*e)->consultarAhora(kServidor, db::Query(P("avisos/" + uid + "/items")));
-        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
-        return r.ok() ? *r : std::vector<db::Document>{};
-    }
     std::vector<db::Document> deBeto(const std::string &uid)
     {
         std::vector<db::Document> r = bandeja(uid);
         std::erase_if(r, [](const db::Document &d) { return textoEn(d.fields(), "actorUid") != "beto"; });
         return r;
-    }
-    db::Mutation campo(const std::string &ruta, FieldPath f, db::FieldInput v)
-    {
-        return *db::Mutation::set(P(ruta), {{std::move(f), std::move(v)}}, true);
     }
     std::vector<db::Mutation> mensaje(int i)
     {
@@ -103,7 +76,6 @@ public:
                     .withTransform(FieldPath{"ts"}, FieldValue::serverTimestamp())};
     }
 
-    std::unique_ptr<Entorno> e;
     bool reacciona = false;   // Beto's reaction is on p0
 };
 DEPOSITOS_DE_PRUEBA(AvisosEnServicioRafagas);

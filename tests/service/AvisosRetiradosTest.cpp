@@ -19,27 +19,9 @@ using db::Value;
 
 namespace {
 
-std::int64_t ahoraMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-template <typename R>
-int codigo(const R &r)
-{
-    return r.ok() ? 0 : int(r.error().code());
-}
-
-std::string textoEn(const db::Value *v, std::string_view campo)
-{
-    const db::Value *c = v && v->isMap() ? v->get(campo) : nullptr;
-    return c && c->isString() ? c->stringValue() : std::string();
-}
-
 // Company e1 "Acme": Ana administers it; Beto, Carla (Carla Ruiz, @carla.ruiz) and Dani are
 // members. Chat c1 "Equipo" holds Ana, Beto and Carla; post p0 is Ana's.
-class AvisosRetirados : public ConDeposito {
+class AvisosRetirados : public ConServicioAvisos {
 protected:
     void SetUp() override
     {
@@ -61,27 +43,12 @@ protected:
     }
 
 public:
-    void servidor(std::vector<db::Mutation> m)
-    {
-        auto r = (*e)->confirmarAhora(kServidor, lote(std::move(m)));
-        ASSERT_TRUE(r.ok()) << r.error().message();
-    }
-    int como(const std::string &uid, std::vector<db::Mutation> m)
-    {
-        return codigo((*e)->confirmarAhora(Identidad::usuario(uid), lote(std::move(m))));
-    }
-    std::vector<db::Document> bandeja(const std::string &uid)
-    {
-        auto r = (*e)->consultarAhora(kServidor, db::Query(P("avisos/" + uid + "/items")));
-        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
-        return r.ok() ? *r : std::vector<db::Document>{};
-    }
     // The titles and bodies of uid's notices, one "título | cuerpo" each.
     std::vector<std::string> avisos(const std::string &uid)
     {
         std::vector<std::string> r;
         for (const db::Document &d : bandeja(uid))
-            r.push_back(textoEn(&d.fields(), "titulo") + " | " + textoEn(&d.fields(), "cuerpo"));
+            r.push_back(textoEn(&d.fields(), "titulo", "") + " | " + textoEn(&d.fields(), "cuerpo", ""));
         return r;
     }
     db::Mutation mensaje(const std::string &id, const std::string &autor, const std::string &texto, Value extra = Value::emptyMap())
@@ -107,7 +74,6 @@ public:
         return r.ok() && r->has_value();
     }
 
-    std::unique_ptr<Entorno> e;
 };
 DEPOSITOS_DE_PRUEBA(AvisosRetirados);
 

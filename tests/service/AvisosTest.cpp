@@ -22,28 +22,10 @@ using db::Value;
 
 namespace {
 
-template <typename R>
-int codigo(const R &r)
-{
-    return r.ok() ? 0 : int(r.error().code());
-}
-
-std::int64_t ahoraMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-std::string textoEn(const db::Value *v, std::string_view campo)
-{
-    const db::Value *c = v && v->isMap() ? v->get(campo) : nullptr;
-    return c && c->isString() ? c->stringValue() : std::string("(sin campo)");
-}
-
 // Company e1 "Acme": Ana administers it; Beto, Carla and Dani are members; Eli assigns positions
 // and approves joins (her own entry of the matrix). Chat c1 "Equipo" holds Ana, Beto and Carla
 // (Dani is outside it); post p0 is Ana's, for everyone.
-class AvisosEnServicio : public ConDeposito {
+class AvisosEnServicio : public ConServicioAvisos {
 protected:
     void SetUp() override
     {
@@ -70,23 +52,12 @@ protected:
     }
 
 public:
-    void servidor(std::vector<db::Mutation> m)
-    {
-        auto r = (*e)->confirmarAhora(kServidor, lote(std::move(m)));
-        ASSERT_TRUE(r.ok()) << r.error().message();
-    }
     int como(const std::string &uid, std::vector<db::Mutation> m)
     {
         auto r = (*e)->confirmarAhora(Identidad::usuario(uid), lote(std::move(m)));
         if (r.ok())
             ultimaHora = r->hora;
         return codigo(r);
-    }
-    std::vector<db::Document> bandeja(const std::string &uid)
-    {
-        auto r = (*e)->consultarAhora(kServidor, db::Query(P("avisos/" + uid + "/items")));
-        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
-        return r.ok() ? *r : std::vector<db::Document>{};
     }
     // A message of `autor` in c1, as the app sends it.
     std::vector<db::Mutation> mensaje(const std::string &id, const std::string &autor, Value campos = Value::emptyMap())
@@ -107,12 +78,7 @@ public:
                      Value::map({{"deUid", "ana"}, {"de", "Ana"}, {"texto", "hola"}, {"chatId", "c1"}, {"msgId", id},
                                  {"chatTitulo", "Equipo"}, {"leido", false}}));
     }
-    db::Mutation campo(const std::string &ruta, FieldPath f, db::FieldInput v)
-    {
-        return *db::Mutation::set(P(ruta), {{std::move(f), std::move(v)}}, true);
-    }
 
-    std::unique_ptr<Entorno> e;
     db::Timestamp ultimaHora;
 };
 

@@ -16,7 +16,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace pruebas {
@@ -213,6 +216,59 @@ inline std::string nombreDeposito(const ::testing::TestParamInfo<TipoDeposito> &
     INSTANTIATE_TEST_SUITE_P(Depositos, Suite,                                                                     \
                              ::testing::Values(::pruebas::TipoDeposito::Sqlite, ::pruebas::TipoDeposito::Postgres), \
                              ::pruebas::nombreDeposito)
+
+// The code of an answer: 0 when it went through, else its error's.
+template <typename R>
+int codigo(const R &r)
+{
+    return r.ok() ? 0 : int(r.error().code());
+}
+
+inline std::int64_t ahoraMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The text of `campo` in the map `v`, or `siFalta` when it has none.
+inline std::string textoEn(const db::Value *v, std::string_view campo, std::string_view siFalta = "(sin campo)")
+{
+    const db::Value *c = v && v->isMap() ? v->get(campo) : nullptr;
+    return c && c->isString() ? c->stringValue() : std::string(siFalta);
+}
+
+inline std::string textoEn(const db::Value &v, std::string_view campo)
+{
+    return textoEn(&v, campo);
+}
+
+// A real service on either store (`e`, made by the test's SetUp) written as the server or as one
+// member, and the notices inbox of a person read as the server.
+class ConServicioAvisos : public ConDeposito {
+public:
+    void servidor(std::vector<db::Mutation> m)
+    {
+        auto r = (*e)->confirmarAhora(kServidor, lote(std::move(m)));
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+    int como(const std::string &uid, std::vector<db::Mutation> m)
+    {
+        return codigo((*e)->confirmarAhora(service::Identidad::usuario(uid), lote(std::move(m))));
+    }
+    std::vector<db::Document> bandeja(const std::string &uid)
+    {
+        auto r = (*e)->consultarAhora(kServidor, db::Query(P("avisos/" + uid + "/items")));
+        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
+        return r.ok() ? *r : std::vector<db::Document>{};
+    }
+    // A merge of one field of `ruta`.
+    db::Mutation campo(const std::string &ruta, db::FieldPath f, db::FieldInput v)
+    {
+        return *db::Mutation::set(P(ruta), {{std::move(f), std::move(v)}}, true);
+    }
+
+    std::unique_ptr<Entorno> e;
+};
 
 // Settles what the store thread had queued: a read goes through the same queue.
 inline void vaciar(service::Servicio &s)

@@ -18,17 +18,6 @@ using db::Value;
 
 namespace {
 
-template <typename R>
-int codigo(const R &r)
-{
-    return r.ok() ? 0 : int(r.error().code());
-}
-
-qint64 ahoraMs()
-{
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
 Value marca(qint64 ms)
 {
     return Value(db::Timestamp::fromMillis(ms));

@@ -24,12 +24,6 @@ using db::Value;
 
 namespace {
 
-template <typename R>
-int codigo(const R &r)
-{
-    return r.ok() ? 0 : int(r.error().code());
-}
-
 // Company e1: Jefa administers it; Ana, Beto and Cris are members (Cris sees the team's mood).
 // Post pub is Jefa's for everyone, dir Jefa's for Ana alone; chat g1 holds Jefa, Ana and Beto.
 class MuroEnServicio : public ConDeposito {

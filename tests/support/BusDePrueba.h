@@ -184,3 +184,16 @@ public:
 private:
     QDBusConnection m_bus{QString()};
 };
+
+// What a test of the desktop notices talks over: a private bus, the stand-in server on a
+// connection of its own (`lado`) and the app's connection (`propio`), both made by the test's
+// SetUp once the bus is ready.
+struct BusDeAvisos {
+    BusPrivado bus;
+    std::unique_ptr<BusPrivado::Conexion> lado;
+    std::unique_ptr<BusPrivado::Conexion> propio;
+    ServidorAvisosFalso servidor;
+
+    // Waits until the server was asked to show `n` notices.
+    bool esperarNotify(qsizetype n) { return esperarQue([&] { return servidor.notify.size() >= n; }); }
+};
