@@ -4,8 +4,8 @@
 // platform; nothing is shown). Header-only.
 //
 //     int main(int argc, char **argv) { return ejecutarBenchmarks<QCoreApplication>(argc, argv); }
-#include "media/TaPruebaPdf.h"
-#include "service/ProcesoCopias.h"
+#include "media/visor/TaPruebaPdf.h"
+#include "service/almacen/ProcesoCopias.h"
 
 #include <benchmark/benchmark.h>
 

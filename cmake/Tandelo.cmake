@@ -76,11 +76,23 @@ function(tandelo_benches_carpeta area)
   endforeach()
 endfunction()
 
-# tandelo_area_carpeta(<area> [EXCLUDE file.cpp ...] [DEPS ...])
-#   The library tandelo_<area> from every .cpp of the calling folder (none yet: no target).
+# tandelo_fuentes_carpeta(<var> [subfolder ...]): every .cpp of the calling folder and of each
+#   subfolder named (its own files, not deeper).
+function(tandelo_fuentes_carpeta var)
+  set(_patrones ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(s IN LISTS ARGN)
+    list(APPEND _patrones ${CMAKE_CURRENT_SOURCE_DIR}/${s}/*.cpp)
+  endforeach()
+  file(GLOB _f CONFIGURE_DEPENDS ${_patrones})
+  set(${var} ${_f} PARENT_SCOPE)
+endfunction()
+
+# tandelo_area_carpeta(<area> [SUBCARPETAS sub ...] [EXCLUDE file.cpp ...] [DEPS ...])
+#   The library tandelo_<area> from every .cpp of the calling folder and of the subfolders named
+#   (an area laid out by its parts: src/service/red/, src/theme/texto/…; none yet: no target).
 function(tandelo_area_carpeta area)
-  cmake_parse_arguments(A "" "" "EXCLUDE;DEPS" ${ARGN})
-  file(GLOB _fuentes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(A "" "" "SUBCARPETAS;EXCLUDE;DEPS" ${ARGN})
+  tandelo_fuentes_carpeta(_fuentes ${A_SUBCARPETAS})
   foreach(x IN LISTS A_EXCLUDE)
     list(REMOVE_ITEM _fuentes ${CMAKE_CURRENT_SOURCE_DIR}/${x})
   endforeach()
@@ -89,12 +101,15 @@ function(tandelo_area_carpeta area)
   endif()
 endfunction()
 
-# tandelo_tests_carpeta(<area> [DEPS ...])
-#   tests_<area> from every .cpp of the calling folder (none yet: no target).
+# tandelo_tests_carpeta(<area> [SUBCARPETAS sub ...] [DEPS ...])
+#   tests_<area> from every .cpp of the calling folder and of the subfolders named (none yet: no
+#   target). The folder's own helpers (EntornoEmpresa.h…) are found by their bare name from its
+#   subfolders too.
 function(tandelo_tests_carpeta area)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  file(GLOB _fuentes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(A "" "" "SUBCARPETAS;DEPS" ${ARGN})
+  tandelo_fuentes_carpeta(_fuentes ${A_SUBCARPETAS})
   if(_fuentes)
     tandelo_tests(${area} SOURCES ${_fuentes} DEPS ${A_DEPS})
+    target_include_directories(tests_${area} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
 endfunction()

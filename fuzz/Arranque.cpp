@@ -1,6 +1,6 @@
 #include "Arranque.h"
 
-#include "service/ProcesoCopias.h"
+#include "service/almacen/ProcesoCopias.h"
 
 #include <QFile>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // titles on, its layout at a narrow and a wide column, and the links found in it.
 #include "Arranque.h"
 
-#include "theme/TaMotorFormato.h"
+#include "theme/texto/TaMotorFormato.h"
 
 #include <QTextLayout>
 

@@ -3,8 +3,8 @@
 // base64 in a message, and the service's picture copies made from the stored file.
 #include "Arranque.h"
 
-#include "media/TaDecodificacion.h"
-#include "service/CopiasDerivadas.h"
+#include "media/imagenes/TaDecodificacion.h"
+#include "service/almacen/CopiasDerivadas.h"
 
 #include <QBuffer>
 #include <QFile>

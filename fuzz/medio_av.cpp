@@ -3,8 +3,8 @@
 // poster of a stored video, made small and short so one input stays well under its time.
 #include "Arranque.h"
 
-#include "media/TaEntradaAV.h"
-#include "service/CopiasDerivadas.h"
+#include "media/reproductores/TaEntradaAV.h"
+#include "service/almacen/CopiasDerivadas.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // document's pages are loaded and drawn first in a bounded child process, so they are not here.
 #include "Arranque.h"
 
-#include "media/TaEnlacesPdf.h"
+#include "media/visor/TaEnlacesPdf.h"
 
 #include <QFile>
 

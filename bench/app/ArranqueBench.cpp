@@ -14,12 +14,12 @@
 //    about half a minute; ARRANQUE_DATOS=<folder> keeps the seeded service there and reuses it,
 //    ARRANQUE_PUERTO=<port> and ARRANQUE_PERFIL=<folder> keep its port and the app's profile (to
 //    launch the same copy by hand under perf: the command line is the bench's own).
-#include "app/ConexionServicio.h"
-#include "app/RootView.h"
-#include "app/TaCacheDisco.h"
-#include "app/TaLlavero.h"
-#include "app/VentanaPrincipal.h"
-#include "model/AuthModel.h"
+#include "app/arranque/ConexionServicio.h"
+#include "app/ventana/RootView.h"
+#include "app/arranque/TaCacheDisco.h"
+#include "app/acceso/TaLlavero.h"
+#include "app/ventana/VentanaPrincipal.h"
+#include "model/sesion/AuthModel.h"
 #include "platform/auth/Auth.h"
 
 #include <QApplication>

@@ -6,13 +6,13 @@
 // area's view adds shows apart.
 #include "EjecutarBench.h"
 
-#include "company/DirectorioEmpresaStore.h"
+#include "company/comun/DirectorioEmpresaStore.h"
 #include "feed/FeedMiembrosStore.h"
-#include "model/DirectorioMiembros.h"
-#include "model/DirectorioStore.h"
+#include "model/personas/DirectorioMiembros.h"
+#include "model/personas/DirectorioStore.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
-#include "settings/AjustesStore.h"
+#include "settings/tiendas/AjustesStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -80,7 +80,7 @@ void BM_DirectorioCincoAreas1000(benchmark::State &state)
             DirectorioStore chats(base), trabajo(base);
             FeedMiembrosStore feed(base);
             DirectorioEmpresaStore empresa(base);
-            AjustesStore ajustes(base, AjustesCanal{});
+            AjustesStore ajustes(base, TaCanal{});
             const int areas = int(state.range(0));
             chats.start(QStringLiteral("E"));
             if (areas > 1)
@@ -126,7 +126,7 @@ struct CincoVistas {
     DirectorioStore chats{base}, trabajo{base};
     FeedMiembrosStore feed{base};
     DirectorioEmpresaStore empresa{base};
-    AjustesStore ajustes{base, AjustesCanal{}};
+    AjustesStore ajustes{base, TaCanal{}};
 
     // Starts them and waits (a minute at most) until each holds the whole directory.
     bool cargar()

@@ -5,8 +5,8 @@
 // end of the column's slot, summed over one change.
 #include "chat/ChatsColumna.h"
 #include "chat/ListaChatsModelo.h"
-#include "model/ChatStore.h"
-#include "model/DirectorioStore.h"
+#include "model/chats/ChatStore.h"
+#include "model/personas/DirectorioStore.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"
 #include "platform/cliente/TransporteMemoria.h"

@@ -7,8 +7,8 @@
 #include "chat/conversacion/FilasConversacion.h"
 #include "chat/conversacion/MensajesModelo.h"
 #include "chat/conversacion/TaPintorSencillo.h"
-#include "model/ChatStore.h"
-#include "model/DirectorioStore.h"
+#include "model/chats/ChatStore.h"
+#include "model/personas/DirectorioStore.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
 

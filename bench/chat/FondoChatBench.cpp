@@ -1,5 +1,5 @@
 // The chat background behind a conversation, painted whole as a chat switch paints it (a window's
-// worth of rows inside the window's offset). Its fills stay on the painting thread (theme/TaFranjas.h):
+// worth of rows inside the window's offset). Its fills stay on the painting thread (theme/color/TaFranjas.h):
 // on a busy machine Qt's pool made the time depend on how soon each woken thread got a core, which
 // the spread between the median and the worst run shows (--benchmark_repetitions).
 #include "kit/FondosChat.h"

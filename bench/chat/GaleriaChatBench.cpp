@@ -7,9 +7,9 @@
 // the repaint and whatever arrived from those threads), its slowest frame, and how many tiles
 // showed their picture by the end.
 #include "chat/info/HojaGaleriaChat.h"
-#include "media/TaCacheImagenes.h"
-#include "media/TaPintorImagenes.h"
-#include "media/TaTuberiaImagen.h"
+#include "media/imagenes/TaCacheImagenes.h"
+#include "media/imagenes/TaPintorImagenes.h"
+#include "media/imagenes/TaTuberiaImagen.h"
 #include "model/TaMiniatura.h"
 
 #include "EjecutarBench.h"

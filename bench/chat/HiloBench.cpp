@@ -3,8 +3,8 @@
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/MensajesModelo.h"
 #include "chat/hilos/HiloSheet.h"
-#include "model/ChatStore.h"
-#include "model/DirectorioStore.h"
+#include "model/chats/ChatStore.h"
+#include "model/personas/DirectorioStore.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
 

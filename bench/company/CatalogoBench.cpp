@@ -4,9 +4,9 @@
 // 60 areas and 40 branches.
 #include "EjecutarBench.h"
 
-#include "company/CatalogoEmpresaStore.h"
-#include "company/DirectorioEmpresaStore.h"
-#include "company/EmpCatalogosModulo.h"
+#include "company/catalogo/CatalogoEmpresaStore.h"
+#include "company/comun/DirectorioEmpresaStore.h"
+#include "company/catalogo/CatalogosModuloEmp.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
 
@@ -56,7 +56,7 @@ struct Empresa {
 void BM_CatalogoUnaLetraEnLaBusqueda(benchmark::State &state)
 {
     Empresa e;
-    EmpCatalogosModulo mod(QStringLiteral("e1"), true, e.base, e.cat, e.dir);
+    CatalogosModuloEmp mod(QStringLiteral("e1"), true, e.base, e.cat, e.dir);
     mod.setPestana(state.range(0) ? PestanaCatalogo::areas : PestanaCatalogo::puestos);
     bool larga = false;
     qsizetype filas = 0;
@@ -73,7 +73,7 @@ BENCHMARK(BM_CatalogoUnaLetraEnLaBusqueda)->Arg(0)->Arg(1)->Unit(benchmark::kMic
 void BM_CatalogoUnaEntregaDelDirectorio(benchmark::State &state)
 {
     Empresa e;
-    EmpCatalogosModulo mod(QStringLiteral("e1"), true, e.base, e.cat, e.dir);
+    CatalogosModuloEmp mod(QStringLiteral("e1"), true, e.base, e.cat, e.dir);
     mod.setPestana(PestanaCatalogo::areas);
     int i = 0;
     for (auto _ : state) {

@@ -3,9 +3,9 @@
 // search over them (the filtered, sorted list rebuilt for the new text).
 #include "EjecutarBench.h"
 
-#include "company/DirectorioEmpresaStore.h"
-#include "company/DirectorioVistaEmp.h"
-#include "company/EscuchasEmpresa.h"
+#include "company/comun/DirectorioEmpresaStore.h"
+#include "company/directorio/DirectorioEstadoEmp.h"
+#include "company/comun/EscuchasEmpresa.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
 
@@ -59,7 +59,7 @@ void BM_DirectorioUnaTeclaDeBusqueda(benchmark::State &state)
     db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
     DirectorioEmpresaStore store(base);
     store.aplicar(escuchasEmpresa::mapear<MiembroDirectorioEmp>(documentos()), {});
-    DirectorioVistaEmp vista(store, QStringLiteral("u00001"), true);
+    DirectorioEstadoEmp vista(store, QStringLiteral("u00001"), true);
     const QStringList textos{QStringLiteral("a"), QStringLiteral("an"), QStringLiteral("ana"), QStringLiteral("ana "),
                              QStringLiteral("ana r")};
     int i = 0;

@@ -6,14 +6,14 @@
 // its first painted frame) and one commitment opened in the detail.
 #include "EjecutarBench.h"
 
-#include "company/DirectorioEmpresaStore.h"
-#include "company/EmpMemoriaModulo.h"
-#include "company/MemoriaStore.h"
-#include "company/vistas/memoria/EmpMemoriaVista.h"
+#include "company/comun/DirectorioEmpresaStore.h"
+#include "company/memoria/MemoriaModuloEmp.h"
+#include "company/memoria/MemoriaStore.h"
+#include "company/memoria/vistas/MemoriaVistaEmp.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
-#include "theme/TaMemoTextos.h"
-#include "theme/TaTextoDispuesto.h"
+#include "theme/texto/TaMemoTextos.h"
+#include "theme/texto/TaTextoDispuesto.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -103,8 +103,8 @@ void BM_RegistroTrasUnCambio(benchmark::State &state)
     MemoriaStore &mem = t.mem;
     DirectorioEmpresaStore &dir = t.dir;
     mem.aplicar(RegistroMemoria::Tipo::compromiso, doscientos());
-    EmpMemoriaModulo m(RegistroMemoria::Tipo::compromiso, "e1", "u1", "Persona 1", false, mem, dir);
-    m.setOrden(EmpMemoriaModulo::Orden::vence);
+    MemoriaModuloEmp m(RegistroMemoria::Tipo::compromiso, "e1", "u1", "Persona 1", false, mem, dir);
+    m.setOrden(MemoriaModuloEmp::Orden::vence);
     bool buscar = false;
     for (auto _ : state) {
         buscar = !buscar;
@@ -124,7 +124,7 @@ void BM_RegistroPrimeraPintura(benchmark::State &state)
     mem.aplicar(RegistroMemoria::Tipo::compromiso, doscientos());
     mem.aplicar(RegistroMemoria::Tipo::decision, {});
     for (auto _ : state) {
-        EmpMemoriaVista vista(new EmpMemoriaModulo(RegistroMemoria::Tipo::compromiso, "e1", "u1", "Persona 1", false, mem, dir),
+        MemoriaVistaEmp vista(new MemoriaModuloEmp(RegistroMemoria::Tipo::compromiso, "e1", "u1", "Persona 1", false, mem, dir),
                               base, nullptr);
         vista.resize(1000, 640);
         QPixmap p = vista.grab();
@@ -149,7 +149,7 @@ void BM_RegistroAbrirEnLosTopes(benchmark::State &state)
         TaMemoTextos::olvidarTextos();
         TaTextoDispuesto::olvidarPiezas();
         state.ResumeTiming();
-        EmpMemoriaVista vista(new EmpMemoriaModulo(RegistroMemoria::Tipo::compromiso, "e1", "u1", "Persona 1", false, mem, dir),
+        MemoriaVistaEmp vista(new MemoriaModuloEmp(RegistroMemoria::Tipo::compromiso, "e1", "u1", "Persona 1", false, mem, dir),
                               base, nullptr);
         vista.resize(1000, 640);
         QPixmap p = vista.grab();
@@ -169,8 +169,8 @@ void BM_RegistroLeerEnLosTopes(benchmark::State &state)
     dir.aplicar(cienPersonas(), {});
     mem.aplicar(RegistroMemoria::Tipo::compromiso, doscientosEnLosTopes());
     mem.aplicar(RegistroMemoria::Tipo::decision, {});
-    auto *modulo = new EmpMemoriaModulo(RegistroMemoria::Tipo::compromiso, "e1", "u1", "Persona 1", false, mem, dir);
-    EmpMemoriaVista vista(modulo, base, nullptr);
+    auto *modulo = new MemoriaModuloEmp(RegistroMemoria::Tipo::compromiso, "e1", "u1", "Persona 1", false, mem, dir);
+    MemoriaVistaEmp vista(modulo, base, nullptr);
     vista.resize(1000, 640);
     (void)vista.grab();
     int n = 0;

@@ -3,8 +3,8 @@
 // boxes in view painted).
 #include "EjecutarBench.h"
 
-#include "company/DisposicionOrg.h"
-#include "company/vistas/directorio/LienzoOrg.h"
+#include "company/directorio/DisposicionOrg.h"
+#include "company/directorio/vistas/LienzoOrg.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,11 +3,11 @@
 // apply, the rows taking their values in place and the write handed to the client), GUI-thread time.
 #include "EjecutarBench.h"
 
-#include "company/CatalogoEmpresaStore.h"
-#include "company/DirectorioEmpresaStore.h"
-#include "company/PermisosEmpStore.h"
-#include "company/vistas/permisos/EmpPermisosModulo.h"
-#include "company/vistas/permisos/FilaPermisoEmp.h"
+#include "company/catalogo/CatalogoEmpresaStore.h"
+#include "company/comun/DirectorioEmpresaStore.h"
+#include "company/permisos/PermisosEmpStore.h"
+#include "company/permisos/vistas/PermisosModuloEmp.h"
+#include "company/permisos/vistas/FilaPermisoEmp.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
 
@@ -35,7 +35,7 @@ void BM_MatrizPrimeraPintura(benchmark::State &state)
     permisos.aplicar(documento(), {});
     int filas = 0;
     for (auto _ : state) {
-        auto m = std::make_unique<EmpPermisosModulo>("e1", true, permisos, dir, cat);
+        auto m = std::make_unique<PermisosModuloEmp>("e1", true, permisos, dir, cat);
         m->resize(900, 720);
         QPixmap p = m->grab();
         filas = int(m->filas().size());
@@ -56,7 +56,7 @@ void BM_MatrizUnCambioHastaLaEscritura(benchmark::State &state)
     DirectorioEmpresaStore dir(base);
     CatalogoEmpresaStore cat(base);
     permisos.aplicar(documento(), {});
-    EmpPermisosModulo m("e1", true, permisos, dir, cat);
+    PermisosModuloEmp m("e1", true, permisos, dir, cat);
     m.resize(900, 720);
     m.show();
     QApplication::processEvents();

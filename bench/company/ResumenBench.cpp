@@ -4,9 +4,9 @@
 // a refresh and repaint with nothing changed.
 #include "EjecutarBench.h"
 
-#include "company/DirectorioEmpresaStore.h"
+#include "company/comun/DirectorioEmpresaStore.h"
 #include "company/ModeloMiEmpresa.h"
-#include "company/vistas/EmpResumenModulo.h"
+#include "company/resumen/vistas/ResumenModuloEmp.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
 
@@ -56,7 +56,7 @@ void BM_ResumenPrimerPintado(benchmark::State &state)
 {
     Pagina pagina;
     for (auto _ : state) {
-        EmpResumenModulo resumen(pagina.modelo);
+        ResumenModuloEmp resumen(pagina.modelo);
         resumen.resize(1000, 900);
         pagina.pintar(resumen);
         benchmark::DoNotOptimize(resumen.festejos().size());
@@ -68,7 +68,7 @@ BENCHMARK(BM_ResumenPrimerPintado)->Unit(benchmark::kMillisecond);
 void BM_ResumenRepintado(benchmark::State &state)
 {
     Pagina pagina;
-    EmpResumenModulo resumen(pagina.modelo);
+    ResumenModuloEmp resumen(pagina.modelo);
     resumen.resize(1000, 900);
     pagina.pintar(resumen);
     for (auto _ : state) {

@@ -3,10 +3,10 @@
 // legs, the index by id and the publication.
 #include "EjecutarBench.h"
 
-#include "company/ActividadEmpresa.h"
-#include "company/DirectorioEmpresaStore.h"
-#include "company/EmpSolicitudesEstado.h"
-#include "company/SolicitudesStore.h"
+#include "company/comun/ActividadEmpresa.h"
+#include "company/comun/DirectorioEmpresaStore.h"
+#include "company/solicitudes/SolicitudesEstadoEmp.h"
+#include "company/solicitudes/SolicitudesStore.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
 
@@ -76,7 +76,7 @@ void BM_SolicitudesUnCambioYLasVistas(benchmark::State &state)
             patas[std::size_t(p)].append(solicitud(p * 200 + i, 0));
         store.aplicarPata(p, patas[std::size_t(p)], {});
     }
-    EmpSolicitudesEstado modulo({QStringLiteral("e1"), QStringLiteral("u1"), QStringLiteral("Uno"), true}, store,
+    SolicitudesEstadoEmp modulo({QStringLiteral("e1"), QStringLiteral("u1"), QStringLiteral("Uno"), true}, store,
                                 directorio, actividad);
     modulo.setAlcance(AlcanceSolicitud::delEquipo);
     int version = 0;

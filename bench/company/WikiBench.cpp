@@ -6,17 +6,17 @@
 // opened in the reader.
 #include "EjecutarBench.h"
 
-#include "company/CatalogoEmpresaStore.h"
-#include "company/DirectorioEmpresaStore.h"
-#include "company/EmpWikiModulo.h"
-#include "company/WikiStore.h"
-#include "company/vistas/EmpTextoFormateado.h"
-#include "company/vistas/wiki/DetalleArticuloView.h"
-#include "company/vistas/wiki/EmpWikiVista.h"
+#include "company/catalogo/CatalogoEmpresaStore.h"
+#include "company/comun/DirectorioEmpresaStore.h"
+#include "company/wiki/WikiModuloEmp.h"
+#include "company/wiki/WikiStore.h"
+#include "company/comun/vistas/TextoFormateadoVistaEmp.h"
+#include "company/wiki/vistas/DetalleArticuloView.h"
+#include "company/wiki/vistas/WikiVistaEmp.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
-#include "theme/TaMemoTextos.h"
-#include "theme/TaTextoDispuesto.h"
+#include "theme/texto/TaMemoTextos.h"
+#include "theme/texto/TaTextoDispuesto.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -83,7 +83,7 @@ void BM_WikiListaTrasUnCambio(benchmark::State &state)
     DirectorioEmpresaStore &dir = t.dir;
     CatalogoEmpresaStore &cat = t.cat;
     wiki.aplicar(doscientos(), {});
-    EmpWikiModulo m("e1", "u1", "Persona 1", false, wiki, dir, cat);
+    WikiModuloEmp m("e1", "u1", "Persona 1", false, wiki, dir, cat);
     m.setOrden(OrdenesEmp::OrdenWiki::tipo);
     bool buscar = false;
     for (auto _ : state) {
@@ -104,7 +104,7 @@ void BM_WikiPrimeraPintura(benchmark::State &state)
     CatalogoEmpresaStore &cat = t.cat;
     wiki.aplicar(doscientos(), {});
     for (auto _ : state) {
-        EmpWikiVista vista(new EmpWikiModulo("e1", "u1", "Persona 1", true, wiki, dir, cat), nullptr);
+        WikiVistaEmp vista(new WikiModuloEmp("e1", "u1", "Persona 1", true, wiki, dir, cat), nullptr);
         vista.resize(1000, 640);
         QPixmap p = vista.grab();
         benchmark::DoNotOptimize(p.width());
@@ -127,7 +127,7 @@ void BM_WikiAbrirEnLosTopes(benchmark::State &state)
         TaMemoTextos::olvidarTextos();
         TaTextoDispuesto::olvidarPiezas();
         state.ResumeTiming();
-        EmpWikiVista vista(new EmpWikiModulo("e1", "u1", "Persona 1", true, wiki, dir, cat), nullptr);
+        WikiVistaEmp vista(new WikiModuloEmp("e1", "u1", "Persona 1", true, wiki, dir, cat), nullptr);
         vista.resize(1000, 640);
         QPixmap p = vista.grab();
         benchmark::DoNotOptimize(p.width());
@@ -144,8 +144,8 @@ void BM_WikiLeerArticuloEnLosTopes(benchmark::State &state)
     DirectorioEmpresaStore &dir = t.dir;
     CatalogoEmpresaStore &cat = t.cat;
     wiki.aplicar(doscientosEnLosTopes(), {});
-    auto *modulo = new EmpWikiModulo("e1", "u1", "Persona 1", true, wiki, dir, cat);
-    EmpWikiVista vista(modulo, nullptr);
+    auto *modulo = new WikiModuloEmp("e1", "u1", "Persona 1", true, wiki, dir, cat);
+    WikiVistaEmp vista(modulo, nullptr);
     vista.resize(1000, 640);
     (void)vista.grab();
     int n = 0;
@@ -161,7 +161,7 @@ void BM_WikiLeerArticuloEnLosTopes(benchmark::State &state)
         // The rest of the body, laid out in the event loop's slices after the first frame: the
         // longest of them is what the GUI thread is held.
         state.PauseTiming();
-        EmpTextoFormateado *cuerpo = vista.detalle() ? vista.detalle()->contenido() : nullptr;
+        TextoFormateadoVistaEmp *cuerpo = vista.detalle() ? vista.detalle()->contenido() : nullptr;
         QElapsedTimer reloj;
         for (int k = 0; cuerpo && !cuerpo->dispuestoEntero() && k < 10'000; ++k) {
             reloj.start();

@@ -4,8 +4,8 @@
 #include "feed/FechasFeed.h"
 #include "feed/FeedModelo.h"
 #include "feed/FeedPulsoStore.h"
-#include "feed/muro/ClimaMuro.h"
-#include "feed/muro/TarjetaAnimoMuro.h"
+#include "feed/muro/cultura/ClimaMuro.h"
+#include "feed/muro/cultura/TarjetaAnimoMuro.h"
 
 #include "permissions/TaAutorizacion.h"
 #include "platform/cliente/Database.h"

@@ -2,9 +2,9 @@
 // a list just made to the first painted frame of the detail's column (aim: under 16 ms), then on
 // until the idle turns after that frame measured every row (a few milliseconds of rows each), and that column scrolled a step at a time with every frame painted (aim: 60 frames a
 // second).
-#include "feed/muro/ComentariosPost.h"
+#include "feed/muro/detalle/ComentariosPost.h"
 
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include "EjecutarBench.h"
 

@@ -5,8 +5,8 @@
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedModelo.h"
 #include "feed/FeedPulsoStore.h"
-#include "feed/muro/CulturaMuro.h"
-#include "feed/muro/EquipoCultura.h"
+#include "feed/muro/cultura/CulturaMuro.h"
+#include "feed/muro/cultura/EquipoCultura.h"
 
 #include "permissions/TaAutorizacion.h"
 #include "platform/cliente/Database.h"

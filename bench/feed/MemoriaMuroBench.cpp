@@ -13,9 +13,9 @@
 // stays alive), so two runs under heaptrack compare with heaptrack_print --diff.
 #include "feed/FeedModelo.h"
 #include "feed/FeedStore.h"
-#include "feed/muro/FeedContenido.h"
-#include "feed/muro/ListaMuro.h"
-#include "theme/TaPintura.h"
+#include "feed/muro/pared/FeedContenido.h"
+#include "feed/muro/pared/ListaMuro.h"
+#include "theme/color/TaPintura.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"

@@ -6,8 +6,8 @@
 // under 16 ms; the brief's bound for a hostile post, under 50 ms.
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedPost.h"
-#include "feed/muro/DisenoTarjetaPost.h"
-#include "feed/muro/PintorTarjetaPost.h"
+#include "feed/muro/pared/DisenoTarjetaPost.h"
+#include "feed/muro/pared/PintorTarjetaPost.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"

@@ -9,16 +9,16 @@
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedModelo.h"
 #include "feed/FeedStore.h"
-#include "feed/muro/DisenoTarjetaPost.h"
-#include "feed/muro/ListaMuro.h"
-#include "feed/muro/PintorTarjetaPost.h"
+#include "feed/muro/pared/DisenoTarjetaPost.h"
+#include "feed/muro/pared/ListaMuro.h"
+#include "feed/muro/pared/PintorTarjetaPost.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
 
-#include "theme/TaFormaGuardada.h"
-#include "theme/TaGlifos.h"
-#include "theme/TaTextoDispuesto.h"
+#include "theme/color/TaFormaGuardada.h"
+#include "theme/texto/TaGlifos.h"
+#include "theme/texto/TaTextoDispuesto.h"
 
 #include "EjecutarBench.h"
 #include "TextosBench.h"

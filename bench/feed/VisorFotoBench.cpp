@@ -1,6 +1,6 @@
 // The photo viewer's zoom step on a 6,000 × 4,000 picture: the canvas laid out at the new zoom and
 // its visible part painted, as one frame of the window does (aim: one frame, 16 ms).
-#include "feed/muro/VisorFotoMuro.h"
+#include "feed/muro/pared/VisorFotoMuro.h"
 
 #include <benchmark/benchmark.h>
 

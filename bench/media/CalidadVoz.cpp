@@ -8,10 +8,10 @@
 // same at a few other thresholds on stderr with every utterance's confidence and text.
 //
 //     build/release/bench/media/bench_CalidadVoz
-#include "media/TaAudio16k.h"
-#include "media/TaModeloVoz.h"
-#include "media/TaMotorVoz.h"
-#include "media/TaTranscriptorLocal.h"
+#include "media/voz/TaAudio16k.h"
+#include "media/voz/TaModeloVoz.h"
+#include "media/voz/TaMotorVoz.h"
+#include "media/voz/TaTranscriptorLocal.h"
 
 #include "EjecutarBench.h"
 #include "support/FrasesHabladas.h"

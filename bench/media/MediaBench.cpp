@@ -1,12 +1,12 @@
 // What the image pipeline costs where it matters: a memory-cache hit asked at every paint,
 // decoding a phone photo to a thumbnail on a worker thread, and painting rows of cached
 // pictures while a conversation scrolls (with the process's peak memory afterwards).
-#include "media/TaBloquesMedia.h"
-#include "media/TaCacheImagenes.h"
-#include "media/TaDecodificacion.h"
-#include "media/TaPintorImagenes.h"
-#include "media/TaTuberiaImagen.h"
-#include "model/Mensaje.h"
+#include "media/imagenes/TaBloquesMedia.h"
+#include "media/imagenes/TaCacheImagenes.h"
+#include "media/imagenes/TaDecodificacion.h"
+#include "media/imagenes/TaPintorImagenes.h"
+#include "media/imagenes/TaTuberiaImagen.h"
+#include "model/mensajes/Mensaje.h"
 
 #include "EjecutarBench.h"
 

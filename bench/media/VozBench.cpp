@@ -3,11 +3,11 @@
 // decoding to 16 kHz and recognition, all on the one benchmark thread) against the aim of staying
 // under real time on one core; and the recorder's level path of one 60 ms tick (the samples of a
 // 48 kHz microphone turned into a level, kept in the 64-value history) against 0.1 ms.
-#include "media/TaGrabacionVoz.h"
-#include "media/TaModeloVoz.h"
-#include "media/TaMotorVoz.h"
-#include "media/TaTranscriptorLocal.h"
-#include "media/TaUnionVoz.h"
+#include "media/voz/TaGrabacionVoz.h"
+#include "media/voz/TaModeloVoz.h"
+#include "media/voz/TaMotorVoz.h"
+#include "media/voz/TaTranscriptorLocal.h"
+#include "media/voz/TaUnionVoz.h"
 
 #include "EjecutarBench.h"
 

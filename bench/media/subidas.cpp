@@ -13,12 +13,12 @@
 
 #include "EjecutarBench.h"
 
-#include "media/TaCodificacionVideo.h"
-#include "media/TaDiarioDisco.h"
-#include "media/TaUnionVoz.h"
+#include "media/subidas/TaCodificacionVideo.h"
+#include "media/subidas/TaDiarioDisco.h"
+#include "media/voz/TaUnionVoz.h"
 #include "support/AudioDePrueba.h"
 #include "support/VideoDePrueba.h"
-#include "media/TaImagenLocal.h"
+#include "media/subidas/TaImagenLocal.h"
 
 #include <QCoreApplication>
 #include <QFile>

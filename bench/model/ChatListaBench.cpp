@@ -1,6 +1,6 @@
 // The chat list's merge: five legs holding 2,000 chats, one chat changes
 // (a new message moves it to the top) and the list is rebuilt.
-#include "model/ChatStore.h"
+#include "model/chats/ChatStore.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
 

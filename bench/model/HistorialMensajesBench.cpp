@@ -2,8 +2,8 @@
 // ten older pages of 100 loaded, one message arrives (the window slides by
 // one, the oldest live message moves into the history), and the list to draw
 // is rebuilt with the outbox on top, as the conversation store publishes it.
-#include "model/TaBuzonSalida.h"
-#include "model/TaHistorialMensajes.h"
+#include "model/mensajes/TaBuzonSalida.h"
+#include "model/mensajes/TaHistorialMensajes.h"
 
 #include "EjecutarBench.h"
 

@@ -1,9 +1,9 @@
 // The hot paths of the model: mapping a conversation's page of message
 // documents and merging it with the conversation's outbox, as the message
 // store does on every snapshot; and mapping a large chat list.
-#include "model/Chat.h"
-#include "model/Mensaje.h"
-#include "model/TaBuzonSalida.h"
+#include "model/chats/Chat.h"
+#include "model/mensajes/Mensaje.h"
+#include "model/mensajes/TaBuzonSalida.h"
 #include "platform/db/Timestamp.h"
 #include "platform/db/Value.h"
 

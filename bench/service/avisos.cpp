@@ -7,7 +7,7 @@
 // (the commits that take one past its mark take it back to 300: about one inbox in fifty each
 // message). On SQLite, and on PostgreSQL when a cluster is at hand
 // (TANDELO_PRUEBAS_POSTGRES, which `make bench` provides through scripts/con-postgres).
-#include "service/Avisos.h"
+#include "service/derivaciones/Avisos.h"
 #include "service/Servicio.h"
 
 #include "../../tests/service/BasePostgres.h"

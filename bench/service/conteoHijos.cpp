@@ -1,5 +1,5 @@
 // A post's comment count and a thread's reply count are set to the truth on every member's write
-// that adds or deletes one (service/ConteoHijos.h), which lists the subcollection: the time of a
+// that adds or deletes one (service/derivaciones/ConteoHijos.h), which lists the subcollection: the time of a
 // comment's commit (the comment and the app's increment, as the app writes them) on a post with
 // 100, 1,000 and 10,000 comments, and of a thread reply with as many replies.
 #include "service/Servicio.h"

@@ -1,7 +1,7 @@
 // The light copy of a stored video: 10 s of 1080p (MPEG-4 with MP2 sound) made into the poster
 // and the 720p H.264/AAC copy, as the storage's worker does after an upload. The figure to read
 // is the time against the 10 s of video (the ratio to real time).
-#include "service/CopiasDerivadas.h"
+#include "service/almacen/CopiasDerivadas.h"
 #include "support/VideoDePrueba.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // The document store with a few documents of the largest allowed size among many small
 // ones: reading or rewriting a small document should cost the same as with no large ones.
-#include "service/Deposito.h"
+#include "service/depositos/Deposito.h"
 
 #include <benchmark/benchmark.h>
 

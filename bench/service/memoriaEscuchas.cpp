@@ -3,7 +3,7 @@
 // in the encoded count, and 24 MiB as values), then listens to each until the service refuses. The
 // resident memory the listens add, and how many it took: in process, and over a channel whose
 // client sends its listens and then stops reading (what waits to be sent counts there too).
-#include "service/SalidaCanales.h"
+#include "service/red/SalidaCanales.h"
 #include "service/Servicio.h"
 #include "ServicioBench.h"
 

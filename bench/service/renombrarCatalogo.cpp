@@ -3,7 +3,7 @@
 // members' workdays worked out again in the same commit. Time per rename, from the call to its
 // reply (the writes stored).
 #include "service/CuentasServicio.h"
-#include "service/Funciones.h"
+#include "service/funciones/Funciones.h"
 #include "service/Servicio.h"
 
 #include "EjecutarBench.h"

@@ -5,8 +5,8 @@
 // GUI thread then does with the preview (the crop view built and painted once).
 #include "EjecutarBench.h"
 
-#include "settings/AjustesFotoLocal.h"
-#include "settings/AjustesRecorteAvatar.h"
+#include "settings/perfil/AjustesFotoLocal.h"
+#include "settings/perfil/AjustesRecorteAvatar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,10 +9,10 @@
 // shows Cuenta again in the detail column, which keeps it.
 #include "EjecutarBench.h"
 
-#include "settings/AjustesCuentaPane.h"
+#include "settings/cuenta/AjustesCuentaPane.h"
 #include "settings/AjustesDetalle.h"
 #include "settings/AjustesModelo.h"
-#include "settings/AjustesNotifPane.h"
+#include "settings/privacidad/AjustesNotifPane.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
@@ -93,7 +93,7 @@ struct Mesa {
                                                {"correo", texto("ana@ejemplo.test")}}));
         base = std::make_unique<db::Database>(std::make_unique<db::TransporteMemoria>(servidor), db::DatabaseSettings{});
         base->setUser("p0", "p0");
-        modelo = std::make_unique<AjustesModelo>(*base, AjustesCanal{});
+        modelo = std::make_unique<AjustesModelo>(*base, TaCanal{});
         modelo->iniciar(QStringLiteral("e1"), QStringLiteral("p0"), QStringLiteral("Ana"));
         const Reloj::time_point fin = Reloj::now() + std::chrono::seconds(5);
         while (modelo->store().cargando() && Reloj::now() < fin)

@@ -1,9 +1,9 @@
 // Colour questions that views ask while painting: memo hits must stay a
 // lookup, and the searches behind a miss must stay cheap enough for a picker.
-#include "theme/TaMarcaEmpresa.h"
-#include "theme/TaColor.h"
-#include "theme/TaGradiente.h"
-#include "theme/TaMemoriaColor.h"
+#include "theme/color/TaMarcaEmpresa.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaGradiente.h"
+#include "theme/color/TaMemoriaColor.h"
 
 #include "EjecutarBench.h"
 

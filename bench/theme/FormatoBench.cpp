@@ -1,6 +1,6 @@
 // `rico` and `plano` over about 1 MB of chat text: messages as they arrive one
 // by one, and the same text as one long string. Bytes are counted in UTF-8.
-#include "theme/TaMotorFormato.h"
+#include "theme/texto/TaMotorFormato.h"
 
 #include "EjecutarBench.h"
 

@@ -3,8 +3,8 @@
 // and on a gradient (each covered pixel read from the channels' entries), and drawn the first time
 // (every coverage taken from Qt and every entry learnt from it). The counters give the glyphs per
 // draw written here and by Qt, and the bytes the coverages and the tables keep.
-#include "theme/TaGlifos.h"
-#include "theme/TaPintura.h"
+#include "theme/texto/TaGlifos.h"
+#include "theme/color/TaPintura.h"
 
 #include "EjecutarBench.h"
 

@@ -1,8 +1,8 @@
 // Laying out texts somebody may have written to hurt: n different numbers, and n different
 // numbers among words. Each run forgets the shaped pieces first, so every piece is shaped.
 // Layout must grow with the text, not with its square (see the complexity each reports).
-#include "theme/TaTextoDispuesto.h"
-#include "theme/TaPintura.h"
+#include "theme/texto/TaTextoDispuesto.h"
+#include "theme/color/TaPintura.h"
 
 #include "EjecutarBench.h"
 

@@ -15,7 +15,7 @@
 #include "work/pantalla/TiraDias.h"
 #include "work/ProductividadTrabajo.h"
 
-#include "theme/TaPastilla.h"
+#include "theme/controles/TaPastilla.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"

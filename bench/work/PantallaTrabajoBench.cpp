@@ -15,7 +15,7 @@
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaPintura.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,12 +1,12 @@
 #include "app/TandeloApp.h"
-#include "app/TaTraductorAtajos.h"
+#include "app/ventana/TaTraductorAtajos.h"
 
-#include "settings/AjustesAparienciaPane.h"
+#include "settings/aplicacion/AjustesAparienciaPane.h"
 
-#include "model/PresenciaPropia.h"
+#include "model/personas/PresenciaPropia.h"
 
 #include "platform/base/Registro.h"
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 #include "theme/TaEstiloApp.h"
 
 #include <QSettings>

@@ -1,8 +1,8 @@
 #include "chat/AccionesChatLista.h"
 
-#include "model/TaDirectorio.h"
-#include "model/TaIdentidad.h"
-#include "theme/TaMemoriaColor.h"
+#include "model/personas/TaDirectorio.h"
+#include "model/personas/TaIdentidad.h"
+#include "theme/color/TaMemoriaColor.h"
 
 bool chatNoLeidoParaMi(const Chat &c) { return c.noLeido() || c.noLeidos.value(c.miUid, 0) >= 1; }
 

@@ -2,8 +2,8 @@
 // What a chat of the list offers: the entries of its context menu (in order, with their
 // dividers) and its swipe buttons, worked out from the chat record, the user and the block
 // state. The column runs the chosen action; nothing here writes. GUI thread only (colours).
-#include "model/Chat.h"
-#include "theme/TaColor.h"
+#include "model/chats/Chat.h"
+#include "theme/color/TaColor.h"
 
 #include <QList>
 #include <QString>

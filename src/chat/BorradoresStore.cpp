@@ -1,6 +1,6 @@
 #include "chat/BorradoresStore.h"
 
-#include "model/AuthModel.h"
+#include "model/sesion/AuthModel.h"
 
 BorradoresStore::BorradoresStore(QObject *parent) : QObject(parent) {}
 

@@ -14,7 +14,7 @@
 #include "chat/ModosChats.h"
 #include "chat/ResumenLista.h"
 #include "chat/ResumenListaVivo.h"
-#include "model/Persona.h"
+#include "model/personas/Persona.h"
 
 #include <QStyledItemDelegate>
 #include <QWidget>

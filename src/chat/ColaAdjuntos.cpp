@@ -3,8 +3,8 @@
 // the chat trail are in ColaAdjuntosDocumentos.cpp.
 #include "chat/ColaAdjuntos.h"
 
-#include "media/TaAlmacenamiento.h"
-#include "media/TaMiniaturaChat.h"
+#include "media/subidas/TaAlmacenamiento.h"
+#include "media/subidas/TaMiniaturaChat.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 // (`vaciar`) and resumes the upload journal (`retomarDiario`). The uploads themselves and the
 // journal's file are behind small interfaces (SubidaMedios, TaDiarioSubidas) that the upload code
 // implements. GUI thread only; see docs/subidas.md.
-#include "media/ColaInterfaces.h"
+#include "media/subidas/ColaInterfaces.h"
 
 #include <QCoroTask>
 #include <QDateTime>

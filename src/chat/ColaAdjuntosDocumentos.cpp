@@ -4,9 +4,9 @@
 // message is withdrawn. Writes are issued without waiting; a failed write is not retried.
 #include "chat/ColaAdjuntos.h"
 
-#include "model/Chat.h"
+#include "model/chats/Chat.h"
 #include "model/LectorCampos.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 #include "platform/cliente/Database.h"
 
 #include <QDateTime>

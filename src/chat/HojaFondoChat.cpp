@@ -1,12 +1,12 @@
 #include "chat/HojaFondoChat.h"
 
 #include "kit/FondosChat.h"
-#include "model/DirectorioStore.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaColor.h"
-#include "theme/TaHoja.h"
-#include "theme/TaMarcaEmpresa.h"
-#include "theme/TaPintura.h"
+#include "model/personas/DirectorioStore.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaColor.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaMarcaEmpresa.h"
+#include "theme/color/TaPintura.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

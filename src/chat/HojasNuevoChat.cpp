@@ -1,14 +1,14 @@
 #include "chat/HojasNuevoChat.h"
 
-#include "model/Chat.h"
+#include "model/chats/Chat.h"
 #include "kit/SelectorGente.h"
-#include "model/DirectorioStore.h"
-#include "model/TaIdentidad.h"
-#include "theme/TaColor.h"
-#include "theme/TaBusquedaLista.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
-#include "theme/TaIconos.h"
+#include "model/personas/DirectorioStore.h"
+#include "model/personas/TaIdentidad.h"
+#include "theme/color/TaColor.h"
+#include "theme/listas/TaBusquedaLista.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaIconos.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

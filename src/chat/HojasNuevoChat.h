@@ -3,7 +3,7 @@
 // a group or a channel by name, a personal note by title and kind. Each calls its callback once
 // with what the user chose and closes itself; "Cancelar" or Escape close it without calling.
 // GUI thread only.
-#include "model/Persona.h"
+#include "model/personas/Persona.h"
 
 #include <QDialog>
 

@@ -2,10 +2,10 @@
 #include "platform/base/ZonaLocal.h"
 
 #include "chat/BorradoresStore.h"
-#include "model/FechasChat.h"
-#include "model/FuncionesComunes.h"
-#include "model/TaDirectorio.h"
-#include "theme/TaMotorFormato.h"
+#include "model/chats/FechasChat.h"
+#include "model/chats/FuncionesComunes.h"
+#include "model/personas/TaDirectorio.h"
+#include "theme/texto/TaMotorFormato.h"
 
 #include <algorithm>
 #include <cstring>

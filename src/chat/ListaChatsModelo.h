@@ -6,7 +6,7 @@
 // rows, never as a reset, so the selection and the scroll position survive every snapshot; only
 // the rows between those that hold the same records at the top and at the bottom are compared.
 // GUI thread only.
-#include "model/Chat.h"
+#include "model/chats/Chat.h"
 
 #include "platform/base/Reloj.h"
 

@@ -3,7 +3,7 @@
 // shows: the chat list's type filter (title, symbol, colour), its view, the sheets the list and the
 // menus open, and what the content column shows in the chats area. Plain values; the colour of
 // `todos` reads the company colour of TaAutorizacion at the moment it is asked for.
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 // pending chats under each type chip, the unread total of the rows and the names and own chats
 // of the company's spaces; plus the grouping of the rows by space. Pure functions, Qt Core only.
 #include "chat/ModosChats.h"
-#include "model/Chat.h"
+#include "model/chats/Chat.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "chat/ResumenListaVivo.h"
 
-#include "model/ChatStore.h"
+#include "model/chats/ChatStore.h"
 
 #include <algorithm>
 #include <limits>

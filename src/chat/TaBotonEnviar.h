@@ -3,7 +3,7 @@
 // send (`activo`) the glass is tinted with the company's solid brand colour and the arrow is
 // white; otherwise the glass is plain, the arrow grey and the button disabled. The change
 // animates in 0.26 s, at once with reduced motion. GUI thread only.
-#include "theme/TaBotonRelleno.h"
+#include "theme/controles/TaBotonRelleno.h"
 
 #include <functional>
 

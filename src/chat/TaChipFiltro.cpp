@@ -1,10 +1,10 @@
 #include "chat/TaChipFiltro.h"
 
-#include "theme/TaColor.h"
-#include "theme/TaMemoriaColor.h"
-#include "theme/TaMovimiento.h"
-#include "theme/TaPintura.h"
-#include "theme/TaValorAnimado.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaMemoriaColor.h"
+#include "theme/controles/TaMovimiento.h"
+#include "theme/color/TaPintura.h"
+#include "theme/controles/TaValorAnimado.h"
 
 #include <QPainter>
 

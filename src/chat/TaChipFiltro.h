@@ -5,7 +5,7 @@
 // on the colour's tint and a white count on the deepened colour. A change of the count cross-fades
 // in 0.26 s (at once with reduced motion). The `todos` chip follows the company colour. GUI thread only.
 #include "chat/ModosChats.h"
-#include "theme/TaBotonRelleno.h"
+#include "theme/controles/TaBotonRelleno.h"
 
 #include <functional>
 

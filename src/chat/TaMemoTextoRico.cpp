@@ -1,7 +1,7 @@
 #include "chat/TaMemoTextoRico.h"
 
-#include "model/AuthModel.h"
-#include "theme/TaColor.h"
+#include "model/sesion/AuthModel.h"
+#include "theme/color/TaColor.h"
 
 TaMemoTextoRico::TaMemoTextoRico(QObject *parent) : QObject(parent) {}
 

@@ -6,7 +6,7 @@
 // renders each: when the young one is full it becomes the old one (the previous old one is
 // dropped) and a fresh one starts; a render found in the old generation is copied into the young
 // one. Emptied on sign-out and when another account signs in. GUI thread only.
-#include "theme/TaMotorFormato.h"
+#include "theme/texto/TaMotorFormato.h"
 
 #include <QHash>
 #include <QObject>

@@ -6,8 +6,8 @@
 // (row key, revision, width), so `medir` runs once per row and width and `pintar` never lays
 // out text twice. A plain painter draws author, text, time and receipt; the full bubble
 // replaces it behind the same interface. GUI thread only.
-#include "model/Mensaje.h"
-#include "model/TaEstadoEnvio.h"
+#include "model/mensajes/Mensaje.h"
+#include "model/mensajes/TaEstadoEnvio.h"
 
 #include <QDateTime>
 #include <QImage>

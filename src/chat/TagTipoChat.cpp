@@ -1,8 +1,8 @@
 #include "chat/TagTipoChat.h"
 
-#include "theme/TaApariencia.h"
-#include "theme/TaIconos.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaPintura.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -2,8 +2,8 @@
 // The small capsule that names a chat's kind ("Directo", "Grupo", "Canal", "Espacio" or the kind of
 // a personal note) with its symbol, in the kind's colour: its tint behind, its badge ink on top.
 // The conversation's identity band shows it; `colorTipo` is the kind's colour wherever it is drawn.
-#include "model/Chat.h"
-#include "theme/TaColor.h"
+#include "model/chats/Chat.h"
+#include "theme/color/TaColor.h"
 
 #include <QWidget>
 

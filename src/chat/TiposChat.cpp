@@ -1,6 +1,6 @@
 #include "chat/TiposChat.h"
 
-#include "theme/TaMotorFormato.h"
+#include "theme/texto/TaMotorFormato.h"
 
 #include <unicode/uchar.h>
 

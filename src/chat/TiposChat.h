@@ -3,8 +3,8 @@
 // of a chat with their colours, the web links of message texts, where a chat's attachment goes,
 // an emoji group of the picker, the documents sheet's sort orders and the close ids of three
 // sheets. Pure values and functions; GUI thread for the colours.
-#include "model/Mensaje.h"
-#include "theme/TaColor.h"
+#include "model/mensajes/Mensaje.h"
+#include "theme/color/TaColor.h"
 
 #include <QList>
 #include <QString>

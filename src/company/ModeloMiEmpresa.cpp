@@ -1,25 +1,25 @@
 #include "company/ModeloMiEmpresa.h"
 
-#include "company/ActividadEmpresa.h"
-#include "company/CambioEmp.h"
-#include "company/CatalogoEmpresaStore.h"
-#include "company/ColasRegistrosEmp.h"
-#include "company/DirectorioEmpresaStore.h"
-#include "company/EmpresaInfoStore.h"
-#include "company/IngresosStore.h"
-#include "company/MemoriaStore.h"
-#include "company/PermisosEmpStore.h"
-#include "company/ReportesStore.h"
-#include "company/SolicitudesStore.h"
-#include "company/WikiStore.h"
-#include "model/TaIdentidad.h"
+#include "company/comun/ActividadEmpresa.h"
+#include "company/comun/CambioEmp.h"
+#include "company/catalogo/CatalogoEmpresaStore.h"
+#include "company/comun/ColasRegistrosEmp.h"
+#include "company/comun/DirectorioEmpresaStore.h"
+#include "company/resumen/InfoEmpresaStore.h"
+#include "company/ingresos/IngresosStore.h"
+#include "company/memoria/MemoriaStore.h"
+#include "company/permisos/PermisosEmpStore.h"
+#include "company/reportes/ReportesStore.h"
+#include "company/solicitudes/SolicitudesStore.h"
+#include "company/wiki/WikiStore.h"
+#include "model/personas/TaIdentidad.h"
 #include "permissions/TaAutorizacion.h"
 #include "platform/cliente/Database.h"
 
 #include <QCoreApplication>
 
 ModeloMiEmpresa::ModeloMiEmpresa(db::Database &db, QObject *parent)
-    : QObject(parent), m_db(db), m_empresa(std::make_unique<EmpresaInfoStore>(db)),
+    : QObject(parent), m_db(db), m_empresa(std::make_unique<InfoEmpresaStore>(db)),
       m_directorio(std::make_unique<DirectorioEmpresaStore>(db)), m_wiki(std::make_unique<WikiStore>(db)),
       m_memoria(std::make_unique<MemoriaStore>(db)), m_solicitudes(std::make_unique<SolicitudesStore>(db)),
       m_catalogo(std::make_unique<CatalogoEmpresaStore>(db)), m_ingresos(std::make_unique<IngresosStore>(db)),
@@ -56,7 +56,7 @@ ModeloMiEmpresa::~ModeloMiEmpresa()
     detener();
 }
 
-void ModeloMiEmpresa::fijarCanal(const AjustesCanal &canal)
+void ModeloMiEmpresa::fijarCanal(const TaCanal &canal)
 {
     m_canal = canal;
     m_catalogo->fijarCanal(canal);

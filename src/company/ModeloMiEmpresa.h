@@ -4,7 +4,7 @@
 // writes in the area are signed with, and the count beside each section of the sidebar.
 // The reports store runs only while the user administers the company. GUI thread only.
 #include "company/SeccionEmpresa.h"
-#include "gate/AjustesCallable.h"
+#include "gate/TaCallable.h"
 
 #include <QObject>
 
@@ -16,7 +16,7 @@
 namespace db {
 class Database;
 }
-class EmpresaInfoStore;
+class InfoEmpresaStore;
 class DirectorioEmpresaStore;
 class WikiStore;
 class MemoriaStore;
@@ -37,9 +37,9 @@ public:
     ~ModeloMiEmpresa() override;
 
     // The cloud functions the join requests and the branch shifts go through.
-    void fijarCanal(const AjustesCanal &canal);
+    void fijarCanal(const TaCanal &canal);
     // That channel (the invitation sheet calls the invitation functions through it).
-    const AjustesCanal &canal() const { return m_canal; }
+    const TaCanal &canal() const { return m_canal; }
     // Where the modules' uploads (the logo, attachments) come from: the window's object storage.
     using FabricaSubidas = std::function<std::shared_ptr<TaSubidaMedios>()>;
     void fijarSubidas(FabricaSubidas fabrica) { m_subidas = std::move(fabrica); }
@@ -102,7 +102,7 @@ public:
 
     // The database the area's stores read (a module's own one-off writes go through it too).
     db::Database &db() { return m_db; }
-    EmpresaInfoStore &empresa() { return *m_empresa; }
+    InfoEmpresaStore &empresa() { return *m_empresa; }
     DirectorioEmpresaStore &directorio() { return *m_directorio; }
     WikiStore &wiki() { return *m_wiki; }
     MemoriaStore &memoria() { return *m_memoria; }
@@ -137,7 +137,7 @@ private:
 
     db::Database &m_db;
     FabricaSubidas m_subidas;
-    AjustesCanal m_canal;
+    TaCanal m_canal;
     FabricaHojaActividad m_hojaActividad;
     QString m_empresaId;
     QString m_miUid;
@@ -148,7 +148,7 @@ private:
     SeccionEmpresa m_seccion = SeccionEmpresa::resumen;
     std::optional<std::pair<SeccionEmpresa, QString>> m_porAbrir;
     QString m_elegido;
-    std::unique_ptr<EmpresaInfoStore> m_empresa;
+    std::unique_ptr<InfoEmpresaStore> m_empresa;
     std::unique_ptr<DirectorioEmpresaStore> m_directorio;
     std::unique_ptr<WikiStore> m_wiki;
     std::unique_ptr<MemoriaStore> m_memoria;

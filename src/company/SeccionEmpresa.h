@@ -1,7 +1,7 @@
 #pragma once
 // The twelve sections of the company area ("Mi Empresa"): title, subtitle, symbol, tint, the
 // sidebar group each belongs to and who is offered it.
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "feed/FechasFeed.h"
 
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 
 #include <QRegularExpression>
 

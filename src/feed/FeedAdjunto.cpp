@@ -1,7 +1,7 @@
 #include "feed/FeedAdjunto.h"
 
-#include "media/TaAlmacenamiento.h"
-#include "media/TaCacheVisor.h"
+#include "media/subidas/TaAlmacenamiento.h"
+#include "media/visor/TaCacheVisor.h"
 #include "model/LectorCampos.h"
 
 #include <QFileInfo>

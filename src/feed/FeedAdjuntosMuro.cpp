@@ -1,7 +1,7 @@
 #include "feed/FeedAdjuntosMuro.h"
 
-#include "media/ColaInterfaces.h"
-#include "media/TaSubidaMedios.h"
+#include "media/subidas/ColaInterfaces.h"
+#include "media/subidas/TaSubidaMedios.h"
 #include "platform/storage/Storage.h"
 
 #include <QFileInfo>

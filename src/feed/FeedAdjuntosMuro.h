@@ -3,7 +3,7 @@
 // company's collaboration folder), can be retried or removed, and what was uploaded for a post
 // that was never published is deleted from storage. The composer keeps one list while its sheet
 // is open. GUI thread only.
-#include "media/DestinoMedio.h"
+#include "media/subidas/DestinoMedio.h"
 #include "feed/FeedAdjunto.h"
 
 #include <QCoroTask>

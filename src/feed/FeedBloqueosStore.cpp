@@ -2,7 +2,7 @@
 
 #include "model/LectorCampos.h"
 #include "model/RutasModelo.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"

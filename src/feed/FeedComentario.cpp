@@ -2,9 +2,9 @@
 
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedPost.h"
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 #include "model/LectorCampos.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 #include <QRegularExpression>
 

@@ -3,8 +3,8 @@
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedPost.h"
 
-#include "model/FuncionesComunes.h"
-#include "theme/TaFechaRelativa.h"
+#include "model/chats/FuncionesComunes.h"
+#include "theme/texto/TaFechaRelativa.h"
 
 QList<FeedComentarioPtr> feedComentariosVisibles(const QList<FeedComentarioPtr> &comentarios, const QSet<QString> &bloqueados)
 {

@@ -3,7 +3,7 @@
 #include "feed/FeedPost.h"
 #include "feed/FeedReportes.h"
 #include "model/LectorCampos.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"

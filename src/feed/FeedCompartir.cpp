@@ -2,10 +2,10 @@
 
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedNuevaPublicacion.h"
-#include "model/ChatStore.h"
+#include "model/chats/ChatStore.h"
 #include "model/LectorCampos.h"
-#include "model/TaIdentidad.h"
-#include "model/TaPrivacidad.h"
+#include "model/personas/TaIdentidad.h"
+#include "model/personas/TaPrivacidad.h"
 
 #include "platform/base/ExtractoCompartido.h"
 #include "platform/cliente/Database.h"

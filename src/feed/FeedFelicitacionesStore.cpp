@@ -1,7 +1,7 @@
 #include "feed/FeedFelicitacionesStore.h"
 
 #include "model/LectorCampos.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"

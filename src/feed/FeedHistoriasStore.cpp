@@ -2,11 +2,11 @@
 
 #include "feed/FeedPost.h"
 #include "feed/FeedReportes.h"
-#include "media/ColaInterfaces.h"
-#include "media/TaFiltroURL.h"
-#include "media/TaSubidaMedios.h"
+#include "media/subidas/ColaInterfaces.h"
+#include "media/visor/TaFiltroURL.h"
+#include "media/subidas/TaSubidaMedios.h"
 #include "model/LectorCampos.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"

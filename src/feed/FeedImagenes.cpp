@@ -1,8 +1,8 @@
 #include "feed/FeedImagenes.h"
 
-#include "media/TaImagenLocal.h"
+#include "media/subidas/TaImagenLocal.h"
 #include "platform/base/HilosFondo.h"
-#include "theme/TaSoltarArchivos.h"
+#include "theme/controles/TaSoltarArchivos.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "feed/FeedMiembrosStore.h"
 
 #include "feed/FechasFeed.h"
-#include "model/DirectorioMiembros.h"
-#include "model/FuncionesComunes.h"
+#include "model/personas/DirectorioMiembros.h"
+#include "model/chats/FuncionesComunes.h"
 #include "model/LectorCampos.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"

@@ -13,7 +13,7 @@
 #include "feed/FeedPulsoStore.h"
 #include "feed/FeedStore.h"
 #include "feed/FeedTexto.h"
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 #include "platform/base/HilosFondo.h"
 #include "platform/base/MemoriaSistema.h"
 #include "platform/cliente/Database.h"

@@ -2,7 +2,7 @@
 // The feed's seven rights and who holds them: a person's own setting beats his position's, which
 // beats the company's; with none, moderating the wall and naming the employee of the month are
 // refused and the rest allowed; administrators may everything. The service checks the same rule
-// (service/ReglasMuro.cpp).
+// (service/reglas/ReglasMuro.cpp).
 #include "permissions/TaConfigPermisos.h"
 
 #include <QString>

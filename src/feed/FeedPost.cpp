@@ -1,10 +1,10 @@
 #include "feed/FeedPost.h"
 
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 #include "model/LectorCampos.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
-#include "media/TaFiltroURL.h"
+#include "media/visor/TaFiltroURL.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -3,7 +3,7 @@
 #include "feed/FechasFeed.h"
 #include "feed/FeedMiembrosStore.h"
 #include "model/LectorCampos.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"

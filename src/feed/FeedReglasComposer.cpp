@@ -3,7 +3,7 @@
 #include "feed/FeedNuevaPublicacion.h"
 #include "feed/FeedPost.h"
 
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 
 QStringList feedTiposComposer(bool puedeComunicados)
 {

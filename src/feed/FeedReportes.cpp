@@ -1,7 +1,7 @@
 #include "feed/FeedReportes.h"
 
-#include "model/FuncionesComunes.h"
-#include "model/TaIdentidad.h"
+#include "model/chats/FuncionesComunes.h"
+#include "model/personas/TaIdentidad.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"

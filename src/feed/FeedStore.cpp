@@ -2,7 +2,7 @@
 #include "feed/FeedAdjuntosMuro.h"
 
 #include "model/LectorCampos.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 #include "platform/base/Registro.h"
 
 #include "platform/cliente/Database.h"

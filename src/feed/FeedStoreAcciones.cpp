@@ -3,7 +3,7 @@
 #include "feed/FeedStore.h"
 
 #include "model/LectorCampos.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"

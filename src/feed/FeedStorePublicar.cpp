@@ -6,10 +6,10 @@
 #include "feed/FeedStore.h"
 #include "feed/FeedAdjuntosMuro.h"
 
-#include "media/ColaInterfaces.h"
-#include "media/TaSubidaMedios.h"
+#include "media/subidas/ColaInterfaces.h"
+#include "media/subidas/TaSubidaMedios.h"
 #include "model/LectorCampos.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"

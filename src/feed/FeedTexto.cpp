@@ -1,7 +1,7 @@
 #include "feed/FeedTexto.h"
 
-#include "media/TaAvisoAperturaBloqueada.h"
-#include "model/FuncionesComunes.h"
+#include "media/visor/TaAvisoAperturaBloqueada.h"
+#include "model/chats/FuncionesComunes.h"
 
 #include <QHash>
 #include <QQueue>

@@ -3,8 +3,8 @@
 // one-line clean titles, and the styled text of a post or comment, rendered by the formatting
 // engine (TaMotorFormato) with the feed's mentions and kept in a memo of 500 entries that the
 // views ask while they draw. GUI thread only.
-#include "theme/TaColor.h"
-#include "theme/TaMotorFormato.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaMotorFormato.h"
 
 #include <QFont>
 #include <QSet>

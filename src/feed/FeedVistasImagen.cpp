@@ -2,9 +2,9 @@
 
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedPost.h"
-#include "media/TaCacheImagenes.h"
-#include "media/TaTuberiaImagen.h"
-#include "theme/TaApariencia.h"
+#include "media/imagenes/TaCacheImagenes.h"
+#include "media/imagenes/TaTuberiaImagen.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,9 +2,9 @@
 // The feed's image helpers and views: feed pictures through the shared image pipeline and memory
 // cache (`FeedImagenCache`), a person's avatar as the feed draws it, and a row of overlapping
 // avatars (who congratulated, who saw a story). GUI thread only.
-#include "media/TaImagenRemota.h"
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaColor.h"
+#include "media/imagenes/TaImagenRemota.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/color/TaColor.h"
 
 #include <QImage>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "gate/PuertaModel.h"
 #include "gate/TaPieHandle.h"
-#include "model/TaIdentidad.h"
-#include "theme/TaBotonProminente.h"
-#include "theme/TaGrafemas.h"
+#include "model/personas/TaIdentidad.h"
+#include "theme/controles/TaBotonProminente.h"
+#include "theme/texto/TaGrafemas.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

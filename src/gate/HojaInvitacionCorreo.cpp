@@ -1,8 +1,8 @@
 #include "gate/HojaInvitacionCorreo.h"
 
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaBotonProminente.h"
-#include "theme/TaSimbolo.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/controles/TaBotonProminente.h"
+#include "theme/color/TaSimbolo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

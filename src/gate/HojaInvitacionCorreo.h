@@ -6,7 +6,7 @@
 // nothing on success (then the sheet closes, accepted). While joining, the
 // join button spins and is disabled, and neither "Ahora no" nor Escape
 // closes the sheet. GUI thread only.
-#include "gate/AjustesEnlaces.h"
+#include "gate/TaEnlaces.h"
 #include "gate/PuertaHoja.h"
 
 #include <QCoroTask>

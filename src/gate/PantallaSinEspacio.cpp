@@ -1,13 +1,13 @@
 #include "gate/PantallaSinEspacio.h"
 
-#include "gate/AjustesEspaciosStore.h"
-#include "gate/AjustesHojaUnirse.h"
+#include "gate/TaEspaciosStore.h"
+#include "gate/TaHojaUnirse.h"
 #include "gate/PuertaHoja.h"
 #include "gate/PuertaPreparando.h"
-#include "model/AuthModel.h"
-#include "model/WorkspaceModel.h"
-#include "theme/TaBotonProminente.h"
-#include "theme/TaSimbolo.h"
+#include "model/sesion/AuthModel.h"
+#include "model/sesion/WorkspaceModel.h"
+#include "theme/controles/TaBotonProminente.h"
+#include "theme/color/TaSimbolo.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,8 +51,8 @@ QString PantallaSinEspacio::detalle(bool noPudimosComprobar, const std::optional
              "unirte a una empresa con tu código de invitación.");
 }
 
-PantallaSinEspacio::PantallaSinEspacio(WorkspaceModel &ws, AuthModel &auth, db::Database &db, AjustesCanal canal, QWidget *parent)
-    : QWidget(parent), m_ws(ws), m_auth(auth), m_espacios(std::make_unique<AjustesEspaciosStore>(db, canal))
+PantallaSinEspacio::PantallaSinEspacio(WorkspaceModel &ws, AuthModel &auth, db::Database &db, TaCanal canal, QWidget *parent)
+    : QWidget(parent), m_ws(ws), m_auth(auth), m_espacios(std::make_unique<TaEspaciosStore>(db, canal))
 {
     setObjectName(QStringLiteral("PantallaSinEspacio"));
     setFocusPolicy(Qt::StrongFocus);
@@ -125,7 +125,7 @@ PantallaSinEspacio::PantallaSinEspacio(WorkspaceModel &ws, AuthModel &auth, db::
     m_paginas->addWidget(m_vacio);
 
     connect(&m_ws, &WorkspaceModel::cambio, this, &PantallaSinEspacio::mostrar);
-    connect(m_espacios.get(), &AjustesEspaciosStore::cambio, this, &PantallaSinEspacio::mostrar);
+    connect(m_espacios.get(), &TaEspaciosStore::cambio, this, &PantallaSinEspacio::mostrar);
     connect(&m_auth, &AuthModel::userCambio, this, [this] {
         if (m_vigilando)
             vigilar();
@@ -142,7 +142,7 @@ PantallaSinEspacio::~PantallaSinEspacio()
 void PantallaSinEspacio::abrirUnirse()
 {
     if (!m_hojaUnirse) {
-        m_hojaUnirse = new AjustesHojaUnirse(*m_espacios, this);
+        m_hojaUnirse = new TaHojaUnirse(*m_espacios, this);
         m_hojaUnirse->setAttribute(Qt::WA_DeleteOnClose);
         m_hojaUnirse->open();
     }
@@ -210,7 +210,7 @@ void PantallaSinEspacio::vigilar()
     if (uid.isEmpty())
         return;
     QPointer<WorkspaceModel> ws(&m_ws);
-    m_espacios->alCambiarEspacios = [ws, uid](const QList<AjustesWorkspace> &lista) {
+    m_espacios->alCambiarEspacios = [ws, uid](const QList<TaWorkspace> &lista) {
         if (!lista.isEmpty())
             recargar(ws, uid);
     };

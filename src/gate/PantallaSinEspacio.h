@@ -7,10 +7,10 @@
 // memberships and reloads the workspace model as soon as a company appears
 // (joined here, on another device, or added by someone); the store's notice
 // and failure show under the panel. "Unirse con un enlace o un código" opens
-// the join sheet (AjustesHojaUnirse) on `espacios()`, so the outcome of the
+// the join sheet (TaHojaUnirse) on `espacios()`, so the outcome of the
 // join shows here, and emits `unirsePedido`. GUI thread only.
-#include "gate/AjustesCallable.h"
-#include "gate/AjustesHojaUnirse.h"
+#include "gate/TaCallable.h"
+#include "gate/TaHojaUnirse.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -21,7 +21,7 @@
 #include <memory>
 #include <optional>
 
-class AjustesEspaciosStore;
+class TaEspaciosStore;
 class AuthModel;
 class QAbstractButton;
 class QLabel;
@@ -35,13 +35,13 @@ class PantallaSinEspacio : public QWidget {
     Q_OBJECT
 public:
     // The clients must outlive the screen.
-    PantallaSinEspacio(WorkspaceModel &ws, AuthModel &auth, db::Database &db, AjustesCanal canal, QWidget *parent = nullptr);
+    PantallaSinEspacio(WorkspaceModel &ws, AuthModel &auth, db::Database &db, TaCanal canal, QWidget *parent = nullptr);
     ~PantallaSinEspacio() override;
 
     // The description of the empty state for the model's last load.
     static QString detalle(bool noPudimosComprobar, const std::optional<QString> &errorEspacio);
 
-    AjustesEspaciosStore &espacios() const { return *m_espacios; }
+    TaEspaciosStore &espacios() const { return *m_espacios; }
     bool reintentando() const { return m_reintentando; }
     bool preparando() const;
 
@@ -56,7 +56,7 @@ public:
     QAbstractButton *botonUnirse() const { return m_unirse; }
     QAbstractButton *botonCerrarSesion() const { return m_cerrarSesion; }
     // The join sheet while it is open.
-    AjustesHojaUnirse *hojaUnirse() const { return m_hojaUnirse; }
+    TaHojaUnirse *hojaUnirse() const { return m_hojaUnirse; }
     void abrirUnirse();
 
     // The app's own sign-out (it forgets the account on this device); without it, "Cerrar
@@ -78,7 +78,7 @@ private:
 
     WorkspaceModel &m_ws;
     AuthModel &m_auth;
-    std::unique_ptr<AjustesEspaciosStore> m_espacios;
+    std::unique_ptr<TaEspaciosStore> m_espacios;
     bool m_reintentando = false;
     QString m_uidVigilado;
     bool m_vigilando = false;
@@ -95,5 +95,5 @@ private:
     QAbstractButton *m_reintentar;
     QAbstractButton *m_unirse;
     QAbstractButton *m_cerrarSesion;
-    QPointer<AjustesHojaUnirse> m_hojaUnirse;
+    QPointer<TaHojaUnirse> m_hojaUnirse;
 };

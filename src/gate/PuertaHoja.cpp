@@ -1,7 +1,7 @@
 #include "gate/PuertaHoja.h"
 
-#include "theme/TaLienzo.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaLienzo.h"
+#include "theme/color/TaPintura.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

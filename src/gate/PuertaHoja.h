@@ -6,9 +6,9 @@
 // cancel button: it does nothing while the sheet is busy. Return presses the
 // primary button when it is enabled, except in a text field, whose own
 // Return handling decides. GUI thread only.
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
 
 #include <QAbstractButton>
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "gate/PuertaModel.h"
 
 #include "gate/TaHandle.h"
-#include "model/FuncionesComunes.h"
-#include "model/TaIdentidad.h"
+#include "model/chats/FuncionesComunes.h"
+#include "model/personas/TaIdentidad.h"
 #include "platform/auth/Auth.h"
 #include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
@@ -70,7 +70,7 @@ void PuertaModel::setAviso(std::optional<PuertaAviso> a)
 }
 
 void PuertaModel::setInvitacionInicial(std::optional<QString> t) { poner(m_invitacionInicial, t); }
-void PuertaModel::setChatPendiente(std::optional<AjustesEnlaceInterno> e) { poner(m_chatPendiente, e); }
+void PuertaModel::setChatPendiente(std::optional<TaEnlaceInterno> e) { poner(m_chatPendiente, e); }
 void PuertaModel::setErrorLogin(std::optional<QString> e) { poner(m_errorLogin, e); }
 void PuertaModel::setSinCuenta(bool v) { poner(m_sinCuenta, v); }
 
@@ -80,7 +80,7 @@ void PuertaModel::recibirURL(const QUrl &url)
         setInvitacionInicial(t);
         return;
     }
-    if (std::optional<AjustesEnlaceInterno> e = ajustesEnlaceInternoDeURL(url))
+    if (std::optional<TaEnlaceInterno> e = ajustesEnlaceInternoDeURL(url))
         setChatPendiente(e);
 }
 
@@ -106,7 +106,7 @@ QString PuertaModel::mensaje(const auth::AuthError &e, const QString &respaldo)
         default: return respaldo;
         }
     }
-    if (std::optional<QString> t = ajustesFalloTecnico(AjustesFallo::deAuth(e)))
+    if (std::optional<QString> t = ajustesFalloTecnico(TaFallo::deAuth(e)))
         return *t;
     return e.message.empty() ? respaldo : QString::fromStdString(e.message);
 }
@@ -179,7 +179,7 @@ QCoro::Task<> PuertaModel::marcarVerificado(QString correo)
     const QJsonObject datos{{QStringLiteral("confirmacion"), std::exchange(m_confirmacion, QString())}};
     m_correoConfirmado.clear();
     const QString funcion = QStringLiteral("marcarCorreoVerificado");
-    const AjustesResultado<QJsonObject> r = co_await ajustesCallable(canal(), funcion, datos);
+    const TaResultado<QJsonObject> r = co_await ajustesCallable(canal(), funcion, datos);
     if (std::holds_alternative<QJsonObject>(r) && m_servicios.auth)
         co_await m_servicios.auth->reload();   // a failure is dropped
 }
@@ -295,7 +295,7 @@ QCoro::Task<> PuertaModel::aterrizarNuevo(QString uid, std::optional<QString> no
     if (handle && !handle->isEmpty())
         datos.insert(QLatin1String("handlePreferido"), *handle);
     const QString funcion = QStringLiteral("crearEspacioPersonal");
-    const AjustesResultado<QJsonObject> r = co_await ajustesCallable(canal(), funcion, datos);
+    const TaResultado<QJsonObject> r = co_await ajustesCallable(canal(), funcion, datos);
     if (!yo)
         co_return;
     QString empresaId;
@@ -305,7 +305,7 @@ QCoro::Task<> PuertaModel::aterrizarNuevo(QString uid, std::optional<QString> no
         if (id.isString() && db::Path::isValidId(id.toString().toStdString()))
             empresaId = id.toString();
     } else {
-        qCDebug(lcGate) << "crearEspacioPersonal falló:" << std::get<AjustesFallo>(r).descripcion();
+        qCDebug(lcGate) << "crearEspacioPersonal falló:" << std::get<TaFallo>(r).descripcion();
     }
     if (!empresaId.isEmpty()) {
         co_await sellarTerminos(empresaId, uid);

@@ -11,8 +11,8 @@
 //    (`invitacionInicial`) and an internal chat or message link (`chatPendiente`).
 // One instance for the process (compartida()); the app installs the clients
 // with fijarServicios(). GUI thread only.
-#include "gate/AjustesCallable.h"
-#include "gate/AjustesEnlaces.h"
+#include "gate/TaCallable.h"
+#include "gate/TaEnlaces.h"
 #include "gate/PuertaNavegador.h"
 #include "platform/base/Reloj.h"
 #include "platform/base/Poner.h"
@@ -79,7 +79,7 @@ public:
     bool trabajando() const { return m_trabajando; }
     const std::optional<PuertaAviso> &aviso() const { return m_aviso; }
     const std::optional<QString> &invitacionInicial() const { return m_invitacionInicial; }
-    const std::optional<AjustesEnlaceInterno> &chatPendiente() const { return m_chatPendiente; }
+    const std::optional<TaEnlaceInterno> &chatPendiente() const { return m_chatPendiente; }
     const std::optional<QString> &errorLogin() const { return m_errorLogin; }
     bool sinCuenta() const { return m_sinCuenta; }
     bool altaEnCurso() const { return m_altaEnCurso; }
@@ -87,7 +87,7 @@ public:
     // Screens write these too.
     void setAviso(std::optional<PuertaAviso> a);
     void setInvitacionInicial(std::optional<QString> t);
-    void setChatPendiente(std::optional<AjustesEnlaceInterno> e);
+    void setChatPendiente(std::optional<TaEnlaceInterno> e);
     void setErrorLogin(std::optional<QString> e);
     void setSinCuenta(bool v);
 
@@ -145,13 +145,13 @@ private:
     QCoro::Task<> sellarTerminos(QString empresaId, QString uid);
     QCoro::Task<QString> tieneCuenta(QString correo);
     QCoro::Task<> marcarVerificado(QString correo);
-    AjustesCanal canal() const { return {m_servicios.auth, m_servicios.callable}; }
+    TaCanal canal() const { return {m_servicios.auth, m_servicios.callable}; }
 
     PuertaServicios m_servicios;
     bool m_trabajando = false;
     std::optional<PuertaAviso> m_aviso;
     std::optional<QString> m_invitacionInicial;
-    std::optional<AjustesEnlaceInterno> m_chatPendiente;
+    std::optional<TaEnlaceInterno> m_chatPendiente;
     std::optional<QString> m_errorLogin;
     bool m_sinCuenta = false;
     bool m_altaEnCurso = false;

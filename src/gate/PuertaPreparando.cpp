@@ -1,10 +1,10 @@
 #include "gate/PuertaPreparando.h"
 
 #include "gate/PuertaHoja.h"
-#include "theme/TaAccesible.h"
-#include "theme/TaCargandoFila.h"
-#include "theme/TaLienzo.h"
-#include "theme/TaLogo.h"
+#include "theme/controles/TaAccesible.h"
+#include "theme/listas/TaCargandoFila.h"
+#include "theme/color/TaLienzo.h"
+#include "theme/color/TaLogo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "gate/PuertaProveedores.h"
 
-#include "gate/AjustesEnlaces.h"
+#include "gate/TaEnlaces.h"
 #include "gate/PuertaHoja.h"
 #include "gate/PuertaModel.h"
-#include "theme/TaAccesible.h"
-#include "theme/TaCargandoFila.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaPintura.h"
+#include "theme/controles/TaAccesible.h"
+#include "theme/listas/TaCargandoFila.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaPintura.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-TaBuscadorGente::TaBuscadorGente(TaGenteContexto contexto, std::optional<int> limite, AjustesCanal canal,
+TaBuscadorGente::TaBuscadorGente(TaGenteContexto contexto, std::optional<int> limite, TaCanal canal,
                                  QObject *parent)
     : TaBuscadorGente(contexto, limite,
                       [canal](QJsonObject datos) {
@@ -100,17 +100,17 @@ QCoro::Task<> TaBuscadorGente::pedir(quint64 numero, bool silencioso)
     const QJsonObject datos = taPeticionBuscarGente(texto, m_contexto, m_ultimaEmpresa, m_ultimoSolo, m_limite);
     ++m_enviadas;
     const Buscar buscar = m_buscar;
-    const AjustesResultado<QJsonObject> r = co_await buscar(datos);
+    const TaResultado<QJsonObject> r = co_await buscar(datos);
     if (!yo || numero != yo->m_peticion)
         co_return;   // a newer search owns the screen
     if (const auto *res = std::get_if<QJsonObject>(&r)) {
         yo->aplicar(TaGenteRespuesta::desde(*res), texto);
         co_return;
     }
-    const AjustesFallo &fallo = std::get<AjustesFallo>(r);
+    const TaFallo &fallo = std::get<TaFallo>(r);
     // A rate limit refused as an error (code 8) is the same answer as one given as "limite": the
     // caller searched too often, nothing failed.
-    if (fallo.clase == AjustesFallo::Clase::callable && fallo.callable.estado == QLatin1String("RESOURCE_EXHAUSTED")) {
+    if (fallo.clase == TaFallo::Clase::callable && fallo.callable.estado == QLatin1String("RESOURCE_EXHAUSTED")) {
         TaGenteRespuesta limite;
         limite.limite = true;
         yo->aplicar(std::move(limite), texto);
@@ -174,7 +174,7 @@ QCoro::Task<> TaBuscadorGente::correr(TaGenteEncontrada fila, QString accion, st
     m_errores.remove(clave);
     m_estadoAlFallar.remove(clave);
     emit cambio();
-    const std::optional<AjustesFallo> fallo = co_await hacer();
+    const std::optional<TaFallo> fallo = co_await hacer();
     if (!yo)
         co_return;
     if (!fallo) {

@@ -9,7 +9,7 @@
 //
 // The actions themselves (the calls that invite or ask to join) belong to the
 // sheets; this model runs them and keeps the marks. GUI thread only.
-#include "gate/AjustesCallable.h"
+#include "gate/TaCallable.h"
 #include "gate/TaGente.h"
 
 #include <QCoroTask>
@@ -25,15 +25,15 @@ class TaBuscadorGente : public QObject {
     Q_OBJECT
 public:
     // Sends the request data of one search; the reply's result map or the failure.
-    using Buscar = std::function<QCoro::Task<AjustesResultado<QJsonObject>>(QJsonObject datos)>;
+    using Buscar = std::function<QCoro::Task<TaResultado<QJsonObject>>(QJsonObject datos)>;
     // One action on a result: none on success, else its failure.
-    using Hacer = std::function<QCoro::Task<std::optional<AjustesFallo>>()>;
+    using Hacer = std::function<QCoro::Task<std::optional<TaFallo>>()>;
 
     static constexpr std::chrono::milliseconds kEspera{180};
     static inline const QString kRespaldoError = QStringLiteral("No se pudo. Inténtalo otra vez.");
 
     // Searches through the function "buscarGente" of `canal`.
-    TaBuscadorGente(TaGenteContexto contexto, std::optional<int> limite, AjustesCanal canal,
+    TaBuscadorGente(TaGenteContexto contexto, std::optional<int> limite, TaCanal canal,
                     QObject *parent = nullptr);
     // Searches through `buscar` (tests give their own).
     TaBuscadorGente(TaGenteContexto contexto, std::optional<int> limite, Buscar buscar, QObject *parent = nullptr);

@@ -1,7 +1,7 @@
 #include "gate/TaCompletarCuentaModelo.h"
 
-#include "model/TaIdentidad.h"
-#include "model/TaIdentidadModelo.h"
+#include "model/personas/TaIdentidad.h"
+#include "model/sesion/TaIdentidadModelo.h"
 
 #include <QPointer>
 

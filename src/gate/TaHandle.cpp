@@ -1,7 +1,7 @@
 #include "gate/TaHandle.h"
 
 #include "model/PausaReloj.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -93,7 +93,7 @@ TaHandleLibre TaHandleLibre::desde(const QJsonObject &r)
     return h;
 }
 
-QCoro::Task<std::optional<TaHandleLibre>> TaHandleAPI::disponible(AjustesCanal canal, QString handle, QString nombre)
+QCoro::Task<std::optional<TaHandleLibre>> TaHandleAPI::disponible(TaCanal canal, QString handle, QString nombre)
 {
     const QString funcion = QStringLiteral("handleDisponible");
     QJsonObject datos;

@@ -4,7 +4,7 @@
 //
 // A handle: 3 to 30 of "a-z 0-9 . _", starting and ending with a letter or a
 // digit, with none of "..", "__", "._", "_.". Stored and sent without "@".
-#include "gate/AjustesCallable.h"
+#include "gate/TaCallable.h"
 #include "platform/base/Reloj.h"
 
 #include <QCoroTask>
@@ -58,7 +58,7 @@ struct TaHandleLibre {
 
 namespace TaHandleAPI {
 // Asks "handleDisponible" (8 s, signed in or not). None on any failure.
-QCoro::Task<std::optional<TaHandleLibre>> disponible(AjustesCanal canal, QString handle, QString nombre);
+QCoro::Task<std::optional<TaHandleLibre>> disponible(TaCanal canal, QString handle, QString nombre);
 }
 
 // How a checker asks the server; the app passes TaHandleAPI::disponible on its canal.

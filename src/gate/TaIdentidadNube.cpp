@@ -1,6 +1,6 @@
 #include "gate/TaIdentidadNube.h"
 
-#include "model/TaCuentasLocales.h"
+#include "model/sesion/TaCuentasLocales.h"
 #include "platform/auth/Auth.h"
 #include "platform/base/Registro.h"
 
@@ -65,14 +65,14 @@ QCoro::Task<TaIdentidadResultado<QJsonObject>> TaIdentidadNube::llamar(QString n
         co_return R(soloMensaje(kSesion));
     const auth::AuthResult<std::string> token = co_await m_canal.auth->getIDToken(false);
     if (!token.ok())
-        co_return R(soloMensaje(ajustesFalloTecnico(AjustesFallo::deAuth(token.error)).value_or(kGenerico)));
+        co_return R(soloMensaje(ajustesFalloTecnico(TaFallo::deAuth(token.error)).value_or(kGenerico)));
     if (!m_canal.callable || !m_canal.callable->url(nombre))
         co_return R(soloMensaje(kGenerico));
 
     const functions::RespuestaCallable r =
         co_await m_canal.callable->llamar(nombre, datos, espera, QString::fromStdString(*token.value));
     if (!r.http.llego())
-        co_return R(soloMensaje(ajustesFalloTecnico(AjustesFallo::deRed(r.http.fallo)).value_or(kGenerico)));
+        co_return R(soloMensaje(ajustesFalloTecnico(TaFallo::deRed(r.http.fallo)).value_or(kGenerico)));
     // The error object decides before the status.
     const QJsonObject cuerpo = QJsonDocument::fromJson(r.http.cuerpo).object();
     const QJsonValue error = cuerpo.value(QStringLiteral("error"));

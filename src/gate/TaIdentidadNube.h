@@ -6,14 +6,14 @@
 // reached through TaCuentasLocales. The app installs one at start-up:
 //     TaIdentidadModelo::compartido().fijarServicios(&nube);
 // GUI thread only.
-#include "gate/AjustesCallable.h"
-#include "model/TaIdentidadServicios.h"
+#include "gate/TaCallable.h"
+#include "model/sesion/TaIdentidadServicios.h"
 
 #include <QJsonObject>
 
 class TaIdentidadNube : public TaIdentidadServicios {
 public:
-    explicit TaIdentidadNube(AjustesCanal canal) : m_canal(std::move(canal)) {}
+    explicit TaIdentidadNube(TaCanal canal) : m_canal(std::move(canal)) {}
 
     std::optional<TaUsuarioSesion> usuarioActual() const override;
     QCoro::Task<TaIdentidadResultado<TaIdentidad::Datos>> miIdentidad() override;
@@ -31,5 +31,5 @@ public:
 private:
     QCoro::Task<TaIdentidadResultado<QJsonObject>> llamar(QString nombre, QJsonObject datos,
                                                           std::chrono::milliseconds espera);
-    AjustesCanal m_canal;
+    TaCanal m_canal;
 };

@@ -1,15 +1,15 @@
 #include "gate/TaInvitacionPorEnlace.h"
 
 #include "gate/HojaInvitacionCorreo.h"
-#include "model/TaIdentidadModelo.h"
-#include "model/WorkspaceModel.h"
+#include "model/sesion/TaIdentidadModelo.h"
+#include "model/sesion/WorkspaceModel.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
 TaInvitacionPorEnlace::TaInvitacionPorEnlace(QWidget &ventana, WorkspaceModel &ws, PuertaModel &puerta,
-                                                   TaIdentidadModelo &identidad, db::Database &db, AjustesCanal canal)
+                                                   TaIdentidadModelo &identidad, db::Database &db, TaCanal canal)
     : QObject(&ventana), m_ventana(ventana), m_modelo(ws, puerta, identidad, db, canal),
       m_aviso(ventana, {QStringLiteral("avisoUnion"), QStringLiteral("Entendido"), QMessageBox::AcceptRole, true},
               [this] { m_modelo.cerrarAviso(); })

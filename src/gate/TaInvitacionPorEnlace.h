@@ -22,7 +22,7 @@ class TaInvitacionPorEnlace : public QObject {
 public:
     // Everything must outlive this object; the dialogs go over `ventana` (also the parent).
     TaInvitacionPorEnlace(QWidget &ventana, WorkspaceModel &ws, PuertaModel &puerta,
-                             TaIdentidadModelo &identidad, db::Database &db, AjustesCanal canal);
+                             TaIdentidadModelo &identidad, db::Database &db, TaCanal canal);
     ~TaInvitacionPorEnlace() override;
 
     TaInvitacionPorEnlaceModelo &modelo() { return m_modelo; }

@@ -1,8 +1,8 @@
 #include "gate/TaInvitacionPorEnlaceModelo.h"
 
 #include "model/LectorCampos.h"
-#include "model/TaIdentidadModelo.h"
-#include "model/WorkspaceModel.h"
+#include "model/sesion/TaIdentidadModelo.h"
+#include "model/sesion/WorkspaceModel.h"
 #include "platform/auth/Auth.h"
 #include "platform/cliente/Database.h"
 #include "platform/db/Path.h"
@@ -11,7 +11,7 @@
 
 TaInvitacionPorEnlaceModelo::TaInvitacionPorEnlaceModelo(WorkspaceModel &ws, PuertaModel &puerta,
                                                          TaIdentidadModelo &identidad, db::Database &db,
-                                                         AjustesCanal canal, QObject *parent)
+                                                         TaCanal canal, QObject *parent)
     : QObject(parent), m_ws(ws), m_puerta(puerta), m_identidad(identidad), m_canal(canal), m_db(db), m_espacios(db, canal)
 {
 }
@@ -59,7 +59,7 @@ QCoro::Task<> TaInvitacionPorEnlaceModelo::canjearSiToca()
     }
     const QString texto = *m_puerta.invitacionInicial();
     m_puerta.setInvitacionInicial(std::nullopt);   // taken: a failed join is not retried
-    const AjustesLecturaUnirse l = ajustesLeerInvitacion(texto);
+    const TaLecturaUnirse l = ajustesLeerInvitacion(texto);
 
     if (l.invitacion.isEmpty()) {
         if (l.vacia()) {
@@ -104,7 +104,7 @@ QCoro::Task<> TaInvitacionPorEnlaceModelo::canjearSiToca()
     poner(m_canjeando, false);
 }
 
-QCoro::Task<std::optional<Empresa>> TaInvitacionPorEnlaceModelo::empresaPropiaDe(AjustesLecturaUnirse lectura)
+QCoro::Task<std::optional<Empresa>> TaInvitacionPorEnlaceModelo::empresaPropiaDe(TaLecturaUnirse lectura)
 {
     const QList<Empresa> empresas = m_ws.empresas();
     QPointer<TaInvitacionPorEnlaceModelo> yo(this);

@@ -16,9 +16,9 @@
 //    the active one.
 // Outcomes become `aviso`. Its own membership store runs only for one join.
 // GUI thread only.
-#include "gate/AjustesEspaciosStore.h"
+#include "gate/TaEspaciosStore.h"
 #include "gate/PuertaModel.h"
-#include "model/Empresa.h"
+#include "model/sesion/Empresa.h"
 #include "platform/base/Poner.h"
 
 #include <QCoroTask>
@@ -42,7 +42,7 @@ class TaInvitacionPorEnlaceModelo : public QObject {
 public:
     // Everything must outlive the model.
     TaInvitacionPorEnlaceModelo(WorkspaceModel &ws, PuertaModel &puerta, TaIdentidadModelo &identidad,
-                                db::Database &db, AjustesCanal canal, QObject *parent = nullptr);
+                                db::Database &db, TaCanal canal, QObject *parent = nullptr);
 
     bool canjeando() const { return m_canjeando; }
     const std::optional<PuertaAviso> &aviso() const { return m_aviso; }
@@ -87,15 +87,15 @@ private:
     QCoro::Task<> terminarCanje(QString uid);
     // The user's own company that the handle or code names (its stored "handle"
     // or "codigoInvitacion"), read from its document; none when it is none of hers.
-    QCoro::Task<std::optional<Empresa>> empresaPropiaDe(AjustesLecturaUnirse lectura);
+    QCoro::Task<std::optional<Empresa>> empresaPropiaDe(TaLecturaUnirse lectura);
     void avisar(const QString &titulo, const QString &mensaje);
 
     WorkspaceModel &m_ws;
     PuertaModel &m_puerta;
     TaIdentidadModelo &m_identidad;
-    AjustesCanal m_canal;
+    TaCanal m_canal;
     db::Database &m_db;
-    AjustesEspaciosStore m_espacios;
+    TaEspaciosStore m_espacios;
 
     bool m_canjeando = false;
     std::optional<PuertaAviso> m_aviso;

@@ -1,7 +1,7 @@
 #include "gate/TaJornada.h"
 
 #include "model/LectorCampos.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 #include <QTimeZone>
 

@@ -1,10 +1,10 @@
 #include "gate/TaListaGente.h"
 
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaMarcaEmpresa.h"
-#include "theme/TaPintura.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaMarcaEmpresa.h"
+#include "theme/color/TaPintura.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "gate/TaPieHandle.h"
 
-#include "theme/TaCargandoFila.h"
-#include "theme/TaColor.h"
+#include "theme/listas/TaCargandoFila.h"
+#include "theme/color/TaColor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,7 +5,7 @@
 // screen's (`setEstilo`); a screen with its own words for the states gives them with
 // `setRedaccion`. GUI thread only.
 #include "gate/TaHandle.h"
-#include "theme/TaEstilo.h"
+#include "theme/texto/TaEstilo.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "gate/TaPrivacidadControles.h"
 
-#include "model/AuthModel.h"
-#include "model/TaPrivacidad.h"
-#include "theme/TaInterruptor.h"
+#include "model/sesion/AuthModel.h"
+#include "model/personas/TaPrivacidad.h"
+#include "theme/controles/TaInterruptor.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "kit/BandaSinConexion.h"
 
-#include "model/EstadoConexion.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaIconos.h"
+#include "model/sesion/EstadoConexion.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaIconos.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "kit/FondosChat.h"
 
-#include "model/DirectorioStore.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaColor.h"
-#include "theme/TaFranjas.h"
-#include "theme/TaMarcaEmpresa.h"
+#include "model/personas/DirectorioStore.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaFranjas.h"
+#include "theme/color/TaMarcaEmpresa.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -268,7 +268,7 @@ void taPintarFondoChat(QPainter &p, const QRectF &area, const TaFondoPreset &pre
     p.save();
     p.setClipRect(area, Qt::IntersectClip);
     // Every fill below covers the whole area, at every frame of the conversation: in bands, so
-    // the raster engine fills them on this thread (theme/TaFranjas.h). The doodles are thin
+    // the raster engine fills them on this thread (theme/color/TaFranjas.h). The doodles are thin
     // strokes and go once.
     const auto enFranjas = [&](auto &&pintar) { taPintarEnFranjas(p, area, pintar); };
     if (preset.id == QLatin1String("foto")) {

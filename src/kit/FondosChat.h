@@ -5,7 +5,7 @@
 // the procedural doodles), and `FondoChatLista`, which draws the signed-in user's wallpaper behind
 // a message list. Each user sees his own wallpaper (`fondoChat` of his member document) in every
 // chat. Colours are ARGB (AARRGGBB). GUI thread only, except the pure colour functions.
-#include "theme/TaFondoPreset.h"
+#include "theme/color/TaFondoPreset.h"
 
 #include <QColor>
 #include <QImage>

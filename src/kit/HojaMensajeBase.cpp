@@ -1,8 +1,8 @@
 #include "kit/HojaMensajeBase.h"
 
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

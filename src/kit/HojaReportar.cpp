@@ -2,14 +2,14 @@
 
 #include "kit/TaAvisoBreve.h"
 
-#include "model/DirectorioStore.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/DirectorioStore.h"
+#include "model/personas/TaIdentidad.h"
 #include "platform/cliente/Database.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaGrafemas.h"
-#include "theme/TaHoja.h"
-#include "theme/TaIconos.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/texto/TaGrafemas.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaIconos.h"
 
 #include <QButtonGroup>
 #include <QLabel>

@@ -6,8 +6,8 @@
 // (TaAvisoBreve); "Cancelar" and Escape close without writing. Both call
 // `onListo` after closing. GUI thread only.
 #include "kit/HojaMensajeBase.h"
-#include "model/Mensaje.h"
-#include "model/Registros.h"
+#include "model/mensajes/Mensaje.h"
+#include "model/chats/Registros.h"
 #include "platform/cliente/References.h"
 
 #include <functional>
@@ -21,7 +21,7 @@ namespace db {
 class Database;
 }
 
-// The six reasons (model/Registros.h: `id` is what `motivo` stores), in the order shown ("spam" first; the third id holds a space).
+// The six reasons (model/chats/Registros.h: `id` is what `motivo` stores), in the order shown ("spam" first; the third id holds a space).
 const QList<MotivoReporte> &kMotivosReporte();
 
 struct DatosReporte {

@@ -1,14 +1,14 @@
 #include "kit/SelectorGente.h"
 
-#include "media/TaCacheImagenes.h"
-#include "model/DirectorioStore.h"
-#include "model/FuncionesComunes.h"
-#include "model/TaIdentidad.h"
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaBusquedaLista.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaIconos.h"
+#include "media/imagenes/TaCacheImagenes.h"
+#include "model/personas/DirectorioStore.h"
+#include "model/chats/FuncionesComunes.h"
+#include "model/personas/TaIdentidad.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/listas/TaBusquedaLista.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaIconos.h"
 
 #include <QCollator>
 #include <QKeyEvent>

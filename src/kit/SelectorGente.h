@@ -8,7 +8,7 @@
 // rows a search leaves; a search walks those texts and nothing else, so a keystroke over thousands
 // of people costs a pass of substring tests. The chosen uids are an ordered list that outlives the
 // search: a chosen person hidden by the search stays chosen.
-#include "model/Persona.h"
+#include "model/personas/Persona.h"
 
 #include <QAbstractListModel>
 #include <QSet>

@@ -1,10 +1,10 @@
 #include "kit/TaAvisoBreve.h"
 
-#include "theme/TaApariencia.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaIconos.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaPintura.h"
 
 #include <QAccessible>
 #include <QEvent>

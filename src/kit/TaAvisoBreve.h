@@ -3,7 +3,7 @@
 // enviado"): a rounded floating card with a symbol, a title and a line of detail, which a click
 // or its time removes. It blocks nothing and takes no focus; screen readers are told of it as an
 // alert. A second notice over the same window replaces the first. GUI thread only.
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QFrame>
 

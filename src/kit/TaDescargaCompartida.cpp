@@ -1,10 +1,10 @@
 #include "kit/TaDescargaCompartida.h"
 
-#include "media/TaCacheVisor.h"
-#include "media/TaCargaVisor.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
+#include "media/visor/TaCacheVisor.h"
+#include "media/visor/TaCargaVisor.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
 
 #include <QLabel>
 #include <QProgressBar>

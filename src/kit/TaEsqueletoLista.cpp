@@ -1,7 +1,7 @@
 #include "kit/TaEsqueletoLista.h"
 
-#include "theme/TaColor.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaPintura.h"
 
 #include <QPainter>
 

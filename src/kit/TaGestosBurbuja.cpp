@@ -1,6 +1,6 @@
 #include "kit/TaGestosBurbuja.h"
 
-#include "theme/TaDeslizarAcciones.h"
+#include "theme/listas/TaDeslizarAcciones.h"
 
 #include <cmath>
 

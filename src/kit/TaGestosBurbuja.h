@@ -5,8 +5,8 @@
 // The drag arithmetic is the same as the swipe rail's (TaDeslizarAcciones): the bubble follows the
 // pointer up to the uncovered buttons, then moves by a fraction of any travel beyond; on release
 // it runs the first action, rests open or springs back. Plain values; GUI thread only.
-#include "model/Mensaje.h"
-#include "theme/TaColor.h"
+#include "model/mensajes/Mensaje.h"
+#include "theme/color/TaColor.h"
 
 #include <QList>
 #include <QPointF>

@@ -1,14 +1,14 @@
 #include "kit/TaMenuCompartir.h"
 
-#include "media/TaAbrirFuera.h"
-#include "media/TaArchivoCompartido.h"
-#include "media/TaCacheVisor.h"
+#include "media/visor/TaAbrirFuera.h"
+#include "media/visor/TaArchivoCompartido.h"
+#include "media/visor/TaCacheVisor.h"
 #include "media/TaCarpetaDialogo.h"
-#include "media/TaFiltroURL.h"
-#include "media/TaVentanaVisor.h"
+#include "media/visor/TaFiltroURL.h"
+#include "media/visor/TaVentanaVisor.h"
 #include "platform/base/HilosFondo.h"
-#include "theme/TaColor.h"
-#include "theme/TaIconos.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaIconos.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,11 +1,11 @@
 #include "kit/TaNoDisponible.h"
 
-#include "theme/TaCargandoFila.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaEtiquetaTexto.h"
-#include "theme/TaLienzo.h"
-#include "theme/TaSimbolo.h"
+#include "theme/listas/TaCargandoFila.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/texto/TaEtiquetaTexto.h"
+#include "theme/color/TaLienzo.h"
+#include "theme/color/TaSimbolo.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "kit/TaSeparador.h"
 
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "media/TaCarpetaPrivada.h"
 
-#include "media/TaFiltroURL.h"
+#include "media/visor/TaFiltroURL.h"
 
 #include <QDir>
 #include <QFile>

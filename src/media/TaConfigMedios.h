@@ -5,8 +5,8 @@
 // one line per field); a missing document gives every default. A failed read is not tried again
 // for 60 seconds. The journal policy goes to the upload journal, the video numbers to the uploads.
 // GUI thread only.
-#include "media/TaCodificacionVideo.h"
-#include "media/TaDiarioDisco.h"
+#include "media/subidas/TaCodificacionVideo.h"
+#include "media/subidas/TaDiarioDisco.h"
 
 #include <QCoroTask>
 #include <QDateTime>

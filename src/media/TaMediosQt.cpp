@@ -1,6 +1,6 @@
 #include "media/TaMediosQt.h"
 
-#include "media/MotorGrabacion.h"
+#include "media/voz/MotorGrabacion.h"
 #include "platform/base/BibliotecaBajoDemanda.h"
 
 #include <QWidget>

@@ -7,8 +7,8 @@
 // plays and shows nothing. The module is found where it was built; a program that links its
 // code (the media tests, which use its classes directly) uses that copy instead.
 // GUI thread, unless a function says otherwise.
-#include "media/TaEnlacesPdf.h"
-#include "media/TaJugador.h"
+#include "media/visor/TaEnlacesPdf.h"
+#include "media/reproductores/TaJugador.h"
 
 #include <QImage>
 #include <QList>

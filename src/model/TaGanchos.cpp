@@ -1,6 +1,6 @@
 // The process-wide seams the model leaves to the areas above it.
-#include "model/TaCuentasLocales.h"
-#include "model/TaMarcasLectura.h"
+#include "model/sesion/TaCuentasLocales.h"
+#include "model/chats/TaMarcasLectura.h"
 
 namespace {
 TaCuentasLocales *g_cuentas = nullptr;

@@ -4,8 +4,8 @@
 #include "model/LectorCampos.h"
 #include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
-#include "theme/TaColor.h"
-#include "theme/TaMarcaEmpresa.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaMarcaEmpresa.h"
 
 #include <QCoreApplication>
 

@@ -14,7 +14,7 @@
 // listens for someone else (or nobody). The chat list's read marks (TaMarcasLectura) land
 // here too: a chat read hides it and its mentions at once, and `oculto` answers whether an
 // item of a given time was read on this device.
-#include "model/TaMarcasLectura.h"
+#include "model/chats/TaMarcasLectura.h"
 #include "permissions/TaEstadoNumeroRojo.h"
 #include "platform/cliente/ListenerRegistration.h"
 

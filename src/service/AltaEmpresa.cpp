@@ -1,11 +1,11 @@
 #include "service/AltaEmpresa.h"
 
-#include "service/Cuentas.h"
-#include "service/Funciones.h"
-#include "service/FuncionesDocumentos.h"
-#include "service/FuncionesReglas.h"
-#include "service/FuncionesValores.h"
-#include "service/Tokens.h"
+#include "service/cuentas/Cuentas.h"
+#include "service/funciones/Funciones.h"
+#include "service/funciones/FuncionesDocumentos.h"
+#include "service/funciones/FuncionesReglas.h"
+#include "service/funciones/FuncionesValores.h"
+#include "service/cuentas/Tokens.h"
 
 #include <QString>
 #include <QUrl>

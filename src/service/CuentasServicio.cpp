@@ -1,10 +1,10 @@
 #include "service/CuentasServicio.h"
 
 #include "platform/base/Registro.h"
-#include "service/DepositoPostgres.h"
-#include "service/ProveedoresExternos.h"
+#include "service/depositos/DepositoPostgres.h"
+#include "service/cuentas/ProveedoresExternos.h"
 #include "service/Servicio.h"
-#include "service/ServidorHttp.h"
+#include "service/red/ServidorHttp.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -23,11 +23,11 @@
 // be written (full disk, read-only file, I/O error) or password hashing is saturated, the answer
 // is 503 {"error": {"code": 503, "message"}} and nothing was granted.
 #include "platform/base/Reloj.h"
-#include "service/Almacen.h"
-#include "service/Correo.h"
-#include "service/Cuentas.h"
-#include "service/Funciones.h"
-#include "service/ProveedorExterno.h"
+#include "service/almacen/Almacen.h"
+#include "service/cuentas/Correo.h"
+#include "service/cuentas/Cuentas.h"
+#include "service/funciones/Funciones.h"
+#include "service/cuentas/ProveedorExterno.h"
 
 #include <memory>
 #include <string>

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "platform/base/AccesoServicio.h"
-#include "service/ProveedorExterno.h"
+#include "service/cuentas/ProveedorExterno.h"
 
 #include <chrono>
 #include <optional>

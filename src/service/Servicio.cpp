@@ -1,14 +1,14 @@
 #include "service/Servicio.h"
 
 #include "service/CarpetaDatos.h"
-#include "service/DerivacionMuro.h"
-#include "service/DepositoPostgres.h"
-#include "service/Endpoint.h"
-#include "service/Enchufes.h"
-#include "service/Motor.h"
-#include "service/PresenciaCanales.h"
-#include "service/Tokens.h"
-#include "service/SalidaCanales.h"
+#include "service/derivaciones/DerivacionMuro.h"
+#include "service/depositos/DepositoPostgres.h"
+#include "service/red/Endpoint.h"
+#include "service/red/Enchufes.h"
+#include "service/motor/Motor.h"
+#include "service/red/PresenciaCanales.h"
+#include "service/cuentas/Tokens.h"
+#include "service/red/SalidaCanales.h"
 #include "platform/base/Registro.h"
 
 #include <QDir>

@@ -22,7 +22,7 @@
 // service is stopped or its file failed.
 #include "service/Identidad.h"
 #include "service/OpcionesServicio.h"
-#include "service/Rutas.h"
+#include "service/red/Rutas.h"
 
 #include "platform/db/Batch.h"
 #include "platform/db/ChangeSet.h"

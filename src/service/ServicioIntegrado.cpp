@@ -1,10 +1,10 @@
 #include "service/ServicioIntegrado.h"
 
 #include "platform/base/Registro.h"
-#include "service/AvisosAlVencer.h"
-#include "service/CaducidadHistorias.h"
+#include "service/derivaciones/AvisosAlVencer.h"
+#include "service/derivaciones/CaducidadHistorias.h"
 #include "service/CuentasServicio.h"
-#include "service/EntregaProgramados.h"
+#include "service/derivaciones/EntregaProgramados.h"
 #include "service/Servicio.h"
 
 #include <QtConcurrent/QtConcurrentRun>

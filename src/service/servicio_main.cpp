@@ -2,8 +2,8 @@
 // (on one machine or on a LAN) share one company in real time.
 #include "service/AltaEmpresa.h"
 #include "service/CuentasServicio.h"
-#include "service/FuncionesDocumentos.h"
-#include "service/ProcesoCopias.h"
+#include "service/funciones/FuncionesDocumentos.h"
+#include "service/almacen/ProcesoCopias.h"
 #include "service/Servicio.h"
 #include "service/ServicioIntegrado.h"
 

@@ -1,19 +1,19 @@
 #include "settings/AjustesContenido.h"
 
-#include "settings/AjustesBuscador.h"
-#include "settings/AjustesEstados.h"
+#include "settings/piezas/AjustesBuscador.h"
+#include "settings/piezas/AjustesEstados.h"
 #include "settings/AjustesModelo.h"
 
-#include "gate/AjustesEnlaces.h"
-#include "gate/AjustesEspaciosStore.h"
-#include "gate/AjustesHojaUnirse.h"
-#include "theme/TaColor.h"
-#include "theme/TaComandosArea.h"
-#include "theme/TaFocoSinRepintar.h"
-#include "theme/TaIconoCuadro.h"
-#include "theme/TaIconos.h"
-#include "theme/TaLienzo.h"
-#include "theme/TaPintura.h"
+#include "gate/TaEnlaces.h"
+#include "gate/TaEspaciosStore.h"
+#include "gate/TaHojaUnirse.h"
+#include "theme/color/TaColor.h"
+#include "theme/controles/TaComandosArea.h"
+#include "theme/listas/TaFocoSinRepintar.h"
+#include "theme/controles/TaIconoCuadro.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaLienzo.h"
+#include "theme/color/TaPintura.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -256,8 +256,8 @@ AjustesContenido::AjustesContenido(AjustesModelo &modelo, QWidget *parent) : QWi
     });
     // A company entered from the join sheet becomes the window's (the sheet closes at once; the
     // join ends later, when the store stops working).
-    connect(&m_modelo.espacios(), &AjustesEspaciosStore::cambio, this, [this] {
-        AjustesEspaciosStore &espacios = m_modelo.espacios();
+    connect(&m_modelo.espacios(), &TaEspaciosStore::cambio, this, [this] {
+        TaEspaciosStore &espacios = m_modelo.espacios();
         if (!m_esperaIngreso || espacios.trabajando())
             return;
         m_esperaIngreso = false;
@@ -304,13 +304,13 @@ void AjustesContenido::showEvent(QShowEvent *e)
 void AjustesContenido::abrirUnirse()
 {
     // "Entrar" on a company already joined switches to it as the workspaces pane does.
-    AjustesHojaUnirse::AlEntrar alEntrar;
+    TaHojaUnirse::AlEntrar alEntrar;
     if (m_modelo.onCambiarEspacio)
         alEntrar = [m = QPointer<AjustesModelo>(&m_modelo)](const QString &id) {
             if (m && m->onCambiarEspacio)
                 m->onCambiarEspacio(id);
         };
-    auto *hoja = new AjustesHojaUnirse(m_modelo.espacios(), m_modelo.empresaId(), std::move(alEntrar), this);
+    auto *hoja = new TaHojaUnirse(m_modelo.espacios(), m_modelo.empresaId(), std::move(alEntrar), this);
     hoja->setAttribute(Qt::WA_DeleteOnClose);
     connect(hoja, &QDialog::accepted, this, [this] { m_esperaIngreso = true; });
     hoja->open();

@@ -3,16 +3,16 @@
 #include "kit/BandaSinConexion.h"
 
 #include "settings/AjustesModelo.h"
-#include "settings/AjustesNovedades.h"
+#include "settings/aplicacion/AjustesNovedades.h"
 #include "settings/AjustesPaneles.h"
-#include "settings/AjustesPanel.h"
+#include "settings/piezas/AjustesPanel.h"
 
 #include "kit/TaNoDisponible.h"
-#include "gate/AjustesEnlaces.h"
-#include "theme/TaColor.h"
-#include "theme/TaIconos.h"
-#include "theme/TaLienzo.h"
-#include "theme/TaPintura.h"
+#include "gate/TaEnlaces.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaLienzo.h"
+#include "theme/color/TaPintura.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -31,12 +31,12 @@ bool AjustesModelo::esDelEquipo(const QStringList &equipo, const QString &uid, c
     return false;
 }
 
-AjustesModelo::AjustesModelo(db::Database &db, AjustesCanal canal, QObject *parent)
+AjustesModelo::AjustesModelo(db::Database &db, TaCanal canal, QObject *parent)
     : QObject(parent), m_db(db), m_canal(canal), m_store(std::make_unique<AjustesStore>(db, canal)),
-      m_espacios(std::make_unique<AjustesEspaciosStore>(db, canal)), m_bloqueos(std::make_unique<AjustesBloqueosStore>(db))
+      m_espacios(std::make_unique<TaEspaciosStore>(db, canal)), m_bloqueos(std::make_unique<AjustesBloqueosStore>(db))
 {
     connect(m_store.get(), &AjustesStore::cambio, this, &AjustesModelo::cambio);
-    connect(m_espacios.get(), &AjustesEspaciosStore::cambio, this, &AjustesModelo::cambio);
+    connect(m_espacios.get(), &TaEspaciosStore::cambio, this, &AjustesModelo::cambio);
     connect(m_bloqueos.get(), &AjustesBloqueosStore::cambio, this, &AjustesModelo::cambio);
     // An answered invitation leaves the counters at once.
     m_espacios->ocultarPendiente = [](const QString &ruta) { TaNumeroRojo::compartida().ocultar(ruta); };

@@ -5,12 +5,12 @@
 // iniciar() when the area starts and again when the user's name changes, and stops the three
 // stores itself before letting them go. The model never changes the pane: the sidebar does.
 // GUI thread only.
-#include "settings/AjustesBloqueosStore.h"
+#include "settings/tiendas/AjustesBloqueosStore.h"
 #include "settings/AjustesCuentasPuerto.h"
-#include "settings/AjustesStore.h"
+#include "settings/tiendas/AjustesStore.h"
 #include "settings/PanelAjustes.h"
 
-#include "gate/AjustesEspaciosStore.h"
+#include "gate/TaEspaciosStore.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,11 +31,11 @@ class AjustesModelo : public QObject {
     Q_OBJECT
 public:
     // The database and the canal's clients must outlive the model.
-    AjustesModelo(db::Database &db, AjustesCanal canal, QObject *parent = nullptr);
+    AjustesModelo(db::Database &db, TaCanal canal, QObject *parent = nullptr);
     ~AjustesModelo() override;
 
     AjustesStore &store() { return *m_store; }
-    AjustesEspaciosStore &espacios() { return *m_espacios; }
+    TaEspaciosStore &espacios() { return *m_espacios; }
     AjustesBloqueosStore &bloqueos() { return *m_bloqueos; }
 
     PanelAjustes panel() const { return m_panel; }
@@ -67,7 +67,7 @@ public:
     std::optional<VinculosSabidos> vinculosSabidos;
 
     db::Database &db() { return m_db; }
-    const AjustesCanal &canal() const { return m_canal; }
+    const TaCanal &canal() const { return m_canal; }
 
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre);
     void reanudar();
@@ -103,9 +103,9 @@ private:
     bool veNovedades() const;
 
     db::Database &m_db;
-    AjustesCanal m_canal;
+    TaCanal m_canal;
     std::unique_ptr<AjustesStore> m_store;
-    std::unique_ptr<AjustesEspaciosStore> m_espacios;
+    std::unique_ptr<TaEspaciosStore> m_espacios;
     std::unique_ptr<AjustesBloqueosStore> m_bloqueos;
     PanelAjustes m_panel = PanelAjustes::perfil;
     QString m_empresaId;

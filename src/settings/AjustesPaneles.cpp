@@ -1,13 +1,13 @@
 #include "settings/AjustesPaneles.h"
 
-#include "settings/AjustesAcercaPane.h"
-#include "settings/AjustesAdminPane.h"
-#include "settings/AjustesAparienciaPane.h"
-#include "settings/AjustesCuentaPane.h"
-#include "settings/AjustesEspaciosPane.h"
-#include "settings/AjustesNotifPane.h"
-#include "settings/AjustesPerfilPane.h"
-#include "settings/AjustesPrivacidadPane.h"
+#include "settings/aplicacion/AjustesAcercaPane.h"
+#include "settings/cuenta/AjustesAdminPane.h"
+#include "settings/aplicacion/AjustesAparienciaPane.h"
+#include "settings/cuenta/AjustesCuentaPane.h"
+#include "settings/cuenta/AjustesEspaciosPane.h"
+#include "settings/privacidad/AjustesNotifPane.h"
+#include "settings/perfil/AjustesPerfilPane.h"
+#include "settings/privacidad/AjustesPrivacidadPane.h"
 
 QWidget *ajustesConstruirPanel(PanelAjustes p, AjustesModelo &modelo, QWidget *padre)
 {

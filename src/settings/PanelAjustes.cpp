@@ -1,8 +1,8 @@
 #include "settings/PanelAjustes.h"
 
-#include "settings/AjustesAyudas.h"
+#include "settings/piezas/AjustesAyudas.h"
 
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The panes of the settings area, in the order the sidebar lists them: their titles (also their
 // ids), their colours and the words a search of the sidebar finds them by. GUI thread only.
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QList>
 #include <QString>

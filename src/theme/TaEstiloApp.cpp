@@ -1,8 +1,8 @@
 #include "theme/TaEstiloApp.h"
 
-#include "theme/TaApariencia.h"
-#include "theme/TaFormaGuardada.h"
-#include "theme/TaPinturaCopiada.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaFormaGuardada.h"
+#include "theme/color/TaPinturaCopiada.h"
 
 #include <QEvent>
 #include <QPainter>

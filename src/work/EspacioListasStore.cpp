@@ -1,6 +1,6 @@
 #include "work/EspacioListasStore.h"
 
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 #include "model/LectorCampos.h"
 #include "work/EspaciosStore.h"
 #include "work/FechasTrabajo.h"

@@ -1,7 +1,7 @@
 #include "work/FechasTrabajo.h"
 
-#include "model/FechasChat.h"
-#include "model/TaIdentidad.h"
+#include "model/chats/FechasChat.h"
+#include "model/personas/TaIdentidad.h"
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>

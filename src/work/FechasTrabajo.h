@@ -4,7 +4,7 @@
 // initials, the colour of a task state, pickers' catalogues and the name shown for a user id.
 // Days are taken in the work calendar (TaCalendarioTrabajo) and texts formatted in the work
 // locale: the system's, always in Spanish.
-#include "model/Persona.h"
+#include "model/personas/Persona.h"
 #include "model/TaCalendarioTrabajo.h"
 #include "platform/base/Reloj.h"
 

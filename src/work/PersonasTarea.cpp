@@ -1,6 +1,6 @@
 #include "work/PersonasTarea.h"
 
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 QStringList ejecutoresDe(const Tarea &t)
 {

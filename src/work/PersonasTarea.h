@@ -5,7 +5,7 @@
 // an empty list, false or the empty text.
 #include "work/Tarea.h"
 
-#include "model/Persona.h"
+#include "model/personas/Persona.h"
 
 #include <optional>
 

@@ -9,7 +9,7 @@
 #include "work/ResumenTrabajo.h"
 #include "work/Tarea.h"
 
-#include "model/Persona.h"
+#include "model/personas/Persona.h"
 
 #include "platform/base/Reloj.h"
 

@@ -1,6 +1,6 @@
 #include "work/SeccionesTareas.h"
 
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 
 #include <QStringMatcher>
 

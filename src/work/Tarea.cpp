@@ -3,7 +3,7 @@
 
 #include "model/LectorCampos.h"
 #include "model/TaCalendarioTrabajo.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 #include "platform/db/ServerTimestamp.h"
 

@@ -15,7 +15,7 @@
 // started they do nothing. GUI thread only; the destructor stops the listeners.
 #include "work/Tarea.h"
 
-#include "model/Persona.h"
+#include "model/personas/Persona.h"
 
 #include "platform/base/Reloj.h"
 #include "platform/cliente/Async.h"

@@ -7,7 +7,7 @@
 
 #include "model/LectorCampos.h"
 #include "model/TaCalendarioTrabajo.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 #include "platform/base/Registro.h"
 
 #include "platform/cliente/Database.h"

@@ -8,7 +8,7 @@
 
 #include "model/LectorCampos.h"
 #include "model/TaCalendarioTrabajo.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 #include <QSet>
 #include <QUuid>

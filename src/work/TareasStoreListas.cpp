@@ -10,10 +10,10 @@
 #include "work/TareasStore.h"
 #include "work/ValoresTarea.h"
 
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 #include "model/LectorCampos.h"
 #include "model/TaCalendarioTrabajo.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 #include "platform/base/Registro.h"
 
 #include "platform/cliente/Database.h"

@@ -1,7 +1,7 @@
 #include "work/TiendasTrabajo.h"
 
 #include "model/LectorCampos.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 #include "model/TaCalendarioTrabajo.h"
 #include "work/FechasTrabajo.h"
 #include "work/OrdenesTrabajo.h"

@@ -2,8 +2,8 @@
 
 #include "platform/cliente/Database.h"
 
-#include "model/FuncionesComunes.h"
-#include "model/TaIdentidad.h"
+#include "model/chats/FuncionesComunes.h"
+#include "model/personas/TaIdentidad.h"
 
 #include <QCoreApplication>
 #include <QPointer>

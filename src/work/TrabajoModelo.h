@@ -17,7 +17,7 @@
 #include "work/SeccionesTareas.h"
 #include "work/TareasStore.h"
 
-#include "model/DirectorioStore.h"
+#include "model/personas/DirectorioStore.h"
 #include "platform/cliente/Database.h"
 
 #include <QObject>

@@ -4,7 +4,7 @@
 #include "work/OrdenesTrabajo.h"
 #include "work/TrabajoModelo.h"
 
-#include "model/FechasChat.h"
+#include "model/chats/FechasChat.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,12 +3,12 @@
 // embedded service; a stand-in notification server on a private session bus. The top-level
 // window is activated, deactivated and minimised for real (another top-level window taking the
 // activation), never by setting the model's flag.
-#include "app/TaAvisosVentana.h"
+#include "app/avisos/TaAvisosVentana.h"
 
-#include "app/TaAreaAjustes.h"
-#include "app/TaAreaEmpresa.h"
-#include "app/TaAreaFeed.h"
-#include "app/TaAreaTrabajo.h"
+#include "app/areas/TaAreaAjustes.h"
+#include "app/areas/TaAreaEmpresa.h"
+#include "app/areas/TaAreaFeed.h"
+#include "app/areas/TaAreaTrabajo.h"
 #include "company/ModeloMiEmpresa.h"
 #include "kit/TaAvisoBreve.h"
 #include "feed/FeedModelo.h"
@@ -17,7 +17,7 @@
 
 #include "VentanaPrueba.h"
 #include "platform/escritorio/AvisosEscritorio.h"
-#include "settings/AjustesAvisosStore.h"
+#include "settings/tiendas/AjustesAvisosStore.h"
 #include "support/BusDePrueba.h"
 #include "support/CapturaPng.h"
 #include "support/VentanaDePrueba.h"

@@ -3,12 +3,12 @@
 // where presence is drawn it shows at once (the chats' receipts, the company's online dots);
 // the views that read none of it (the feed's people, the settings' administrators, the people's
 // names) are not rebuilt. A name, which they all read, still reaches every one.
-#include "company/DirectorioEmpresaStore.h"
+#include "company/comun/DirectorioEmpresaStore.h"
 #include "feed/FeedMiembrosStore.h"
-#include "model/DirectorioMiembros.h"
-#include "model/DirectorioStore.h"
-#include "model/PresenciaPropia.h"
-#include "settings/AjustesStore.h"
+#include "model/personas/DirectorioMiembros.h"
+#include "model/personas/DirectorioStore.h"
+#include "model/personas/PresenciaPropia.h"
+#include "settings/tiendas/AjustesStore.h"
 
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
@@ -57,7 +57,7 @@ TEST_F(PresenciaEnLasVistas, SoloQuienDibujaLaPresenciaLaTomaYNadieMasRehace)
     DirectorioStore chats(*e.db);
     FeedMiembrosStore feed(*e.db);
     DirectorioEmpresaStore empresa(*e.db);
-    AjustesStore ajustes(*e.db, AjustesCanal{});
+    AjustesStore ajustes(*e.db, TaCanal{});
     chats.start("e1");
     feed.start("e1");
     empresa.start("e1");

@@ -3,13 +3,13 @@
 // ("Alfa", the last used) and B ("Beta"), and recording stand-ins for the area models and the
 // counters. Header-only.
 #include "chat/ColaAdjuntos.h"
-#include "app/MainSplitModelo.h"
+#include "app/ventana/MainSplitModelo.h"
 #include "chat/TaNumerosVentana.h"
 #include "gate/PuertaModel.h"
-#include "model/ChatStore.h"
-#include "model/DirectorioStore.h"
-#include "model/TaIdentidadModelo.h"
-#include "model/WorkspaceModel.h"
+#include "model/chats/ChatStore.h"
+#include "model/personas/DirectorioStore.h"
+#include "model/sesion/TaIdentidadModelo.h"
+#include "model/sesion/WorkspaceModel.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
 #include "support/NubeDePrueba.h"

@@ -1,7 +1,7 @@
 // What a chat row offers: its context menu in order and its swipe buttons, by kind of chat.
 #include "chat/AccionesChatLista.h"
-#include "model/TaDirectorio.h"
-#include "model/Persona.h"
+#include "model/personas/TaDirectorio.h"
+#include "model/personas/Persona.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "chat/voz/AccionesDetectadas.h"
 #include "model/TaCalendarioTrabajo.h"
 #include "support/CapturaPng.h"
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QListView>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The composer drafts: kept as typed, blank texts remove them, observers hear only when a key
 // gains or loses its draft; everything goes when the user signs out or another one signs in.
 #include "chat/BorradoresStore.h"
-#include "model/AuthModel.h"
+#include "model/sesion/AuthModel.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 

@@ -4,7 +4,7 @@
 #include "ConversacionPrueba.h"
 
 #include "support/CapturaPng.h"
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QListView>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 #include "chat/burbuja/TaDisenoBurbuja.h"
 #include "chat/burbuja/TaRefMensaje.h"
 #include "chat/TaMemoTextoRico.h"
-#include "model/FechasChat.h"
+#include "model/chats/FechasChat.h"
 #include "support/RelojFalso.h"
 #include "support/IdiomaDePrueba.h"
 

@@ -7,7 +7,7 @@
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "support/ImagenesDePrueba.h"
 #include "theme/EntornoTema.h"
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <gtest/gtest.h>
 

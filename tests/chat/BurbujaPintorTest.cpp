@@ -9,8 +9,8 @@
 #include "support/CapturaPng.h"
 #include "support/ImagenesDePrueba.h"
 #include "theme/EntornoTema.h"
-#include "theme/TaColor.h"
-#include "theme/TaIconos.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaIconos.h"
 
 #include <gtest/gtest.h>
 

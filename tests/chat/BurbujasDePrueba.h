@@ -3,7 +3,7 @@
 // or of a colleague at a fixed time, the rows of a small conversation and its context.
 #include "FilaDePrueba.h"
 #include "chat/burbuja/TaDisenoBurbuja.h"
-#include "model/Mensaje.h"
+#include "model/mensajes/Mensaje.h"
 
 #include <QDateTime>
 #include <QList>

@@ -7,19 +7,19 @@
 #include "chat/ListaChatsModelo.h"
 #include "chat/TaChipFiltro.h"
 #include "kit/TaNoDisponible.h"
-#include "model/BloqueosStore.h"
-#include "model/ChatStore.h"
-#include "model/DirectorioStore.h"
-#include "model/HilosStore.h"
+#include "model/personas/BloqueosStore.h"
+#include "model/chats/ChatStore.h"
+#include "model/personas/DirectorioStore.h"
+#include "model/chats/HilosStore.h"
 #include "permissions/TaAutorizacion.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/RelojFalso.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/EntornoTema.h"
-#include "theme/TaErrorPanel.h"
+#include "theme/listas/TaErrorPanel.h"
 
-#include "theme/TaContador.h"
+#include "theme/controles/TaContador.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "chat/hojas/CierresTarjetas.h"
 #include "chat/hojas/HojasAcciones.h"
 #include "chat/hojas/RegistrosChat.h"
-#include "model/MessageStore.h"
+#include "model/mensajes/MessageStore.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QImage>
 #include <QPainter>

@@ -9,11 +9,11 @@
 #include "chat/conversacion/Compositor.h"
 #include "chat/conversacion/SeleccionConversacion.h"
 #include "media/TaCarpetaDialogo.h"
-#include "model/ChatDocStore.h"
+#include "model/mensajes/ChatDocStore.h"
 #include "permissions/TaAutorizacion.h"
 #include "permissions/TaReglasPermisos.h"
 #include "support/CapturaPng.h"
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 #include "ConversacionPrueba.h"
 
 #include "chat/ColaAdjuntos.h"
-#include "media/TaSubidaMedios.h"
+#include "media/subidas/TaSubidaMedios.h"
 #include "platform/Plataforma.h"
 #include "platform/storage/Storage.h"
 

@@ -9,7 +9,7 @@
 #include "platform/base/MemoriaSistema.h"
 #include "platform/base/Registro.h"
 #include "support/CapturaPng.h"
-#include "theme/TaMemoTextos.h"
+#include "theme/texto/TaMemoTextos.h"
 
 #include <QCursor>
 #include <QElapsedTimer>

@@ -10,7 +10,7 @@
 #include "chat/conversacion/ColocacionLista.h"
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "support/RelojFalso.h"
-#include "theme/TaGlifos.h"
+#include "theme/texto/TaGlifos.h"
 
 #include <QListView>
 #include <QScrollBar>

@@ -4,7 +4,7 @@
 #include "chat/conversacion/FilasConversacion.h"
 #include "chat/conversacion/MensajesModelo.h"
 #include "chat/conversacion/TaPintorSencillo.h"
-#include "model/FechasChat.h"
+#include "model/chats/FechasChat.h"
 #include "support/RelojFalso.h"
 
 #include <QAbstractItemModelTester>

@@ -21,8 +21,8 @@
 #include "TranscriptorDePrueba.h"
 #include "support/CapturaPng.h"
 #include "support/RelojFalso.h"
-#include "model/CarpetasStore.h"
-#include "theme/TaApariencia.h"
+#include "model/chats/CarpetasStore.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "chat/conversacion/Compositor.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/DelegadoMensajes.h"
-#include "model/PresenciaPropia.h"
+#include "model/personas/PresenciaPropia.h"
 #include "support/CapturaPng.h"
 
 #include <QDateTime>

@@ -7,9 +7,9 @@
 #include "chat/TaBotonEnviar.h"
 #include "chat/TaComandos.h"
 #include "chat/conversacion/DelegadoMensajes.h"
-#include "model/ChatDocStore.h"
+#include "model/mensajes/ChatDocStore.h"
 #include "support/CapturaPng.h"
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The conversation's chrome: subtitle, options menu, sheets and their identities, the
 // information panel and the empty-chat confirmation.
 #include "ConversacionPrueba.h"
-#include "theme/TaAvatarCirculo.h"
+#include "theme/controles/TaAvatarCirculo.h"
 #include "chat/TagTipoChat.h"
 
 #include "chat/TaComandos.h"
@@ -12,11 +12,11 @@
 #include "chat/conversacion/PanelInfoChat.h"
 #include "chat/info/FilaInfoChat.h"
 #include "chat/info/HojaDocumentosChat.h"
-#include "model/ChatDocStore.h"
-#include "model/Registros.h"
+#include "model/mensajes/ChatDocStore.h"
+#include "model/chats/Registros.h"
 #include "support/CapturaPng.h"
 #include "theme/EntornoTema.h"
-#include "theme/TaContador.h"
+#include "theme/controles/TaContador.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // queued files, their fate on a company or account change, and the resume after a restart (a new
 // journal and queue on the same folder, as a new process would have).
 #include "chat/ColaAdjuntos.h"
-#include "media/TaDiarioCola.h"
+#include "media/subidas/TaDiarioCola.h"
 #include "support/ServicioDePrueba.h"
 
 #include <gtest/gtest.h>

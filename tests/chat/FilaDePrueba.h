@@ -3,7 +3,7 @@
 // is the user's own, its send state and the revision its layout is cached under; and a row painted
 // as the list paints it.
 #include "chat/TaPintorMensajes.h"
-#include "model/Mensaje.h"
+#include "model/mensajes/Mensaje.h"
 #include "model/TaMiniatura.h"
 
 #include <QColor>

@@ -6,7 +6,7 @@
 #include "chat/HojaFondoChat.h"
 #include "support/CapturaPng.h"
 #include "theme/EntornoTema.h"
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QLabel>
 #include <QListView>
@@ -183,7 +183,7 @@ TEST(FondosChat, FotoSinFotoDibujaLosDoodles)
 // thread) with the very pixels of painting it once: the reference is the same call recorded in a
 // picture, which paints once, replayed. Every kind of preset, light and dark, one and two pixels a
 // point, inside a window's offset. (A recorded picture has one pixel a point, so a patterned
-// preset records its tile at that ratio: those are compared at one; tests/theme/TaFranjasTest.cpp
+// preset records its tile at that ratio: those are compared at one; tests/theme/color/TaFranjasTest.cpp
 // has a tiled picture at two.)
 TEST(FondosChat, UnFondoAltoSePintaComoDeUnaVez)
 {

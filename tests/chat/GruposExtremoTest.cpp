@@ -15,13 +15,13 @@
 #include "chat/hojas/HojasCarpetas.h"
 #include "chat/hojas/HojasGrupo.h"
 #include "chat/hojas/HojasMensaje.h"
-#include "model/CarpetasStore.h"
+#include "model/chats/CarpetasStore.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
 #include "support/ClienteDePrueba.h"
 #include "support/CapturaPng.h"
 #include "support/IdiomaDePrueba.h"
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 #include "theme/EntornoTema.h"
 
 #include <QAbstractButton>

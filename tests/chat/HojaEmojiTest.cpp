@@ -2,7 +2,7 @@
 // what the sheet shows for each search, and a click on a painted cell.
 #include "chat/hojas/HojaEmoji.h"
 #include "support/CapturaPng.h"
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 // The chat list's rows follow each new list with single-row changes, never a reset.
 #include "chat/BorradoresStore.h"
 #include "chat/ListaChatsModelo.h"
-#include "model/Persona.h"
-#include "model/FechasChat.h"
-#include "model/TaDirectorio.h"
+#include "model/personas/Persona.h"
+#include "model/chats/FechasChat.h"
+#include "model/personas/TaDirectorio.h"
 #include "support/RelojFalso.h"
 
 #include <gtest/gtest.h>

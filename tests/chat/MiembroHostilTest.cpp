@@ -4,7 +4,7 @@
 // event loop and show the truth. The longest turn of Ana's GUI thread is printed as a figure.
 #include "ConversacionPrueba.h"
 
-#include "service/SellosChats.h"
+#include "service/reglas/SellosChats.h"
 #include "support/ClienteDePrueba.h"
 
 #include "platform/cliente/Database.h"

@@ -17,10 +17,10 @@
 #include "chat/info/FilaInfoChat.h"
 #include "support/CapturaPng.h"
 #include "theme/EntornoTema.h"
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaCargandoFila.h"
-#include "theme/TaIconos.h"
-#include "theme/TaInterruptor.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/listas/TaCargandoFila.h"
+#include "theme/color/TaIconos.h"
+#include "theme/controles/TaInterruptor.h"
 
 #include <QApplication>
 #include <QSet>

@@ -5,7 +5,7 @@
 #include "chat/TaChipFiltro.h"
 #include "support/CapturaPng.h"
 #include "theme/EntornoTema.h"
-#include "theme/TaMemoriaColor.h"
+#include "theme/color/TaMemoriaColor.h"
 
 #include <gtest/gtest.h>
 

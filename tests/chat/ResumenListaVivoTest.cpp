@@ -3,7 +3,7 @@
 // the store's list afresh (rows with their records, counts, unread total, spaces), following the
 // changed chats alone when the store can say which.
 #include "chat/ResumenListaVivo.h"
-#include "model/ChatStore.h"
+#include "model/chats/ChatStore.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"
 #include "platform/cliente/TransporteMemoria.h"

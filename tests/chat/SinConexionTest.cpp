@@ -8,7 +8,7 @@
 #include "chat/burbuja/TaDisenoBurbuja.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/DelegadoMensajes.h"
-#include "model/EstadoConexion.h"
+#include "model/sesion/EstadoConexion.h"
 #include "support/CapturaPng.h"
 
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/SubidasConversacion.h"
-#include "media/TaSubidaMedios.h"
+#include "media/subidas/TaSubidaMedios.h"
 #include "platform/Plataforma.h"
 #include "platform/storage/Storage.h"
 #include "support/CapturaPng.h"

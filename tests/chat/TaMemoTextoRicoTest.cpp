@@ -1,10 +1,10 @@
 // The memo of rendered message texts: keys by text and tint, two bounded generations, promotion
 // of old renders still in use, and emptied when the session's user changes.
 #include "chat/TaMemoTextoRico.h"
-#include "model/AuthModel.h"
+#include "model/sesion/AuthModel.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "chat/BorradoresStore.h"
 #include "chat/ChatsColumna.h"
 #include "chat/ListaChatsModelo.h"
-#include "model/BloqueosStore.h"
-#include "model/ChatStore.h"
-#include "model/DirectorioStore.h"
+#include "model/personas/BloqueosStore.h"
+#include "model/chats/ChatStore.h"
+#include "model/personas/DirectorioStore.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 

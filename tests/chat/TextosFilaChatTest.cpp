@@ -3,7 +3,7 @@
 #include "chat/ListaChatsDelegado.h"
 #include "chat/ListaChatsModelo.h"
 #include "chat/TaTextosFilaChat.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaPintura.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The small shared values: file groups, the web links of a text, attachment destinations, emoji
 // groups and the documents sheet's orders.
 #include "chat/TiposChat.h"
-#include "media/ColaInterfaces.h"
+#include "media/subidas/ColaInterfaces.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // user's language and no Spanish model the request ends with "Este aparato no puede transcribir
 // notas de voz todavía." and nothing is fetched.
 #include "chat/hojas/TaTranscripciones.h"
-#include "media/TaArchivoVoz.h"
+#include "media/voz/TaArchivoVoz.h"
 #include "model/TaMiniatura.h"
 #include "platform/storage/Storage.h"
 #include "support/EsperaEventos.h"

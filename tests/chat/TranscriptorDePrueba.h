@@ -1,7 +1,7 @@
 #pragma once
 // A stand-in for the device's transcriber in tests: a model (or none, with its reason) and, after
 // `ms`, the answer it was given, reporting its phases on the way and seeing a cancel.
-#include "media/TaTranscriptorLocal.h"
+#include "media/voz/TaTranscriptorLocal.h"
 
 #include <QCoroTimer>
 

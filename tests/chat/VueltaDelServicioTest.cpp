@@ -2,7 +2,7 @@
 // gone: the channel keeps trying every second or so while the window is on screen, and only backs
 // off further while it is not.
 #include "kit/BandaSinConexion.h"
-#include "model/EstadoConexion.h"
+#include "model/sesion/EstadoConexion.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteWebSocket.h"
 #include "service/Servicio.h"

@@ -4,10 +4,10 @@
 
 #include "platform/db/Timestamp.h"
 
-#include "company/DirectorioEmpresaStore.h"
-#include "company/EmpresaInfoStore.h"
-#include "company/IngresosStore.h"
-#include "company/ReportesStore.h"
+#include "company/comun/DirectorioEmpresaStore.h"
+#include "company/resumen/InfoEmpresaStore.h"
+#include "company/ingresos/IngresosStore.h"
+#include "company/reportes/ReportesStore.h"
 #include "company/ModeloMiEmpresa.h"
 
 using db::Value;
@@ -96,7 +96,7 @@ TEST_F(ModeloEmpresa, AbrirCerrarYElNombre)
     ASSERT_TRUE(esperarQue([&] { return !m.empresa().cargando(); }));
     // The same ids again: only the outside name changes; nothing restarts.
     bool reinicio = false;
-    QObject::connect(&m.empresa(), &EmpresaInfoStore::cambio, [&] { reinicio = m.empresa().cargando(); });
+    QObject::connect(&m.empresa(), &InfoEmpresaStore::cambio, [&] { reinicio = m.empresa().cargando(); });
     m.iniciar("e1", beto, "Sin Nombre");
     girar(200);
     EXPECT_FALSE(reinicio);

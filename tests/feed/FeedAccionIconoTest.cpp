@@ -3,15 +3,15 @@
 // motion), the card's action bar laid out from it, and the wall's hover wash over a card's button.
 #include "feed/FeedModelo.h"
 #include "feed/FeedStore.h"
-#include "feed/muro/CabeceraMuro.h"
-#include "feed/muro/DisenoTarjetaPost.h"
+#include "feed/muro/pared/CabeceraMuro.h"
+#include "feed/muro/pared/DisenoTarjetaPost.h"
 #include "feed/muro/FeedDetalle.h"
 #include "feed/muro/FeedAccionIcono.h"
-#include "feed/muro/ListaMuro.h"
+#include "feed/muro/pared/ListaMuro.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
-#include "theme/TaMovimiento.h"
+#include "theme/controles/TaMovimiento.h"
 
 #include "support/EsperaEventos.h"
 

@@ -4,13 +4,13 @@
 // changed post or a changed width makes it again for what it shows now, and a picture far from
 // what shows is dropped.
 #include "feed/FeedModelo.h"
-#include "feed/muro/ListaMuro.h"
+#include "feed/muro/pared/ListaMuro.h"
 
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QApplication>
 #include <QListView>

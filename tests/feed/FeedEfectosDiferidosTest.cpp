@@ -4,12 +4,12 @@
 #include "feed/FeedImagenes.h"
 #include "feed/FeedModelo.h"
 #include "feed/FeedStore.h"
-#include "feed/muro/FeedContenido.h"
-#include "feed/muro/ListaMuro.h"
+#include "feed/muro/pared/FeedContenido.h"
+#include "feed/muro/pared/ListaMuro.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
-#include "theme/TaMovimiento.h"
+#include "theme/controles/TaMovimiento.h"
 
 #include "support/EsperaEventos.h"
 

@@ -4,7 +4,7 @@
 #include "EntornoMuro.h"
 
 #include "feed/FeedMiembrosStore.h"
-#include "model/DirectorioStore.h"
+#include "model/personas/DirectorioStore.h"
 #include "support/RelojFalso.h"
 #include "support/TurnosDeEntrega.h"
 

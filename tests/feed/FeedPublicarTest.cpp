@@ -6,8 +6,8 @@
 #include "feed/FeedStore.h"
 
 #include "EntornoMuro.h"
-#include "media/ColaInterfaces.h"
-#include "media/TaSubidaMedios.h"
+#include "media/subidas/ColaInterfaces.h"
+#include "media/subidas/TaSubidaMedios.h"
 #include "platform/storage/Storage.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "feed/FeedModelo.h"
 #include "feed/FeedPulsoStore.h"
 #include "feed/FeedStore.h"
-#include "model/DirectorioMiembros.h"
+#include "model/personas/DirectorioMiembros.h"
 
 #include "EntornoMuro.h"
 

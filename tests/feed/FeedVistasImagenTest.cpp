@@ -5,8 +5,8 @@
 #include "feed/FeedVistasImagen.h"
 
 #include "EntornoMuro.h"
-#include "media/TaCacheImagenes.h"
-#include "media/TaTuberiaImagen.h"
+#include "media/imagenes/TaCacheImagenes.h"
+#include "media/imagenes/TaTuberiaImagen.h"
 #include "support/CapturaPng.h"
 #include "theme/EntornoTema.h"
 

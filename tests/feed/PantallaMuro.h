@@ -4,15 +4,15 @@
 #include "feed/FeedModelo.h"
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedStore.h"
-#include "feed/muro/DisenoTarjetaPost.h"
-#include "feed/muro/FeedContenido.h"
+#include "feed/muro/pared/DisenoTarjetaPost.h"
+#include "feed/muro/pared/FeedContenido.h"
 #include "feed/muro/FeedDetalle.h"
-#include "feed/muro/ListaMuro.h"
+#include "feed/muro/pared/ListaMuro.h"
 
 #include "EntornoMuro.h"
 #include "support/EsperaEventos.h"
 
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -3,9 +3,9 @@
 // frame the feed opens in shows the wall's cards, its count and today's mood, with no placeholder
 // ("0 publicaciones", grey cards, "Cargando…"). Another company made active, or another person
 // signed in, before that show: nothing of what was fetched for the last one shows.
-#include "app/MainSplit.h"
-#include "app/TaAreaFeed.h"
-#include "app/TaAreas.h"
+#include "app/ventana/MainSplit.h"
+#include "app/areas/TaAreaFeed.h"
+#include "app/areas/TaAreas.h"
 #include "chat/TaComandos.h"
 #include "feed/FechasFeed.h"
 #include "feed/FeedFelicitacionesStore.h"
@@ -15,19 +15,19 @@
 #include "feed/FeedPermisosStore.h"
 #include "feed/FeedPulsoStore.h"
 #include "feed/FeedStore.h"
-#include "feed/muro/ClimaMuro.h"
-#include "feed/muro/FeedContenido.h"
-#include "feed/muro/ListaMuro.h"
-#include "feed/muro/PiezasListaMuro.h"
-#include "model/AuthModel.h"
-#include "model/WorkspaceModel.h"
+#include "feed/muro/cultura/ClimaMuro.h"
+#include "feed/muro/pared/FeedContenido.h"
+#include "feed/muro/pared/ListaMuro.h"
+#include "feed/muro/pared/PiezasListaMuro.h"
+#include "model/sesion/AuthModel.h"
+#include "model/sesion/WorkspaceModel.h"
 #include "support/NubeDePrueba.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 #include "support/VentanaDePrueba.h"
-#include "theme/TaCargandoFila.h"
-#include "theme/TaPintura.h"
+#include "theme/listas/TaCargandoFila.h"
+#include "theme/color/TaPintura.h"
 
 #include <QCoreApplication>
 #include <QHash>

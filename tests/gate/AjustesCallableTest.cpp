@@ -2,7 +2,7 @@
 // real embedded service (its accounts hand out the ID tokens).
 #include "support/ServicioDePrueba.h"
 #include "ServidorHttpFalso.h"
-#include "gate/AjustesCallable.h"
+#include "gate/TaCallable.h"
 #include "gate/TaIdentidadNube.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@ using functions::FalloRed;
 
 namespace {
 
-QString textoDe(const AjustesResultado<QJsonObject> &r)
+QString textoDe(const TaResultado<QJsonObject> &r)
 {
-    if (const auto *f = std::get_if<AjustesFallo>(&r))
+    if (const auto *f = std::get_if<TaFallo>(&r))
         return f->descripcion();
     return QStringLiteral("<ok>");
 }
@@ -28,9 +28,9 @@ TEST(AjustesCallable, SinSesionNoEnviaNada)
     ServidorHttpFalso srv;
     functions::Callable callable{QUrl(srv.base())};
     const auto r = QCoro::waitFor(ajustesCallable({e.auth, &callable}, "crearEspacioPersonal", {}));
-    ASSERT_TRUE(std::holds_alternative<AjustesFallo>(r));
-    const AjustesFallo &f = std::get<AjustesFallo>(r);
-    EXPECT_EQ(f.callable.caso, AjustesCallableError::Caso::sinSesion);
+    ASSERT_TRUE(std::holds_alternative<TaFallo>(r));
+    const TaFallo &f = std::get<TaFallo>(r);
+    EXPECT_EQ(f.callable.caso, TaCallableError::Caso::sinSesion);
     EXPECT_EQ(ajustesMensajeError(f, "respaldo"), QStringLiteral("No hay sesión iniciada."));
     EXPECT_TRUE(srv.peticiones.isEmpty());
 }
@@ -41,7 +41,7 @@ TEST(AjustesCallable, RespuestasDelServidor)
     ASSERT_FALSE(e.entrar("ana@ejemplo.com").isEmpty());
     ServidorHttpFalso srv;
     functions::Callable callable{QUrl(srv.base())};
-    const AjustesCanal canal{e.auth, &callable};
+    const TaCanal canal{e.auth, &callable};
     const struct {
         const char *nombre;
         int estado;
@@ -75,8 +75,8 @@ TEST(AjustesCallable, RespuestasDelServidor)
         srv.estado = 429;
         srv.cuerpo = cuerpo;
         const auto r = QCoro::waitFor(ajustesCallable(canal, "f", {}));
-        ASSERT_TRUE(std::holds_alternative<AjustesFallo>(r)) << cuerpo;
-        EXPECT_EQ(std::get<AjustesFallo>(r).callable.estado, QString::fromUtf8(estado)) << cuerpo;
+        ASSERT_TRUE(std::holds_alternative<TaFallo>(r)) << cuerpo;
+        EXPECT_EQ(std::get<TaFallo>(r).callable.estado, QString::fromUtf8(estado)) << cuerpo;
     }
     // The request carries the user's token and the payload under "data".
     ASSERT_FALSE(srv.peticiones.isEmpty());
@@ -90,7 +90,7 @@ TEST(AjustesCallable, NombreInvalidoYPublica)
     EntornoServicio e;
     ServidorHttpFalso srv;
     functions::Callable callable{QUrl(srv.base())};
-    const AjustesCanal canal{e.auth, &callable};
+    const TaCanal canal{e.auth, &callable};
 
     // Signed out: the public call goes without a token.
     srv.cuerpo = R"({"result":{"libre":true}})";
@@ -126,29 +126,29 @@ TEST(AjustesCallable, FallosTecnicos)
 {
     const struct {
         const char *nombre;
-        AjustesFallo fallo;
+        TaFallo fallo;
         const char *tecnico;   // "" for none
     } casos[] = {
-        {"sin conexión", AjustesFallo::deRed(FalloRed::sinConexion), "No hay conexión. Revisa tu internet e inténtalo de nuevo."},
-        {"conexión perdida", AjustesFallo::deRed(FalloRed::conexionPerdida), "No hay conexión. Revisa tu internet e inténtalo de nuevo."},
-        {"dns", AjustesFallo::deRed(FalloRed::fallaDns), "No se pudo contactar con Tandelo. Revisa tu internet e inténtalo de nuevo."},
-        {"no conecta", AjustesFallo::deRed(FalloRed::noConecta), "No se pudo contactar con Tandelo. Revisa tu internet e inténtalo de nuevo."},
-        {"sin host", AjustesFallo::deRed(FalloRed::hostNoEncontrado), "No se pudo contactar con Tandelo. Revisa tu internet e inténtalo de nuevo."},
-        {"tiempo", AjustesFallo::deRed(FalloRed::tiempoAgotado), "El servidor tardó demasiado en contestar. Inténtalo otra vez."},
-        {"cancelado", AjustesFallo::deRed(FalloRed::cancelado), "Se canceló."},
-        {"otra red", AjustesFallo::deRed(FalloRed::otro), "Falló la conexión con Tandelo. Inténtalo de nuevo."},
-        {"auth red", AjustesFallo::deAuth({17020, "sin red", FalloRed::sinConexion}), "No hay conexión. Revisa tu internet e inténtalo de nuevo."},
-        {"auth contraseña", AjustesFallo::deAuth({17009, "Contraseña incorrecta.", FalloRed::ninguno}), ""},
-        {"decodificación", AjustesFallo::decodificacion(), "La respuesta del servidor llegó incompleta. Inténtalo de nuevo."},
-        {"del servidor", AjustesFallo::de(AjustesCallableError::servidor("Hola")), ""},
+        {"sin conexión", TaFallo::deRed(FalloRed::sinConexion), "No hay conexión. Revisa tu internet e inténtalo de nuevo."},
+        {"conexión perdida", TaFallo::deRed(FalloRed::conexionPerdida), "No hay conexión. Revisa tu internet e inténtalo de nuevo."},
+        {"dns", TaFallo::deRed(FalloRed::fallaDns), "No se pudo contactar con Tandelo. Revisa tu internet e inténtalo de nuevo."},
+        {"no conecta", TaFallo::deRed(FalloRed::noConecta), "No se pudo contactar con Tandelo. Revisa tu internet e inténtalo de nuevo."},
+        {"sin host", TaFallo::deRed(FalloRed::hostNoEncontrado), "No se pudo contactar con Tandelo. Revisa tu internet e inténtalo de nuevo."},
+        {"tiempo", TaFallo::deRed(FalloRed::tiempoAgotado), "El servidor tardó demasiado en contestar. Inténtalo otra vez."},
+        {"cancelado", TaFallo::deRed(FalloRed::cancelado), "Se canceló."},
+        {"otra red", TaFallo::deRed(FalloRed::otro), "Falló la conexión con Tandelo. Inténtalo de nuevo."},
+        {"auth red", TaFallo::deAuth({17020, "sin red", FalloRed::sinConexion}), "No hay conexión. Revisa tu internet e inténtalo de nuevo."},
+        {"auth contraseña", TaFallo::deAuth({17009, "Contraseña incorrecta.", FalloRed::ninguno}), ""},
+        {"decodificación", TaFallo::decodificacion(), "La respuesta del servidor llegó incompleta. Inténtalo de nuevo."},
+        {"del servidor", TaFallo::de(TaCallableError::servidor("Hola")), ""},
     };
     for (const auto &c : casos) {
         const auto t = ajustesFalloTecnico(c.fallo);
         EXPECT_EQ(t.value_or(QString()), QString::fromUtf8(c.tecnico)) << c.nombre;
     }
-    EXPECT_EQ(ajustesMensajeError(AjustesFallo::deAuth({17009, "x", FalloRed::ninguno}), "Vuelve a intentarlo."),
+    EXPECT_EQ(ajustesMensajeError(TaFallo::deAuth({17009, "x", FalloRed::ninguno}), "Vuelve a intentarlo."),
               QStringLiteral("Vuelve a intentarlo."));
-    EXPECT_EQ(ajustesMensajeError(AjustesFallo::de(AjustesCallableError::servidor("Hola")), "r"), QStringLiteral("Hola"));
+    EXPECT_EQ(ajustesMensajeError(TaFallo::de(TaCallableError::servidor("Hola")), "r"), QStringLiteral("Hola"));
 }
 
 TEST(AjustesCallable, TiempoAgotadoEsUnaFrase)

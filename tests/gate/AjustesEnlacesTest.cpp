@@ -1,12 +1,12 @@
 // Join links, internal links and the reading of an e-mail invitation; what a
 // link carries is untrusted and never reaches a path or a request unchecked.
-#include "gate/AjustesEnlaces.h"
+#include "gate/TaEnlaces.h"
 
 #include "gate/TaIdentidadNube.h"
-#include "model/TaIdentidadModelo.h"
+#include "model/sesion/TaIdentidadModelo.h"
 #include "service/AltaEmpresa.h"
 #include "service/CuentasServicio.h"
-#include "service/Tokens.h"
+#include "service/cuentas/Tokens.h"
 #include "support/ServicioDePrueba.h"
 
 #include <QJsonDocument>
@@ -17,7 +17,7 @@ namespace {
 
 QString u8(const char *s) { return QString::fromUtf8(s); }
 
-std::string mostrar(const AjustesLecturaUnirse &l)
+std::string mostrar(const TaLecturaUnirse &l)
 {
     return ("h=" + l.handle + " c=" + l.codigo + " i=" + l.invitacion).toStdString();
 }
@@ -51,7 +51,7 @@ TEST(AjustesEnlaces, InvitacionDeURL)
             EXPECT_FALSE(r.has_value()) << c.url << " -> " << r.value_or("").toStdString();
     }
     EXPECT_EQ(ajustesLeerInvitacion(*ajustesInvitacionDeURL(QUrl("tandelo://unirse?codigo=ab-12"))),
-              (AjustesLecturaUnirse{{}, "AB-12", {}}));
+              (TaLecturaUnirse{{}, "AB-12", {}}));
 }
 
 // What `tandelo-servicio --crear-empresa` prints: its link opens in the app, and its code typed
@@ -63,7 +63,7 @@ TEST(AjustesEnlaces, ElEnlaceYElCodigoDelServicioSeAceptan)
         const QString enlace = QString::fromStdString(service::enlaceUnirse(codigo));
         const std::optional<QString> forma = ajustesInvitacionDeURL(QUrl(enlace));
         ASSERT_TRUE(forma.has_value()) << enlace.toStdString();
-        const AjustesLecturaUnirse esperado{{}, QString::fromStdString(codigo), {}};
+        const TaLecturaUnirse esperado{{}, QString::fromStdString(codigo), {}};
         EXPECT_EQ(ajustesLeerInvitacion(*forma), esperado) << enlace.toStdString();
         EXPECT_EQ(ajustesLeerInvitacion(QString::fromStdString(codigo)), esperado) << codigo;
         EXPECT_EQ(ajustesLeerInvitacion(QString::fromStdString(codigo).toLower()), esperado) << codigo;
@@ -109,7 +109,7 @@ TEST(AjustesEnlaces, LeerTextoDeUnion)
     const QString larga(200, u'x');
     const struct {
         QString texto;
-        AjustesLecturaUnirse esperado;
+        TaLecturaUnirse esperado;
     } casos[] = {
         {"https://tandelo.app/unirse?empresa=acme&codigo=x1", {{}, "X1", {}}},
         {"https://tandelo.app/unirse?invitacion=tok&codigo=x1&empresa=@Acme", {"acme", {}, "tok"}},
@@ -142,7 +142,7 @@ TEST(AjustesEnlaces, LeerTextoDeUnion)
 
 TEST(AjustesEnlaces, EnlaceInterno)
 {
-    using E = AjustesEnlaceInterno;
+    using E = TaEnlaceInterno;
     const struct {
         const char *url;
         std::optional<E> esperado;
@@ -205,7 +205,7 @@ TEST(AjustesEnlaces, LeerInvitacionDelServicio)
                                            {"deCorreo", "bea@x.test"},
                                            {"correo", "ana@x.test"},
                                            {"estado", "pendiente"}})));
-    const AjustesCanal canal{e.auth, e.callable};
+    const TaCanal canal{e.auth, e.callable};
     // Signed out: the public call reads it.
     const auto l = QCoro::waitFor(ajustesLeerInvitacionCorreo(canal, " tok-abc-123 \n"));
     ASSERT_TRUE(l.has_value());

@@ -1,11 +1,11 @@
 // The membership store: its reading of the documents, and every action
 // against a real embedded service (join at once, join pending approval,
 // leave, accept and decline an invitation).
-#include "gate/AjustesEspaciosStore.h"
+#include "gate/TaEspaciosStore.h"
 
 #include "ServidorHttpFalso.h"
 #include "service/CuentasServicio.h"
-#include "service/Funciones.h"
+#include "service/funciones/Funciones.h"
 #include "support/ServicioDePrueba.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace {
 Value lista(std::initializer_list<Value> l) { return Value(db::Array(l)); }
 Value empresa(const char *id, const char *nombre) { return Value::map({{"id", id}, {"nombre", nombre}}); }
 
-QStringList ids(const QList<AjustesWorkspace> &l)
+QStringList ids(const QList<TaWorkspace> &l)
 {
     QStringList r;
     for (const auto &w : l)
@@ -29,7 +29,7 @@ QStringList ids(const QList<AjustesWorkspace> &l)
 struct Membresias : ::testing::Test {
     EntornoServicio e;
     QString ana;
-    std::unique_ptr<AjustesEspaciosStore> store;
+    std::unique_ptr<TaEspaciosStore> store;
     QStringList ocultados;
     int avisosEspacios = 0;
 
@@ -42,9 +42,9 @@ struct Membresias : ::testing::Test {
         ASSERT_TRUE(e.escribir("empresas/beta", Value::map({{"nombre", "Beta"},
                                                             {"codigoInvitacion", "BET-2"},
                                                             {"requiereAprobacion", true}})));
-        store = std::make_unique<AjustesEspaciosStore>(*e.db, AjustesCanal{e.auth, e.callable});
+        store = std::make_unique<TaEspaciosStore>(*e.db, TaCanal{e.auth, e.callable});
         store->ocultarPendiente = [this](const QString &ruta) { ocultados << ruta; };
-        store->alCambiarEspacios = [this](const QList<AjustesWorkspace> &) { ++avisosEspacios; };
+        store->alCambiarEspacios = [this](const QList<TaWorkspace> &) { ++avisosEspacios; };
         store->start(ana);
         ASSERT_TRUE(esperarQue([&] { return !store->cargando() && !store->invitacionesCargando(); }));
     }
@@ -68,7 +68,7 @@ struct Membresias : ::testing::Test {
 
 TEST(AjustesEspacios, LecturaDeLaMembresia)
 {
-    const AjustesMembresiaLeida m = AjustesMembresiaLeida::mapear(Value::map(
+    const TaMembresiaLeida m = TaMembresiaLeida::mapear(Value::map(
         {{"empresas", lista({empresa("a", "Alfa"), Value::map({{"nombre", "sin id"}}), Value::map({{"id", ""}}),
                              Value::map({{"id", "b"}}), empresa("a", "Otra"), Value("no es mapa")})},
          {"ultima", " b\n"},
@@ -78,22 +78,22 @@ TEST(AjustesEspacios, LecturaDeLaMembresia)
     EXPECT_EQ(ids(ajustesUnicos(m.espacios)), (QStringList{"a", "b"}));
     EXPECT_EQ(ajustesUnicos(m.espacios)[0].nombre, QStringLiteral("Alfa"));
     EXPECT_EQ(m.ultima, QStringLiteral("b"));
-    EXPECT_EQ(m.pendiente, (AjustesIngresoPendiente{"c", "la empresa"}));
+    EXPECT_EQ(m.pendiente, (TaIngresoPendiente{"c", "la empresa"}));
     // Approved: the company is listed, so nothing is pending.
-    EXPECT_FALSE(AjustesMembresiaLeida::mapear(Value::map({{"empresas", lista({empresa("c", "C")})},
+    EXPECT_FALSE(TaMembresiaLeida::mapear(Value::map({{"empresas", lista({empresa("c", "C")})},
                                                            {"ingresoPendiente", Value::map({{"id", "c"}})}}))
                      .pendiente);
-    EXPECT_TRUE(AjustesMembresiaLeida::mapear(Value::map({{"empresas", "x"}})).espacios.isEmpty());
+    EXPECT_TRUE(TaMembresiaLeida::mapear(Value::map({{"empresas", "x"}})).espacios.isEmpty());
 
-    EXPECT_EQ(AjustesInvitacion::mapear("doc", Value::map({{"deNombre", " Bea  Ruiz "}})),
-              (AjustesInvitacion{"doc", "una empresa", "", "", "Bea Ruiz"}));
-    EXPECT_EQ(AjustesInvitacion::mapear("doc", Value::map({{"empresaId", "e1"}, {"empresaNombre", "E"}})).id,
+    EXPECT_EQ(TaInvitacion::mapear("doc", Value::map({{"deNombre", " Bea  Ruiz "}})),
+              (TaInvitacion{"doc", "una empresa", "", "", "Bea Ruiz"}));
+    EXPECT_EQ(TaInvitacion::mapear("doc", Value::map({{"empresaId", "e1"}, {"empresaNombre", "E"}})).id,
               QStringLiteral("e1"));
 
     EXPECT_EQ(ajustesParseLista(" uno , ,dos,\n, "), (QStringList{"uno", "dos"}));
 
-    AjustesContadores c;
-    const QList<AjustesWorkspace> esp{{"a", "A"}, {"b", "B"}, {"a", "A2"}};
+    TaContadores c;
+    const QList<TaWorkspace> esp{{"a", "A"}, {"b", "B"}, {"a", "A2"}};
     EXPECT_TRUE(ajustesNoLeidos(esp, c).isEmpty());   // counters not loaded
     c.listo = true;
     c.pendientes = {{"a", "chat"}, {"a", "tarea"}, {"b", "chat"}};
@@ -107,7 +107,7 @@ TEST(AjustesEspacios, LecturaDeLaMembresia)
 // writes): an approval counts only with the company listed, a rejection only without it.
 TEST(AjustesEspacios, LaNotaDeSuSolicitudConSuRespuesta)
 {
-    using Estado = AjustesIngresoPendiente::Estado;
+    using Estado = TaIngresoPendiente::Estado;
     struct Caso {
         const char *caso;
         const char *estado;   // on the note; null: none
@@ -127,7 +127,7 @@ TEST(AjustesEspacios, LaNotaDeSuSolicitudConSuRespuesta)
         db::MapEntries nota{{"id", "c"}, {"nombre", "Cé"}};
         if (c.estado)
             nota.emplace_back("estado", c.estado);
-        const auto m = AjustesMembresiaLeida::mapear(
+        const auto m = TaMembresiaLeida::mapear(
             Value::map({{"empresas", c.listada ? lista({empresa("c", "Cé")}) : lista({})}, {"ingresoPendiente", Value(nota)}}));
         ASSERT_EQ(m.pendiente.has_value(), c.leida.has_value()) << c.caso;
         if (!c.leida)
@@ -144,10 +144,10 @@ TEST_F(Membresias, UnaSolicitudNuevaBorraLaRespuestaAnterior)
     ASSERT_TRUE(e.escribir(ruta, Value::map({{"empresas", lista({})},
                                              {"ingresoPendiente", Value::map({{"id", "x"}, {"nombre", "X"}, {"estado", "rechazado"}})}})));
     ASSERT_TRUE(esperarQue([&] { return store->ingresoPendiente().has_value(); }));
-    EXPECT_EQ(store->ingresoPendiente()->estado, AjustesIngresoPendiente::Estado::rechazado);
+    EXPECT_EQ(store->ingresoPendiente()->estado, TaIngresoPendiente::Estado::rechazado);
     QCoro::waitFor(store->unirse("bet-2"));
     ASSERT_TRUE(esperarQue([&] { return store->ingresoPendiente() && store->ingresoPendiente()->empresaId == u"beta"; }));
-    EXPECT_EQ(store->ingresoPendiente()->estado, AjustesIngresoPendiente::Estado::pendiente);
+    EXPECT_EQ(store->ingresoPendiente()->estado, TaIngresoPendiente::Estado::pendiente);
     const auto d = e.leer(ruta);
     ASSERT_TRUE(d);
     EXPECT_FALSE(d->get(db::FieldPath{"ingresoPendiente", "estado"}));
@@ -163,20 +163,20 @@ TEST_F(Membresias, DocumentoEnVivo)
     EXPECT_GE(avisosEspacios, 1);
     EXPECT_TRUE(store->corriendo());
     QString ultima = "<ninguna>";
-    store->alCambiarMembresia = [&](const QList<AjustesWorkspace> &, const QString &u) { ultima = u; };
+    store->alCambiarMembresia = [&](const QList<TaWorkspace> &, const QString &u) { ultima = u; };
     const std::string ruta = "membresias/" + ana.toStdString();
     ASSERT_TRUE(e.escribir(ruta, Value::map({{"empresas", lista({empresa("a", "Alfa"), empresa("a", "Dup")})},
                                              {"ultima", "  a \n"},
                                              {"ingresoPendiente", Value::map({{"id", "p"}, {"nombre", "Pe"}})}})));
     ASSERT_TRUE(esperarQue([&] { return tiene("a"); }));
     EXPECT_EQ(store->espacios().size(), 1);
-    EXPECT_EQ(store->ingresoPendiente(), (AjustesIngresoPendiente{"p", "Pe"}));
+    EXPECT_EQ(store->ingresoPendiente(), (TaIngresoPendiente{"p", "Pe"}));
     EXPECT_EQ(ultima, QStringLiteral("a"));
     // A new name alone is not published.
     ASSERT_TRUE(e.escribir(ruta, Value::map({{"empresas", lista({empresa("a", "Alfa"), empresa("b", "B")})},
                                              {"ingresoPendiente", Value::map({{"id", "p"}, {"nombre", "Otro"}})}})));
     ASSERT_TRUE(esperarQue([&] { return tiene("b"); }));
-    EXPECT_EQ(store->ingresoPendiente(), (AjustesIngresoPendiente{"p", "Pe"}));
+    EXPECT_EQ(store->ingresoPendiente(), (TaIngresoPendiente{"p", "Pe"}));
 
     // Stopped: later changes do not arrive; the lists keep their values.
     store->stop();
@@ -234,7 +234,7 @@ TEST_F(Membresias, TextoNoReconocidoOVacio)
 
 TEST_F(Membresias, Salir)
 {
-    const AjustesCanal canal{e.auth, e.callable};
+    const TaCanal canal{e.auth, e.callable};
     ASSERT_TRUE(std::holds_alternative<QJsonObject>(
         QCoro::waitFor(ajustesCallable(canal, "crearEspacioPersonal", QJsonObject{{"nombre", "Ana"}}))));
     const QString personal = "personal_" + ana;
@@ -264,10 +264,10 @@ TEST_F(Membresias, AceptarYRechazarInvitaciones)
     ASSERT_TRUE(invitar("falsa", "Falsa", false));
     ASSERT_TRUE(esperarQue([&] { return store->invitaciones().size() == 3; }));
     const auto buscar = [&](const QString &id) {
-        for (const AjustesInvitacion &i : store->invitaciones())
+        for (const TaInvitacion &i : store->invitaciones())
             if (i.id == id)
                 return i;
-        return AjustesInvitacion{};
+        return TaInvitacion{};
     };
     EXPECT_EQ(buscar("gamma").deNombre, QStringLiteral("Bea Ruiz"));
 
@@ -309,7 +309,7 @@ TEST_F(Membresias, TrabajandoMientrasQuedeUnaAccion)
     ServidorHttpFalso srv;
     srv.callar = true;   // the first join never gets an answer
     functions::Callable callable{QUrl(srv.base())};
-    AjustesEspaciosStore lento(*e.db, AjustesCanal{e.auth, &callable});
+    TaEspaciosStore lento(*e.db, TaCanal{e.auth, &callable});
     lento.start(ana);
     auto primera = lento.unirse("acm-1");
     ASSERT_TRUE(esperarQue([&] { return !srv.peticiones.isEmpty(); }));

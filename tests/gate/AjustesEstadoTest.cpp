@@ -1,5 +1,5 @@
 // Presence statuses, duration choices, workdays and notification keys.
-#include "gate/AjustesEstado.h"
+#include "gate/TaEstado.h"
 #include "gate/TaJornada.h"
 
 #include "support/RelojFalso.h"
@@ -15,7 +15,7 @@ std::optional<TaJornadaEmpresa> jornada(const char *inicio, const char *fin, std
     return TaJornadaEmpresa{u8(inicio), u8(fin), QList<int>(dias)};
 }
 
-QStringList etiquetas(const QList<AjustesDuracion> &l)
+QStringList etiquetas(const QList<TaDuracion> &l)
 {
     QStringList r;
     for (const auto &d : l)
@@ -39,13 +39,13 @@ struct JornadaLimpia {
 TEST(AjustesEstado, Estados)
 {
     ASSERT_EQ(kAjustesEstados().size(), 16);
-    EXPECT_EQ(kAjustesEstados()[6], (AjustesEstado{"comida", u8("🍽️"), "En comida", "naranja"}));
+    EXPECT_EQ(kAjustesEstados()[6], (TaEstado{"comida", u8("🍽️"), "En comida", "naranja"}));
     EXPECT_EQ(ajustesEstadoInfo(QStringLiteral("nomolestar")).label, QStringLiteral("No molestar"));
     for (const std::optional<QString> &id : {std::optional<QString>(), std::optional<QString>("desconocido")})
-        EXPECT_EQ(ajustesEstadoInfo(id), (AjustesEstado{"disponible", u8("🟢"), "Disponible", "verde"}));
-    for (const AjustesEstado &s : kAjustesEstados())
+        EXPECT_EQ(ajustesEstadoInfo(id), (TaEstado{"disponible", u8("🟢"), "Disponible", "verde"}));
+    for (const TaEstado &s : kAjustesEstados())
         EXPECT_TRUE(ajustesColorEstado(s.color).has_value()) << s.color.toStdString();
-    EXPECT_EQ(ajustesColorEstado("morado"), (AjustesParColor{0xFFCB30E0, 0xFFDB34F2}));
+    EXPECT_EQ(ajustesColorEstado("morado"), (TaParColor{0xFFCB30E0, 0xFFDB34F2}));
     EXPECT_FALSE(ajustesColorEstado("marca").has_value());   // drawn in the company's accent
 }
 
@@ -54,7 +54,7 @@ TEST(AjustesEstado, Duraciones)
     JornadaLimpia limpia;
     RelojFalso reloj(QDateTime(QDate(2026, 3, 5), QTime(22, 0), Qt::LocalTime));   // a Thursday
     TaJornadaActual::fijarJornada(jornada("09:00", "23:00", {1, 2, 3, 4, 5}));
-    const QList<AjustesDuracion> l = ajustesDuraciones(reloj);
+    const QList<TaDuracion> l = ajustesDuraciones(reloj);
     EXPECT_EQ(etiquetas(l), (QStringList{"30 minutos", "1 hora", "Hasta el fin de la jornada", "Hasta el final del día"}));
     EXPECT_EQ(l[2].hasta, QDateTime(QDate(2026, 3, 5), QTime(23, 0), Qt::LocalTime));
     EXPECT_EQ(l[3].hasta, QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59), Qt::LocalTime));
@@ -139,7 +139,7 @@ TEST(TaJornada, LeerEscribirYResumen)
 TEST(AjustesEstado, PreferenciasDeAvisos)
 {
     QStringList ids;
-    for (const AjustesPref &p : kAjustesPrefsTodas())
+    for (const TaPref &p : kAjustesPrefsTodas())
         ids << p.id;
     EXPECT_EQ(ids, (QStringList{"mensajes", "menciones", "reconocimientos", "comentarios", "historias", "recordatorios",
                                 "tareas", "tareas_completadas", "solicitudes", "eventos", "comunicados", "acuerdos",

@@ -8,7 +8,7 @@
 #include "gate/PuertaModel.h"
 #include "gate/TaPieHandle.h"
 #include "support/ServicioDePrueba.h"
-#include "theme/TaBotonProminente.h"
+#include "theme/controles/TaBotonProminente.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -221,7 +221,7 @@ TEST(HojaAlta, TeclaIntro)
 TEST(HojaAlta, CrearContraElServicio)
 {
     EntornoServicio e;
-    const AjustesCanal canal{e.auth, e.callable};
+    const TaCanal canal{e.auth, e.callable};
     // An account that already has the address.
     ASSERT_TRUE(QCoro::waitFor(e.auth->createUser("ya@ejemplo.mx", "secreta-123")).ok());
     e.auth->signOut();

@@ -4,7 +4,7 @@
 #include "gate/HojaInvitacionCorreo.h"
 
 #include "VistasPuerta.h"
-#include "theme/TaBotonProminente.h"
+#include "theme/controles/TaBotonProminente.h"
 
 #include <QTest>
 

@@ -3,12 +3,12 @@
 // store keeps its notice), "Entrar" on a company already joined handing its id to the presenter
 // (and not offered without one), nothing found said with the reply's text; and the rules of the
 // results area as a table.
-#include "gate/AjustesEspaciosStore.h"
-#include "gate/AjustesHojaUnirse.h"
+#include "gate/TaEspaciosStore.h"
+#include "gate/TaHojaUnirse.h"
 #include "gate/TaBuscadorGente.h"
 #include "gate/TaListaGente.h"
 #include "service/AltaEmpresa.h"
-#include "service/FuncionesDocumentos.h"
+#include "service/funciones/FuncionesDocumentos.h"
 #include "VistasPuerta.h"
 #include "support/ServicioDePrueba.h"
 
@@ -19,12 +19,12 @@
 
 namespace {
 
-using R = AjustesHojaUnirse::Resultados;
+using R = TaHojaUnirse::Resultados;
 
 struct HojaUnirseBusqueda : ::testing::Test {
     EntornoServicio e;
     QString ana = e.entrar("ana@ejemplo.mx");
-    AjustesEspaciosStore espacios{*e.db, AjustesCanal{e.auth, e.callable}};
+    TaEspaciosStore espacios{*e.db, TaCanal{e.auth, e.callable}};
     service::AltaEmpresa norte, acme;
 
     void SetUp() override
@@ -43,7 +43,7 @@ struct HojaUnirseBusqueda : ::testing::Test {
         QCoro::waitFor(espacios.unirse(QString::fromStdString(acme.codigo)));
         ASSERT_EQ(espacios.aviso(), std::optional<QString>(QStringLiteral("Listo: Acme")));
     }
-    static bool filas(AjustesHojaUnirse &h, int n)
+    static bool filas(TaHojaUnirse &h, int n)
     {
         return esperarQue([&] {
             return !h.buscador()->cargando() && h.lista()->modelo().rowCount() == n && (n == 0 || h.lista()->isVisible());
@@ -55,7 +55,7 @@ struct HojaUnirseBusqueda : ::testing::Test {
 
 TEST(HojaUnirse, LaPrimeraReglaQueValeDecideLosResultados)
 {
-    using E = AjustesHojaUnirse::EstadoBusqueda;
+    using E = TaHojaUnirse::EstadoBusqueda;
     struct Caso {
         const char *que;
         E e;
@@ -72,13 +72,13 @@ TEST(HojaUnirse, LaPrimeraReglaQueValeDecideLosResultados)
         {"nada encontrado", {false, false, true, false, 0, false, false}, R::sinResultados},
     };
     for (const Caso &c : casos)
-        EXPECT_EQ(AjustesHojaUnirse::queMostrar(c.e), c.esperado) << c.que;
+        EXPECT_EQ(TaHojaUnirse::queMostrar(c.e), c.esperado) << c.que;
 }
 
 TEST_F(HojaUnirseBusqueda, PideUnirseEntraAUnaSuyaYDiceLoQueNoEncuentra)
 {
     QStringList entradas;
-    AjustesHojaUnirse hoja(espacios, QString::fromStdString(acme.id), [&](const QString &id) { entradas << id; });
+    TaHojaUnirse hoja(espacios, QString::fromStdString(acme.id), [&](const QString &id) { entradas << id; });
     hoja.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hoja));
     EXPECT_TRUE(hoja.campo()->hasFocus());
@@ -129,7 +129,7 @@ TEST_F(HojaUnirseBusqueda, PideUnirseEntraAUnaSuyaYDiceLoQueNoEncuentra)
     EXPECT_EQ(entradas, QStringList{QString::fromStdString(acme.id)});
 
     // A presenter that cannot switch: no "Entrar".
-    AjustesHojaUnirse sinCambio(espacios);
+    TaHojaUnirse sinCambio(espacios);
     sinCambio.show();
     sinCambio.campo()->setText(QStringLiteral("acme"));
     ASSERT_TRUE(filas(sinCambio, 1));

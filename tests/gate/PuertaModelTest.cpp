@@ -4,7 +4,7 @@
 #include "gate/PuertaModel.h"
 
 #include "ServidorHttpFalso.h"
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 #include "platform/auth/Auth.h"
 #include "support/CorreoDePrueba.h"
 #include "support/ServicioDePrueba.h"
@@ -133,14 +133,14 @@ TEST(PuertaModelTextos, EnlacesAntesDeEntrar)
 {
     PuertaModel m;
     m.recibirURL(QUrl("tandelo://c/e1/c9"));
-    EXPECT_EQ(m.chatPendiente(), AjustesEnlaceInterno::chat("e1", "c9"));
+    EXPECT_EQ(m.chatPendiente(), TaEnlaceInterno::chat("e1", "c9"));
     m.recibirURL(QUrl("https://tandelo.app/unirse?codigo=x1&utm=1#f"));
     EXPECT_EQ(m.invitacionInicial().value_or(""), u8("https://tandelo.app/unirse?codigo=x1&utm=1"));
     m.recibirURL(QUrl("tandelo://unirse?empresa=acme"));   // replaces the earlier one
     EXPECT_EQ(m.invitacionInicial().value_or(""), u8("https://tandelo.app/unirse?empresa=acme"));
     m.recibirURL(QUrl("https://otra.app/x"));
     m.recibirURL(QUrl("tandelo://c/../c9"));
-    EXPECT_EQ(m.chatPendiente(), AjustesEnlaceInterno::chat("e1", "c9"));
+    EXPECT_EQ(m.chatPendiente(), TaEnlaceInterno::chat("e1", "c9"));
 
     QString copiado;
     PuertaServicios s;
@@ -287,7 +287,7 @@ TEST(PuertaVerificacion, SoloLaDireccionProbadaQuedaVerificada)
     qputenv("TANDELO_CORREO_CARPETA", buzon.path().toUtf8());
     EntornoServicio e;
     qunsetenv("TANDELO_CORREO_CARPETA");
-    const AjustesCanal canal{e.auth, e.callable};
+    const TaCanal canal{e.auth, e.callable};
     const auto probar = [&](const QString &correo) {
         const auto envio = QCoro::waitFor(ajustesCallablePublica(
             canal, "enviarCodigoCorreo", QJsonObject{{"correo", correo}, {"proposito", "alta"}}, 8));

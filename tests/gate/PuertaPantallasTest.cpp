@@ -5,20 +5,20 @@
 // embedded service.
 #include "gate/PuertaPreparando.h"
 #include "gate/PantallaSinEspacio.h"
-#include "gate/AjustesHojaUnirse.h"
+#include "gate/TaHojaUnirse.h"
 #include "service/AltaEmpresa.h"
-#include "service/FuncionesDocumentos.h"
+#include "service/funciones/FuncionesDocumentos.h"
 
 #include "VistasPuerta.h"
-#include "gate/AjustesEspaciosStore.h"
-#include "model/AuthModel.h"
-#include "model/WorkspaceModel.h"
+#include "gate/TaEspaciosStore.h"
+#include "model/sesion/AuthModel.h"
+#include "model/sesion/WorkspaceModel.h"
 #include "support/ServicioDePrueba.h"
-#include "theme/TaBotonProminente.h"
-#include "theme/TaColor.h"
-#include "theme/TaIconos.h"
-#include "theme/TaLogo.h"
-#include "theme/TaSimbolo.h"
+#include "theme/controles/TaBotonProminente.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaLogo.h"
+#include "theme/color/TaSimbolo.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -207,7 +207,7 @@ TEST_F(SinEspacio, SeUneConUnCodigoDesdeLaHoja)
     // A link copied from the invitation: the field takes it, trimmed. Cancelling joins nothing.
     QGuiApplication::clipboard()->setText(u8("  TANDELO://unirse?codigo=ZZZZ-ZZZZ \n"));
     QTest::mouseClick(s.botonUnirse(), Qt::LeftButton);
-    QPointer<AjustesHojaUnirse> hoja = s.hojaUnirse();
+    QPointer<TaHojaUnirse> hoja = s.hojaUnirse();
     ASSERT_NE(hoja, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(hoja));
     EXPECT_EQ(hoja->campo()->text(), u8("TANDELO://unirse?codigo=ZZZZ-ZZZZ"));

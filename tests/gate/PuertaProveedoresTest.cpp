@@ -6,8 +6,8 @@
 #include "VistasPuerta.h"
 #include "gate/PuertaModel.h"
 #include "support/ServicioDePrueba.h"
-#include "theme/TaColor.h"
-#include "theme/TaLienzo.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaLienzo.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -4,7 +4,7 @@
 #include "gate/TaBuscadorGente.h"
 
 #include "support/EsperaEventos.h"
-#include "service/Funciones.h"
+#include "service/funciones/Funciones.h"
 #include "support/ServicioDePrueba.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ TEST(TaBuscadorGenteServicio, BuscaInvitaYVuelveABuscar)
     ASSERT_TRUE(s.escribir("empresas/e1", Value::map({{"nombre", "Acme"}})));
     ASSERT_TRUE(s.escribir("empresas/e1/usuarios/" + ana.toStdString(), Value::map({{"rol", "admin"}})));
 
-    TaBuscadorGente modelo(TaGenteContexto::invitarEquipo, std::nullopt, AjustesCanal{s.auth, s.callable});
+    TaBuscadorGente modelo(TaGenteContexto::invitarEquipo, std::nullopt, TaCanal{s.auth, s.callable});
     modelo.buscar("@bet", "e1", std::nullopt, true);
     ASSERT_TRUE(esperarQue([&] { return modelo.respuesta().has_value(); }, 10000));
     EXPECT_FALSE(modelo.fallo());
@@ -38,9 +38,9 @@ TEST(TaBuscadorGenteServicio, BuscaInvitaYVuelveABuscar)
     EXPECT_TRUE(modelo.respuesta()->puedoInvitar);
 
     // The sheet's invitation (here: the service's record of it, written as the server would).
-    auto invitar = [&s, b]() -> QCoro::Task<std::optional<AjustesFallo>> {
+    auto invitar = [&s, b]() -> QCoro::Task<std::optional<TaFallo>> {
         if (!s.escribir(service::Funciones::rutaInvitacionArroba(b, "e1"), Value::map({{"uid", b}, {"empresaId", "e1"}})))
-            co_return AjustesFallo::de(AjustesCallableError::servidor(QStringLiteral("No se pudo invitar.")));
+            co_return TaFallo::de(TaCallableError::servidor(QStringLiteral("No se pudo invitar.")));
         co_return std::nullopt;
     };
     modelo.ejecutar(fila, "invitar", QString::fromUtf8("Invitación enviada"), true, invitar);

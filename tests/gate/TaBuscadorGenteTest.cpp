@@ -19,7 +19,7 @@ namespace {
 // One request held until the test answers it.
 struct Pendiente {
     QJsonObject datos;
-    std::optional<AjustesResultado<QJsonObject>> respuesta;
+    std::optional<TaResultado<QJsonObject>> respuesta;
     bool entregada = false;   // handed back to the model (which takes it in the same turn)
 };
 
@@ -38,12 +38,12 @@ QJsonObject respuesta(std::initializer_list<QJsonObject> resultados)
     return QJsonObject{{"resultados", a}};
 }
 
-AjustesFallo falloServidor(const char *texto) { return AjustesFallo::de(AjustesCallableError::servidor(texto)); }
+TaFallo falloServidor(const char *texto) { return TaFallo::de(TaCallableError::servidor(texto)); }
 
 struct Buscador {
     std::deque<std::shared_ptr<Pendiente>> pendientes;   // in the order sent
     TaBuscadorGente modelo{TaGenteContexto::invitarEquipo, std::nullopt,
-                           [this](QJsonObject datos) -> QCoro::Task<AjustesResultado<QJsonObject>> {
+                           [this](QJsonObject datos) -> QCoro::Task<TaResultado<QJsonObject>> {
                                auto p = std::make_shared<Pendiente>();
                                p->datos = std::move(datos);
                                pendientes.push_back(p);
@@ -51,12 +51,12 @@ struct Buscador {
                                    co_await QCoro::sleepFor(std::chrono::milliseconds(5));
                                p->entregada = true;
                                if (!p->respuesta)
-                                   co_return AjustesFallo::deRed(functions::FalloRed::cancelado);
+                                   co_return TaFallo::deRed(functions::FalloRed::cancelado);
                                co_return *p->respuesta;
                            }};
 
     // Answers request `i` (0 = the first sent) and lets the model take it.
-    void responder(std::size_t i, AjustesResultado<QJsonObject> r)
+    void responder(std::size_t i, TaResultado<QJsonObject> r)
     {
         pendientes.at(i)->respuesta = std::move(r);
         EXPECT_TRUE(esperarQue([&] { return pendientes.at(i)->entregada; })) << "respuesta " << i;
@@ -160,12 +160,12 @@ TEST(TaBuscadorGente, ElLimiteDelServicioNoEsUnFallo)
 {
     const struct {
         const char *nombre;
-        AjustesResultado<QJsonObject> r;
+        TaResultado<QJsonObject> r;
         bool limite;
     } casos[] = {
         {"respuesta con limite", QJsonObject{{"limite", true}, {"resultados", QJsonArray()}}, true},
-        {"código 8", AjustesFallo::de(AjustesCallableError::servidor("Demasiadas búsquedas.", "RESOURCE_EXHAUSTED")), true},
-        {"código 7", AjustesFallo::de(AjustesCallableError::servidor("No eres miembro.", "PERMISSION_DENIED")), false},
+        {"código 8", TaFallo::de(TaCallableError::servidor("Demasiadas búsquedas.", "RESOURCE_EXHAUSTED")), true},
+        {"código 7", TaFallo::de(TaCallableError::servidor("No eres miembro.", "PERMISSION_DENIED")), false},
         {"sin estado", falloServidor("Demasiadas búsquedas."), false},
     };
     for (const auto &c : casos) {
@@ -190,9 +190,9 @@ TEST(TaBuscadorGente, AccionQueFallaConservaElErrorMientrasNoCambieElEstado)
     const TaGenteEncontrada fila = b.modelo.respuesta()->resultados[0];
 
     bool soltar = false;
-    std::optional<AjustesFallo> resultadoAccion = falloServidor("No puedes invitar más.");
+    std::optional<TaFallo> resultadoAccion = falloServidor("No puedes invitar más.");
     int veces = 0;
-    auto hacer = [&]() -> QCoro::Task<std::optional<AjustesFallo>> {
+    auto hacer = [&]() -> QCoro::Task<std::optional<TaFallo>> {
         ++veces;
         for (int i = 0; i < 2000 && !soltar; ++i)
             co_await QCoro::sleepFor(std::chrono::milliseconds(5));
@@ -213,7 +213,7 @@ TEST(TaBuscadorGente, AccionQueFallaConservaElErrorMientrasNoCambieElEstado)
     b.responder(1, respuesta({resultado("u1", "libre"), resultado("u2", "libre")}));
     EXPECT_EQ(b.modelo.errores().value("usuario:u1"), QString::fromUtf8("No puedes invitar más."));
     // Another action that fails with no message of the server's: the fallback.
-    resultadoAccion = AjustesFallo{};
+    resultadoAccion = TaFallo{};
     b.modelo.ejecutar(fila, "invitar", std::nullopt, true, hacer);
     ASSERT_TRUE(esperarQue([&] { return b.pendientes.size() == 3; }));
     EXPECT_EQ(b.modelo.errores().value("usuario:u1"), QString::fromUtf8("No se pudo. Inténtalo otra vez."));
@@ -240,7 +240,7 @@ TEST(TaBuscadorGente, AccionHechaMuestraSuTextoHastaLaRespuestaNueva)
     b.responder(0, respuesta({resultado("u1", "libre")}));
     const TaGenteEncontrada fila = b.modelo.respuesta()->resultados[0];
     EXPECT_EQ(b.modelo.acciones(fila), QStringList{"invitar"});
-    auto bien = []() -> QCoro::Task<std::optional<AjustesFallo>> { co_return std::nullopt; };
+    auto bien = []() -> QCoro::Task<std::optional<TaFallo>> { co_return std::nullopt; };
     b.modelo.ejecutar(fila, "invitar", QStringLiteral("Invitación enviada"), true, bien);
     ASSERT_TRUE(esperarQue([&] { return b.modelo.hechos().contains("usuario:u1"); }));
     EXPECT_EQ(b.modelo.etiqueta(fila), QString::fromUtf8("Invitación enviada"));

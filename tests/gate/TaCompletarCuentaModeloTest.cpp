@@ -3,7 +3,7 @@
 #include "gate/TaCompletarCuentaModelo.h"
 
 #include "gate/TaIdentidadNube.h"
-#include "model/TaIdentidadModelo.h"
+#include "model/sesion/TaIdentidadModelo.h"
 #include "support/RelojFalso.h"
 #include "support/ServicioDePrueba.h"
 
@@ -15,7 +15,7 @@ using Caso = TaEstadoHandle::Caso;
 
 struct Completar : ::testing::Test {
     EntornoServicio e;
-    AjustesCanal canal{e.auth, e.callable};
+    TaCanal canal{e.auth, e.callable};
     TaIdentidadNube nube{canal};
     TaIdentidadModelo identidad{&nube};
     RelojFalso reloj;

@@ -236,7 +236,7 @@ TEST(TaHandleAPI, ContraElServicio)
     const QString ana = e.entrar("ana@ejemplo.com");
     ASSERT_FALSE(ana.isEmpty());
     ASSERT_TRUE(e.escribir("handles/ocupado", db::Value::map({{"tipo", "usuario"}, {"uid", "otra"}})));
-    const AjustesCanal canal{e.auth, e.callable};
+    const TaCanal canal{e.auth, e.callable};
     const auto tomado = QCoro::waitFor(TaHandleAPI::disponible(canal, "ocupado", "Ana Pérez"));
     ASSERT_TRUE(tomado.has_value());
     EXPECT_EQ(tomado->libre, std::optional<bool>(false));

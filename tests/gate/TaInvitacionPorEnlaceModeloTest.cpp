@@ -3,10 +3,10 @@
 // outcome becomes its notice or a switch of company.
 #include "gate/TaInvitacionPorEnlaceModelo.h"
 
-#include "gate/AjustesNube.h"
+#include "gate/TaNube.h"
 #include "gate/TaIdentidadNube.h"
-#include "model/TaIdentidadModelo.h"
-#include "model/WorkspaceModel.h"
+#include "model/sesion/TaIdentidadModelo.h"
+#include "model/sesion/WorkspaceModel.h"
 #include "service/CuentasServicio.h"
 #include "support/ServicioDePrueba.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 struct Canje : ::testing::Test {
     EntornoServicio e;
-    AjustesCanal canal{e.auth, e.callable};
+    TaCanal canal{e.auth, e.callable};
     TaIdentidadNube nube{canal};
     TaIdentidadModelo identidad{&nube};
     PuertaModel puerta;

@@ -4,14 +4,14 @@
 // handler does, and the window's question, alert and switch of company.
 #include "gate/TaInvitacionPorEnlace.h"
 
-#include "gate/AjustesNube.h"
+#include "gate/TaNube.h"
 #include "gate/HojaInvitacionCorreo.h"
 #include "gate/TaIdentidadNube.h"
-#include "model/TaIdentidadModelo.h"
-#include "model/WorkspaceModel.h"
+#include "model/sesion/TaIdentidadModelo.h"
+#include "model/sesion/WorkspaceModel.h"
 #include "service/AltaEmpresa.h"
 #include "service/CuentasServicio.h"
-#include "service/FuncionesDocumentos.h"
+#include "service/funciones/FuncionesDocumentos.h"
 #include "support/ServicioDePrueba.h"
 #include "VistasPuerta.h"
 
@@ -27,7 +27,7 @@ constexpr int kEspera = 20000;
 
 struct EnlaceEnVentana : ::testing::Test {
     EntornoServicio e;
-    AjustesCanal canal{e.auth, e.callable};
+    TaCanal canal{e.auth, e.callable};
     TaIdentidadNube nube{canal};
     TaIdentidadModelo identidad{&nube};
     PuertaModel puerta;
@@ -141,7 +141,7 @@ TEST_F(EnlaceEnVentana, CancelarNoUneANada)
 TEST(EnlaceEnVentanaAntes, ElEnlaceGuardadoSePreguntaAlAbrir)
 {
     EntornoServicio e;
-    AjustesCanal canal{e.auth, e.callable};
+    TaCanal canal{e.auth, e.callable};
     TaIdentidadNube nube{canal};
     TaIdentidadModelo identidad{&nube};
     PuertaModel puerta;

@@ -5,7 +5,7 @@
 
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ QJsonObject fila(const char *refId, const char *nombre, QStringList acciones, co
 struct Hoja {
     QJsonObject respuesta;
     TaBuscadorGente buscador{TaGenteContexto::invitarEquipo, std::nullopt,
-                             [this](QJsonObject) -> QCoro::Task<AjustesResultado<QJsonObject>> {
+                             [this](QJsonObject) -> QCoro::Task<TaResultado<QJsonObject>> {
                                  co_return respuesta;
                              }};
     TaListaGente lista{buscador};
@@ -111,12 +111,12 @@ TEST(TaListaGente, MarcasDeLasAcciones)
     const TaGenteEncontrada beto = h.lista.modelo().fila(0), bea = h.lista.modelo().fila(1);
     const int altoAntes = h.lista.visualRect(h.lista.modelo().index(1)).height();
     bool soltar = false;
-    auto falla = [&]() -> QCoro::Task<std::optional<AjustesFallo>> {
+    auto falla = [&]() -> QCoro::Task<std::optional<TaFallo>> {
         for (int i = 0; i < 2000 && !soltar; ++i)
             co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-        co_return AjustesFallo::de(AjustesCallableError::servidor(QStringLiteral("Esa persona no acepta invitaciones.")));
+        co_return TaFallo::de(TaCallableError::servidor(QStringLiteral("Esa persona no acepta invitaciones.")));
     };
-    auto bien = []() -> QCoro::Task<std::optional<AjustesFallo>> { co_return std::nullopt; };
+    auto bien = []() -> QCoro::Task<std::optional<TaFallo>> { co_return std::nullopt; };
     // While an action runs: no buttons on that row.
     h.buscador.ejecutar(bea, "invitar", std::nullopt, false, falla);
     EXPECT_TRUE(h.lista.modelo().botones(1).isEmpty());

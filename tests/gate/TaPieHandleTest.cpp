@@ -2,8 +2,8 @@
 #include "gate/TaPieHandle.h"
 
 #include "VistasPuerta.h"
-#include "theme/TaColor.h"
-#include "theme/TaLienzo.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaLienzo.h"
 
 #include <QVBoxLayout>
 

@@ -5,11 +5,11 @@
 #include "gate/TaPrivacidadControles.h"
 
 #include "VistasPuerta.h"
-#include "model/AuthModel.h"
+#include "model/sesion/AuthModel.h"
 #include "support/ServicioDePrueba.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaInterruptor.h"
-#include "theme/TaLienzo.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaInterruptor.h"
+#include "theme/color/TaLienzo.h"
 
 #include <QComboBox>
 #include <QTest>

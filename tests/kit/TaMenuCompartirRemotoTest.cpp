@@ -2,13 +2,13 @@
 // sheet with its progress, "Cancelar" and failures, the copy in this user's private cache, where it
 // is saved, what is handed to another program (never a program or a launcher) and what is copied.
 #include "kit/TaMenuCompartir.h"
-#include "media/TaAbrirFuera.h"
-#include "media/TaCacheVisor.h"
-#include "media/TaCargaVisor.h"
+#include "media/visor/TaAbrirFuera.h"
+#include "media/visor/TaCacheVisor.h"
+#include "media/visor/TaCargaVisor.h"
 #include "model/TaMiniatura.h"
 #include "support/AlmacenDePrueba.h"
 #include "support/CapturaPng.h"
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QApplication>
 #include <QBuffer>

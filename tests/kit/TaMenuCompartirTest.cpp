@@ -1,7 +1,7 @@
 // The one share menu: its entries, what each does, that nothing is written before an entry is
 // chosen, the private folder a file opened elsewhere goes to, and the notices of what failed.
 #include "kit/TaMenuCompartir.h"
-#include "media/TaArchivoCompartido.h"
+#include "media/visor/TaArchivoCompartido.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // What stands in for the media module when it cannot be opened (a broken install): the app goes
 // on, and each sound, video and PDF fails to load as an unreadable file does.
 #include "media/TaMediosQt.h"
-#include "media/MotorGrabacion.h"
+#include "media/voz/MotorGrabacion.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // embedded service (which makes its copies of each) and opened in the file viewer from their
 // download address. None may crash or hang either side: each is shown, or the viewer says in
 // Spanish that it cannot show it; and the service still takes a sound file afterwards.
-#include "media/TaCacheVisor.h"
-#include "media/TaCargaVisor.h"
-#include "media/TaVentanaVisor.h"
-#include "media/TaVisorArchivos.h"
+#include "media/visor/TaCacheVisor.h"
+#include "media/visor/TaCargaVisor.h"
+#include "media/visor/TaVentanaVisor.h"
+#include "media/visor/TaVisorArchivos.h"
 #include "model/TaMiniatura.h"
 #include "platform/storage/Storage.h"
 #include "support/AudioDePrueba.h"

@@ -3,8 +3,8 @@
 // store's growing intervals (never in a loop, never showing them again from the cache
 // meanwhile), and takes them back once he is reactivated; his
 // list of companies no longer names the company, so the next load opens another, as when he leaves.
-#include "model/ChatStore.h"
-#include "model/WorkspaceModel.h"
+#include "model/chats/ChatStore.h"
+#include "model/sesion/WorkspaceModel.h"
 #include "support/EsperaEventos.h"
 #include "support/RelojFalso.h"
 #include "support/ServicioDePrueba.h"

@@ -1,11 +1,11 @@
 #pragma once
 // Readable failure messages: GoogleTest prints Qt values and the model's
 // records as text instead of raw bytes.
-#include "model/Chat.h"
-#include "model/Empresa.h"
-#include "model/Mensaje.h"
-#include "model/Persona.h"
-#include "model/TaIdentidad.h"
+#include "model/chats/Chat.h"
+#include "model/sesion/Empresa.h"
+#include "model/mensajes/Mensaje.h"
+#include "model/personas/Persona.h"
+#include "model/personas/TaIdentidad.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,8 +1,8 @@
 // Two sessions of the app on one embedded service, each with its own clients: one writes in a
 // chat they share, the other's counters (the document the service keeps, the chat's unread
 // count and the store's numbers) follow, and clear when it reads the chat.
-#include "model/ChatStore.h"
-#include "model/TaMarcasLectura.h"
+#include "model/chats/ChatStore.h"
+#include "model/chats/TaMarcasLectura.h"
 #include "permissions/TaNumeroRojo.h"
 
 #include "support/ServicioDePrueba.h"

@@ -6,7 +6,7 @@
 #include "gate/TaJornada.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
-#include "theme/TaMarcaEmpresa.h"
+#include "theme/color/TaMarcaEmpresa.h"
 
 #include <gtest/gtest.h>
 

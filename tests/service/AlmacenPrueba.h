@@ -1,6 +1,6 @@
 #pragma once
 // An object storage in a temporary folder, asked as the endpoint would ask it.
-#include "service/Almacen.h"
+#include "service/almacen/Almacen.h"
 
 #include <QTemporaryDir>
 #include <QUrl>

@@ -4,7 +4,7 @@
 // dropped at the end. Without the variable, or with the cluster unreachable, there is none and
 // the test skips, saying why. With it, a key file of the accounts (owner-only, in the temporary
 // folder) that every instance on the database is given, as an operator copies one.
-#include "service/Tokens.h"
+#include "service/cuentas/Tokens.h"
 
 #include <libpq-fe.h>
 

@@ -2,10 +2,10 @@
 // Accounts in a temporary folder (or a fresh PostgreSQL database) with a fake clock and cheap
 // password hashing.
 #include "BasePostgres.h"
-#include "service/Correo.h"
-#include "service/Cuentas.h"
+#include "service/cuentas/Correo.h"
+#include "service/cuentas/Cuentas.h"
 #include "support/CorreoDePrueba.h"
-#include "service/TurnosContrasena.h"
+#include "service/cuentas/TurnosContrasena.h"
 #include "support/RelojFalso.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 
 #include "platform/db/Batch.h"
 #include "platform/db/Query.h"
-#include "service/Correo.h"
-#include "service/Funciones.h"
+#include "service/cuentas/Correo.h"
+#include "service/funciones/Funciones.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 // a thousand copies of it when a thousand members had the wall open.
 #include "Ayudas.h"
 
-#include "service/Reglas.h"
+#include "service/reglas/Reglas.h"
 
 #include "platform/db/FieldPath.h"
 #include "platform/db/FieldValue.h"

@@ -6,7 +6,7 @@
 // nothing written; stamped fields take the truth whatever was sent.
 #include "Ayudas.h"
 
-#include "service/ReglasMuro.h"
+#include "service/reglas/ReglasMuro.h"
 
 #include "platform/base/EmojisReaccion.h"
 #include "platform/db/FieldPath.h"

@@ -6,7 +6,7 @@
 
 #include "service/AltaEmpresa.h"
 #include "service/CuentasServicio.h"
-#include "service/FuncionesDocumentos.h"
+#include "service/funciones/FuncionesDocumentos.h"
 
 using namespace service;
 using pruebas::P;

@@ -1,6 +1,6 @@
 #include "Ayudas.h"
 
-#include "service/Deposito.h"
+#include "service/depositos/Deposito.h"
 
 #include "platform/db/Binary.h"
 #include "platform/db/FieldPath.h"

@@ -3,16 +3,16 @@
 // member's role, where " admin" and "Admin" are no administrator), the reports store running only
 // for an administrator on screen, the company rows; the version from the build, the support and
 // legal links, the session row.
-#include "settings/AjustesAcercaPane.h"
-#include "settings/AjustesAdminPane.h"
-#include "settings/AjustesFormulario.h"
+#include "settings/aplicacion/AjustesAcercaPane.h"
+#include "settings/cuenta/AjustesAdminPane.h"
+#include "settings/piezas/AjustesFormulario.h"
 #include "settings/AjustesModelo.h"
 
-#include "company/ReportesStore.h"
+#include "company/reportes/ReportesStore.h"
 #include "support/CapturaPng.h"
 #include "support/ServicioDePrueba.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaBotonProminente.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/controles/TaBotonProminente.h"
 
 #include <QLabel>
 #include <QTest>
@@ -35,7 +35,7 @@ struct PanelAdmin : ::testing::Test {
         ASSERT_FALSE(ana.isEmpty());
         ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}, {"handle", "norte"}})));
         ASSERT_TRUE(e.escribir(ficha(), Value::map({{"nombre", "Ana"}, {"rol", "member"}})));
-        modelo = std::make_unique<AjustesModelo>(*e.db, AjustesCanal{e.auth, e.callable});
+        modelo = std::make_unique<AjustesModelo>(*e.db, TaCanal{e.auth, e.callable});
         modelo->abrirEmpresa = [this](const QString &s) { secciones << s; };
         modelo->iniciar(QStringLiteral("e1"), ana, QStringLiteral("Ana"));
         ASSERT_TRUE(esperarQue([&] { return !modelo->store().cargando() && modelo->store().hayAdmin().has_value(); }));

@@ -2,15 +2,15 @@
 // the first member of a fresh company, claims its administration; he invites Ana by her @; Ana sees
 // the invitation arrive, accepts it from Espacios and is taken into the company, where her
 // Administración pane shows Beto's company as administered and her as a member.
-#include "settings/AjustesAdminPane.h"
-#include "settings/AjustesEspaciosPane.h"
-#include "settings/AjustesFilasEspacios.h"
-#include "settings/AjustesFormulario.h"
+#include "settings/cuenta/AjustesAdminPane.h"
+#include "settings/cuenta/AjustesEspaciosPane.h"
+#include "settings/cuenta/AjustesFilasEspacios.h"
+#include "settings/piezas/AjustesFormulario.h"
 #include "settings/AjustesModelo.h"
 
-#include "gate/AjustesCallable.h"
+#include "gate/TaCallable.h"
 #include "support/ServicioDePrueba.h"
-#include "theme/TaBotonProminente.h"
+#include "theme/controles/TaBotonProminente.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -36,8 +36,8 @@ TEST(AjustesDosSesiones, ElPrimeroReclamaInvitaYLaInvitadaEntra)
     ASSERT_TRUE(e.escribir("empresas/nueva/usuarios/" + b, Value::map({{"nombre", "Beto Gil"}, {"rol", "member"}})));
     ASSERT_TRUE(e.escribir("membresias/" + b, Value::map({{"empresas", Value(db::Array{Value::map({{"id", "nueva"}, {"nombre", "Nueva"}})})}})));
 
-    const AjustesCanal canalBeto{&otra.plataforma->auth(), &otra.plataforma->callable()};
-    AjustesModelo deAna(*e.db, AjustesCanal{e.auth, e.callable});
+    const TaCanal canalBeto{&otra.plataforma->auth(), &otra.plataforma->callable()};
+    AjustesModelo deAna(*e.db, TaCanal{e.auth, e.callable});
     AjustesModelo deBeto(*otra.db, canalBeto);
     QStringList entradas;
     deAna.onCambiarEspacio = [&](const QString &id) {
@@ -77,7 +77,7 @@ TEST(AjustesDosSesiones, ElPrimeroReclamaInvitaYLaInvitadaEntra)
     QTest::mouseClick(fila->unirme(), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return entradas == QStringList{QStringLiteral("nueva")}; }));
     ASSERT_TRUE(esperarQue([&] {
-        for (const AjustesWorkspace &w : deAna.espacios().espacios())
+        for (const TaWorkspace &w : deAna.espacios().espacios())
             if (w.id == QLatin1String("nueva"))
                 return true;
         return false;

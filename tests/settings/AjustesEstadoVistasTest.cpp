@@ -1,11 +1,11 @@
 // The availability status drawn small: what the pill reads for each pair of status and end, that a
 // click on it runs its action, and the status cell's click and context menu (which end each quick
 // apply asks for, and none for "disponible").
-#include "kit/AjustesPastillaEstado.h"
+#include "kit/TaPastillaEstado.h"
 
 #include "support/CapturaPng.h"
 #include "support/RelojFalso.h"
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -59,10 +59,10 @@ TEST(EstadoVigente, SoloCuentaUnEstadoSinTerminar)
 
 TEST(PastillaEstado, LoQueLeeSegunElEstadoYSuFin)
 {
-    const AjustesEstado reunion = ajustesEstadoInfo(QStringLiteral("reunion"));
+    const TaEstado reunion = ajustesEstadoInfo(QStringLiteral("reunion"));
     const QString diez = QLocale().toString(QTime(10, 0), QLocale::ShortFormat);
     const struct {
-        std::optional<AjustesEstado> estado;
+        std::optional<TaEstado> estado;
         std::optional<QDateTime> hasta;
         QString titulo, detalle, ayuda;
     } casos[] = {
@@ -72,13 +72,13 @@ TEST(PastillaEstado, LoQueLeeSegunElEstadoYSuFin)
         {std::nullopt, std::nullopt, "Definir estado", "", "Definir tu estado"},
     };
     for (const auto &c : casos) {
-        AjustesPastillaEstado p(c.estado, c.hasta, {});
+        TaPastillaEstado p(c.estado, c.hasta, {});
         EXPECT_EQ(p.titulo(), c.titulo);
         EXPECT_EQ(p.detalle(), c.detalle);
         EXPECT_EQ(p.toolTip(), c.ayuda);
     }
     // The same pill given new inputs reads them, and grows to hold the end's text.
-    AjustesPastillaEstado p(reunion, std::nullopt, {});
+    TaPastillaEstado p(reunion, std::nullopt, {});
     const int sinFin = p.sizeHint().width();
     p.fijar(reunion, hoyA(10, 0));
     EXPECT_EQ(p.detalle(), "· hasta " + diez);
@@ -93,8 +93,8 @@ TEST(PastillaEstado, UnClicEnLaPastillaPintadaHaceSuAccion)
     int veces = 0;
     QWidget marco;
     auto *fila = new QHBoxLayout(&marco);
-    auto *con = new AjustesPastillaEstado(ajustesEstadoInfo(QStringLiteral("vacaciones")), hoyA(18, 30), [&] { ++veces; });
-    auto *sin = new AjustesPastillaEstado(std::nullopt, std::nullopt, [&] { veces += 10; });
+    auto *con = new TaPastillaEstado(ajustesEstadoInfo(QStringLiteral("vacaciones")), hoyA(18, 30), [&] { ++veces; });
+    auto *sin = new TaPastillaEstado(std::nullopt, std::nullopt, [&] { veces += 10; });
     fila->addWidget(con);
     fila->addWidget(sin);
     marco.show();
@@ -119,7 +119,7 @@ TEST(CeldaEstado, SuMenuAplicaPorUnaHoraOHastaElFinalDelDia)
     RelojFalso reloj(hoyA(23, 30));
     int toques = 0;
     std::vector<std::optional<QDateTime>> pedidos;
-    AjustesCeldaEstado celda(ajustesEstadoInfo(QStringLiteral("reunion")), false, [&] { ++toques; },
+    TaCeldaEstado celda(ajustesEstadoInfo(QStringLiteral("reunion")), false, [&] { ++toques; },
                              [&](std::optional<QDateTime> h) { pedidos.push_back(h); }, nullptr, reloj);
     QMenu menu;
     celda.llenarMenu(menu);
@@ -137,7 +137,7 @@ TEST(CeldaEstado, SuMenuAplicaPorUnaHoraOHastaElFinalDelDia)
     EXPECT_EQ(pedidos.size(), 2u);
 
     // "disponible" gets no quick apply: only the duration.
-    AjustesCeldaEstado libre(ajustesEstadoInfo(QStringLiteral("disponible")), true, [&] { ++toques; }, {}, nullptr, reloj);
+    TaCeldaEstado libre(ajustesEstadoInfo(QStringLiteral("disponible")), true, [&] { ++toques; }, {}, nullptr, reloj);
     QMenu otro;
     libre.llenarMenu(otro);
     EXPECT_EQ(textos(otro), QStringList{"Elegir duración…"});
@@ -148,8 +148,8 @@ TEST(CeldaEstado, UnClicSeleccionaYTodasTienenLaMismaAltura)
     int toques = 0;
     QWidget marco;
     auto *fila = new QHBoxLayout(&marco);
-    auto *corta = new AjustesCeldaEstado(ajustesEstadoInfo(QStringLiteral("pausa")), true, [&] { ++toques; }, {});
-    auto *larga = new AjustesCeldaEstado(ajustesEstadoInfo(QStringLiteral("fuera")), false, [&] { toques += 10; }, {});
+    auto *corta = new TaCeldaEstado(ajustesEstadoInfo(QStringLiteral("pausa")), true, [&] { ++toques; }, {});
+    auto *larga = new TaCeldaEstado(ajustesEstadoInfo(QStringLiteral("fuera")), false, [&] { toques += 10; }, {});
     fila->addWidget(corta);
     fila->addWidget(larga);
     marco.resize(170, 100);

@@ -9,7 +9,7 @@
 
 #include "support/CapturaPng.h"
 #include "support/ServicioDePrueba.h"
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QHBoxLayout>
 #include <QListView>
@@ -38,7 +38,7 @@ struct AjustesEstrecho : ::testing::Test {
         ASSERT_TRUE(e.escribir("empresas/e1", db::Value::map({{"nombre", s("Panadería Sur")}, {"handle", s("panaderia.sur")}})));
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), db::Value::map({{"nombre", s("Ana Ruiz")}})));
         ASSERT_TRUE(e.escribir("usuariosHandles/" + ana.toStdString(), db::Value::map({{"handle", s("ana.ruiz")}})));
-        modelo = std::make_unique<AjustesModelo>(*e.db, AjustesCanal{e.auth, e.callable});
+        modelo = std::make_unique<AjustesModelo>(*e.db, TaCanal{e.auth, e.callable});
         ventana = std::make_unique<QWidget>();
         auto *fila = new QHBoxLayout(ventana.get());
         fila->setContentsMargins(0, 0, 0, 0);

@@ -100,7 +100,7 @@ struct ModeloEnServicio : ::testing::Test {
 
 TEST_F(ModeloEnServicio, IniciarArrancaSoloLoParadoYOtraEmpresaReiniciaTodo)
 {
-    AjustesModelo m(*e.db, AjustesCanal{e.auth, e.callable});
+    AjustesModelo m(*e.db, TaCanal{e.auth, e.callable});
     m.iniciar(QString(), ana, QStringLiteral("Ana"));
     EXPECT_EQ(m.miNombre(), QStringLiteral("Ana"));
     EXPECT_FALSE(m.store().corriendo());

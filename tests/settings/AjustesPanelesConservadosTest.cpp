@@ -3,18 +3,18 @@
 // (a phone linked from the phone, the company renamed, the member's name, a switch flipped on another
 // device, the appearance) is in the frame they show in, and that frame is the one that stays, the
 // same picture a fresh pane paints. Against a real embedded service.
-#include "settings/AjustesAvatar.h"
-#include "settings/AjustesCuentaPane.h"
+#include "settings/piezas/AjustesAvatar.h"
+#include "settings/cuenta/AjustesCuentaPane.h"
 #include "settings/AjustesDetalle.h"
-#include "settings/AjustesFilas.h"
+#include "settings/piezas/AjustesFilas.h"
 #include "settings/AjustesModelo.h"
-#include "settings/AjustesNotifPane.h"
+#include "settings/privacidad/AjustesNotifPane.h"
 
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaInterruptor.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/controles/TaInterruptor.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -43,7 +43,7 @@ struct PanelConservado : ::testing::Test {
         ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}, {"handle", "norte"}})));
         ASSERT_TRUE(escribirPrefs(Value::map({{"sonido", false}})));
         ASSERT_TRUE(e.escribir("membresias/" + ana.toStdString(), Value::map({{"telefonos", Value(db::Array{})}})));
-        modelo = std::make_unique<AjustesModelo>(*e.db, AjustesCanal{e.auth, e.callable});
+        modelo = std::make_unique<AjustesModelo>(*e.db, TaCanal{e.auth, e.callable});
         modelo->iniciar(QStringLiteral("e1"), ana, QStringLiteral("Ana"));
         ASSERT_TRUE(esperarQue([&] { return !modelo->store().cargando() && modelo->store().empresa().nombre == QStringLiteral("Norte"); }));
         ventana = std::make_unique<QWidget>();

@@ -1,21 +1,21 @@
 // The settings columns offscreen against a real embedded service: the sidebar's list, search and
 // copy menu, the detail host's fresh pane per selection, its banner and its account menu.
 #include "settings/AjustesContenido.h"
-#include "settings/AjustesCuentaPane.h"
+#include "settings/cuenta/AjustesCuentaPane.h"
 #include "settings/AjustesDetalle.h"
-#include "settings/AjustesEspaciosPane.h"
-#include "settings/AjustesFilasEspacios.h"
+#include "settings/cuenta/AjustesEspaciosPane.h"
+#include "settings/cuenta/AjustesFilasEspacios.h"
 #include "settings/AjustesModelo.h"
-#include "settings/AjustesFormulario.h"
-#include "settings/AjustesNovedades.h"
+#include "settings/piezas/AjustesFormulario.h"
+#include "settings/aplicacion/AjustesNovedades.h"
 
 #include "kit/TaNoDisponible.h"
-#include "gate/AjustesHojaUnirse.h"
-#include "theme/TaComandosArea.h"
+#include "gate/TaHojaUnirse.h"
+#include "theme/controles/TaComandosArea.h"
 #include "support/CapturaPng.h"
 #include "support/PinturasDe.h"
 #include "support/ServicioDePrueba.h"
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,7 +53,7 @@ struct VistasAjustes : ::testing::Test {
         for (const char *u : {"u1", "u2"})
             ASSERT_TRUE(e.escribir("bloqueos/" + ana.toStdString() + "/personas/" + u,
                                    db::Value::map({{"nombre", s("Alguien Bloqueado")}, {"ts", db::Value(db::Timestamp::fromMillis(5))}})));
-        modelo = std::make_unique<AjustesModelo>(*e.db, AjustesCanal{e.auth, e.callable});
+        modelo = std::make_unique<AjustesModelo>(*e.db, TaCanal{e.auth, e.callable});
         ventana = std::make_unique<QWidget>();
         auto *fila = new QHBoxLayout(ventana.get());
         fila->setContentsMargins(0, 0, 0, 0);
@@ -186,7 +186,7 @@ TEST_F(VistasAjustes, LosComandosDelMenuAbrenLaHojaDeUnirseYBuscan)
     c->buscar();
     EXPECT_TRUE(esperarQue([&] { return contenido->busqueda()->hasFocus(); }, 1000));
     c->nuevo();
-    auto *hoja = contenido->findChild<AjustesHojaUnirse *>();
+    auto *hoja = contenido->findChild<TaHojaUnirse *>();
     ASSERT_NE(hoja, nullptr);
     EXPECT_TRUE(esperarQue([&] { return hoja->isVisible(); }, 1000));
     hoja->close();
@@ -201,7 +201,7 @@ TEST_F(VistasAjustes, LaHojaDeUnirsePasaLaEmpresaEntradaAlCambioDeEspacio)
     modelo->onCambiarEspacio = [&](const QString &id) { pedidas << id; };
     const auto unirse = [&](const QString &texto) {
         contenido->abrirUnirse();
-        auto *hoja = contenido->findChild<AjustesHojaUnirse *>();
+        auto *hoja = contenido->findChild<TaHojaUnirse *>();
         ASSERT_NE(hoja, nullptr);
         ASSERT_TRUE(esperarQue([&] { return hoja->isVisible(); }, 1000));
         auto *campo = hoja->findChild<QLineEdit *>(QStringLiteral("campo"));

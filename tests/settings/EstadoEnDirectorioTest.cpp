@@ -2,24 +2,24 @@
 // directory, each on his own client of one real embedded service: the row's pill and the card's
 // chip with its end, gone again once he removes it; the colleague's crafted write of his status is
 // refused. Captured light and dark.
-#include "settings/AjustesEditorEstado.h"
-#include "settings/AjustesStore.h"
+#include "settings/perfil/AjustesEditorEstado.h"
+#include "settings/tiendas/AjustesStore.h"
 
-#include "company/DirectorioEmpresaStore.h"
+#include "company/comun/DirectorioEmpresaStore.h"
 #include "company/ModeloMiEmpresa.h"
-#include "company/vistas/EmpDetalle.h"
-#include "company/vistas/directorio/DetalleMiembroView.h"
-#include "company/vistas/directorio/EmpDirectorioVista.h"
-#include "company/vistas/directorio/ListaDirectorio.h"
+#include "company/vistas/DetalleEmp.h"
+#include "company/directorio/vistas/DetalleMiembroView.h"
+#include "company/directorio/vistas/DirectorioVistaEmp.h"
+#include "company/directorio/vistas/ListaDirectorio.h"
 #include "gate/PuertaHoja.h"
 #include "gate/TaJornada.h"
-#include "kit/AjustesPastillaEstado.h"
+#include "kit/TaPastillaEstado.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaBotonProminente.h"
-#include "theme/TaPastilla.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/controles/TaBotonProminente.h"
+#include "theme/controles/TaPastilla.h"
 
 #include <QListView>
 #include <QTest>
@@ -62,27 +62,27 @@ TEST_F(EstadoEnDirectorio, EnReunionSeVeEnElDirectorioDeSuCompanera)
 {
     // Ana's directory, on her client.
     ModeloMiEmpresa modelo(*e.db);
-    EmpDetalle router(modelo);
+    DetalleEmp router(modelo);
     router.resize(1000, 640);
     router.show();
     modelo.iniciar("e1", ana, "Ana");
     ASSERT_TRUE(esperarQue([&] { return modelo.directorio().cuantosActivos() == 2; }));
     modelo.setSeccion(SeccionEmpresa::directorio);
-    auto *dir = qobject_cast<EmpDirectorioVista *>(router.modulo());
+    auto *dir = qobject_cast<DirectorioVistaEmp *>(router.modulo());
     ASSERT_TRUE(dir);
     girar(50);
     EXPECT_EQ(DelegadoMiembroDir::textoEstado(*modelo.directorio().por(beto), QDateTime::currentDateTime()), QString());
 
     // Beto, in his Ajustes, on his client: "En reunión" for the duration offered first after the
     // shortest (an hour, or less late in the day: the end never passes the day's).
-    AjustesStore store(*otra.db, AjustesCanal{&otra.plataforma->auth(), &otra.plataforma->callable()});
+    AjustesStore store(*otra.db, TaCanal{&otra.plataforma->auth(), &otra.plataforma->callable()});
     store.nombreIdentidad = [] { return QStringLiteral("Beto Gil"); };
     store.start(QStringLiteral("e1"), beto);
     ASSERT_TRUE(esperarQue([&] { return !store.cargando() && store.perfil().existe; }));
     AjustesEditorEstado editor(store, false);
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
-    AjustesCeldaEstado *reunion = editor.findChild<AjustesCeldaEstado *>(QStringLiteral("celda-reunion"));
+    TaCeldaEstado *reunion = editor.findChild<TaCeldaEstado *>(QStringLiteral("celda-reunion"));
     ASSERT_TRUE(reunion);
     QTest::mouseClick(reunion, Qt::LeftButton, {}, reunion->rect().center());
     ASSERT_TRUE(editor.aplicar()->isEnabled());

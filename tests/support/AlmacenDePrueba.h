@@ -5,7 +5,7 @@
 // "lento.bin" announcing 4,000,000 bytes, sending half and then nothing more, and a 404 for the
 // rest; every request's object name is kept. While it lives the deployment's download prefix
 // points at it and the viewer's cache is a temporary folder. Header-only; GUI thread.
-#include "media/TaCacheVisor.h"
+#include "media/visor/TaCacheVisor.h"
 #include "model/TaMiniatura.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #pragma once
 // The codes a test reads from the mails a service wrote to its development folder. Header-only:
 // the test executables that include it link the service.
-#include "service/Correo.h"
+#include "service/cuentas/Correo.h"
 
 #include <filesystem>
 #include <regex>

@@ -1,7 +1,7 @@
 #pragma once
 // A media player for tests: no backend, driven by hand. Installed with JugadoresDePrueba,
 // which makes every player of the app through it while it lives and keeps them for the test.
-#include "media/TaJugador.h"
+#include "media/reproductores/TaJugador.h"
 
 #include <QList>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // A voice capture for tests, without a microphone: each segment is a real sound file (a tone,
 // AudioDePrueba.h) of the length the test gives, written when the segment closes; the samples are
 // the ones the test pushes. The caller links FFmpeg's libraries and the media area.
-#include "media/MotorGrabacion.h"
+#include "media/voz/MotorGrabacion.h"
 #include "support/AudioDePrueba.h"
 
 #include <QCoroFuture>

@@ -6,10 +6,10 @@
 // test's own: a test signs her in (`entrarAna`), writes its data, starts the models a window runs
 // over (`iniciarModelos`) and shows the window it makes (`mostrarVentana`). For the test binaries
 // that link the app.
-#include "app/MainSplit.h"
-#include "app/TaAreas.h"
-#include "model/AuthModel.h"
-#include "model/WorkspaceModel.h"
+#include "app/ventana/MainSplit.h"
+#include "app/areas/TaAreas.h"
+#include "model/sesion/AuthModel.h"
+#include "model/sesion/WorkspaceModel.h"
 #include "support/EsperaEventos.h"
 #include "support/NubeDePrueba.h"
 #include "support/ServicioDePrueba.h"
@@ -32,10 +32,10 @@ inline std::unique_ptr<MainSplit> taVentanaDePrueba(EntornoServicio &e, AuthMode
 {
     MainSplit::Fabricas f;
     f.adelantarAlAsomar = alAsomar;   // as the app's window: prepared when the pointer comes onto the sidebar
-    f.area = taFabricaAreas(*e.db, &e.plataforma->storage(), e.auth, AjustesCanal{e.auth, e.callable}, &auth, [] {});
+    f.area = taFabricaAreas(*e.db, &e.plataforma->storage(), e.auth, TaCanal{e.auth, e.callable}, &auth, [] {});
     if (adelantadas)
         f.adelantada =
-            taFabricaAreasAdelantadas(*e.db, &e.plataforma->storage(), e.auth, AjustesCanal{e.auth, e.callable}, &auth, [] {});
+            taFabricaAreasAdelantadas(*e.db, &e.plataforma->storage(), e.auth, TaCanal{e.auth, e.callable}, &auth, [] {});
     return std::make_unique<MainSplit>(*e.db, auth, ws, numeros, std::move(f), [] {});
 }
 

@@ -1,8 +1,8 @@
 // GoogleTest main for every area: a QApplication on the offscreen platform
 // (unless the caller chose another), Spanish locale, the app's names, a
 // settings folder of its own, and a watch on what each test leaves behind.
-#include "media/TaPruebaPdf.h"
-#include "service/ProcesoCopias.h"
+#include "media/visor/TaPruebaPdf.h"
+#include "service/almacen/ProcesoCopias.h"
 #include "support/ProcesoPropio.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #pragma once
 // Scoped settings for theme tests: the appearance, the reduce-motion choice,
 // the company colour and the logo's images, each put back when the scope ends.
-#include "theme/TaMarcaEmpresa.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaLogo.h"
-#include "theme/TaMovimiento.h"
+#include "theme/color/TaMarcaEmpresa.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaLogo.h"
+#include "theme/controles/TaMovimiento.h"
 
 #include "support/CapturaPng.h"
 

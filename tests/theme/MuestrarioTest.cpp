@@ -1,13 +1,13 @@
 // A swatch sheet of the theme painted in each appearance, to look at: the
 // palette, company accents and their inks, gradients, cards and the type scale.
-#include "theme/TaMarcaEmpresa.h"
+#include "theme/color/TaMarcaEmpresa.h"
 #include "support/CapturaPng.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaGradiente.h"
-#include "theme/TaLienzo.h"
-#include "theme/TaMemoriaColor.h"
-#include "theme/TaTarjeta.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaGradiente.h"
+#include "theme/color/TaLienzo.h"
+#include "theme/color/TaMemoriaColor.h"
+#include "theme/controles/TaTarjeta.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "theme/TaEstiloApp.h"
 
 #include "support/CapturaPng.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaColor.h"
-#include "theme/TaLienzo.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaLienzo.h"
 
 #include <gtest/gtest.h>
 

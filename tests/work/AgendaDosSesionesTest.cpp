@@ -27,7 +27,7 @@
 #include "model/TaCalendarioTrabajo.h"
 #include "support/CapturaPng.h"
 #include "support/ServicioDePrueba.h"
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "theme/EntornoTema.h"
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QListView>
 #include <QTest>

@@ -9,7 +9,7 @@
 
 #include "support/CapturaPng.h"
 #include "support/RelojFalso.h"
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QtTest/QTest>
 

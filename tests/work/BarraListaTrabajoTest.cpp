@@ -11,7 +11,7 @@
 
 #include "PantallaTrabajo.h"
 #include "support/CapturaPng.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaPintura.h"
 #include "theme/EntornoTema.h"
 
 #include <QCalendarWidget>

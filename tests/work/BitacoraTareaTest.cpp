@@ -13,9 +13,9 @@
 #include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/LineaTiempoActividad.h"
 #include <QFontInfo>
-#include "theme/TaCargandoFila.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaPintura.h"
+#include "theme/listas/TaCargandoFila.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaPintura.h"
 #include "work/detalle/TrabajoDetalle.h"
 #include "work/kit/AdjuntoTrabajo.h"
 #include "work/kit/FilasTrabajo.h"
@@ -25,8 +25,8 @@
 #include "support/CapturaPng.h"
 #include "support/MostradosBajoVisibles.h"
 #include "support/ServicioDePrueba.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaErrorFila.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/listas/TaErrorFila.h"
 
 #include <QLabel>
 #include <QPushButton>

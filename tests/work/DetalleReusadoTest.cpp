@@ -9,8 +9,8 @@
 
 #include "support/MostradosBajoVisibles.h"
 #include "support/RelojFalso.h"
-#include "theme/TaAccesible.h"
-#include "theme/TaPinturaCopiada.h"
+#include "theme/controles/TaAccesible.h"
+#include "theme/color/TaPinturaCopiada.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

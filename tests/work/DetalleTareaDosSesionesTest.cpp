@@ -18,9 +18,9 @@
 #include "support/RelojFalso.h"
 #include "support/ServicioDePrueba.h"
 
-#include "theme/TaApariencia.h"
-#include "theme/TaColor.h"
-#include "theme/TaPastilla.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaColor.h"
+#include "theme/controles/TaPastilla.h"
 
 #include <QCoroTimer>
 #include <QLabel>

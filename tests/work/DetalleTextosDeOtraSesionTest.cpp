@@ -10,7 +10,7 @@
 #include "model/Documentos.h"
 #include "support/CapturaPng.h"
 
-#include "theme/TaEtiquetaTexto.h"
+#include "theme/texto/TaEtiquetaTexto.h"
 
 #include <QLabel>
 #include <QTest>

@@ -18,8 +18,8 @@
 #include "model/Documentos.h"
 #include "support/CapturaPng.h"
 #include "support/ServicioDePrueba.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaPulsacionLarga.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/controles/TaPulsacionLarga.h"
 
 #include <QAbstractButton>
 #include <QApplication>

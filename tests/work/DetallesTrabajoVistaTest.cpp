@@ -21,13 +21,13 @@
 #include "support/EsperaEventos.h"
 
 #include "model/TaCalendarioTrabajo.h"
-#include "theme/TaBotonProminente.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaGraficoBarras.h"
-#include "theme/TaMenuFila.h"
-#include "theme/TaMenuPopover.h"
-#include "theme/TaPulsacionLarga.h"
-#include "theme/TaVacioFila.h"
+#include "theme/controles/TaBotonProminente.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaGraficoBarras.h"
+#include "theme/controles/TaMenuFila.h"
+#include "theme/controles/TaMenuPopover.h"
+#include "theme/controles/TaPulsacionLarga.h"
+#include "theme/listas/TaVacioFila.h"
 
 #include <QCoroTask>
 

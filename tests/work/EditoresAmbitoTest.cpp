@@ -6,11 +6,11 @@
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaPastilla.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaPastilla.h"
 
 #include <QApplication>
 #include <QComboBox>

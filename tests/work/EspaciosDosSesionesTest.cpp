@@ -8,7 +8,7 @@
 #include "work/EspaciosStore.h"
 #include "work/TrabajoModelo.h"
 
-#include "model/Chat.h"
+#include "model/chats/Chat.h"
 #include "model/Documentos.h"
 #include "support/ServicioDePrueba.h"
 

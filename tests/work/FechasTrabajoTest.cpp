@@ -1,7 +1,7 @@
 // The work area's day key, due labels, initials, state colours, catalogues and names.
 #include "work/FechasTrabajo.h"
 
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 #include "support/RelojFalso.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "support/CapturaPng.h"
 
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QDir>
 #include <QPainter>

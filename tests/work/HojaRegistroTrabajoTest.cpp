@@ -7,7 +7,7 @@
 #include "work/kit/AdjuntoTrabajo.h"
 
 #include "EntornoTareas.h"
-#include "media/TaCacheImagenes.h"
+#include "media/imagenes/TaCacheImagenes.h"
 #include "model/TaMiniatura.h"
 #include "support/CapturaPng.h"
 

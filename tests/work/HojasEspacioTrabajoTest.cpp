@@ -8,13 +8,13 @@
 #include "work/agenda/ReglasAgenda.h"
 #include "work/kit/PieHojaTrabajo.h"
 
-#include "media/TaCacheImagenes.h"
-#include "model/FuncionesComunes.h"
+#include "media/imagenes/TaCacheImagenes.h"
+#include "model/chats/FuncionesComunes.h"
 #include "model/TaCalendarioTrabajo.h"
 #include "support/CapturaPng.h"
-#include "theme/TaInterruptor.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaAvatarCirculo.h"
+#include "theme/controles/TaInterruptor.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/controles/TaAvatarCirculo.h"
 #include "theme/EntornoTema.h"
 
 #include <QApplication>

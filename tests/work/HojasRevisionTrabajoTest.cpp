@@ -11,7 +11,7 @@
 
 #include "support/CapturaPng.h"
 #include "theme/EntornoTema.h"
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QApplication>
 #include <QListView>

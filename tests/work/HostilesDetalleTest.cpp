@@ -67,7 +67,7 @@ struct HostilesDetalle : DosPersonasTrabajo {
     }
 
     // Beto's documents as a store may still hold them from before the service bounded the work
-    // area's records (it refuses them from a member now: tests/service/ReglasTrabajoTest.cpp),
+    // area's records (it refuses them from a member now: tests/service/reglas/ReglasTrabajoTest.cpp),
     // written as the service itself.
     bool guardadoDeBeto(std::vector<std::pair<std::string, db::Value>> docs)
     {

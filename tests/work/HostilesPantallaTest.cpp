@@ -9,7 +9,7 @@
 #include "PantallaTrabajo.h"
 #include "support/CapturaPng.h"
 
-#include "theme/TaGraficoBarras.h"
+#include "theme/color/TaGraficoBarras.h"
 
 #include "model/Documentos.h"
 

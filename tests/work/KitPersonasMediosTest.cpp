@@ -3,7 +3,7 @@
 // and its lock, fields and first focus, the format bar, attachment rows, the voice note on a
 // test player, the place card); captures in light and dark.
 #include "work/FechasTrabajo.h"
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 #include "work/detalle/ResumenTareaVista.h"
 #include "work/kit/AdjuntoTrabajo.h"
 #include "work/kit/FilasTrabajo.h"
@@ -18,14 +18,14 @@
 #include "work/kit/TarjetasTrabajo.h"
 
 #include "kit/SelectorGente.h"
-#include "media/TaArchivoVoz.h"
-#include "media/TaReproductores.h"
+#include "media/voz/TaArchivoVoz.h"
+#include "media/reproductores/TaReproductores.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/JugadorDePrueba.h"
 #include "theme/EntornoTema.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaLienzo.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaLienzo.h"
 
 #include <QApplication>
 #include <QClipboard>

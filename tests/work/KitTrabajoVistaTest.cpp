@@ -11,12 +11,12 @@
 
 #include "support/CapturaPng.h"
 
-#include "media/TaCacheImagenes.h"
-#include "media/TaTuberiaImagen.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaMovimiento.h"
-#include "theme/TaPastilla.h"
+#include "media/imagenes/TaCacheImagenes.h"
+#include "media/imagenes/TaTuberiaImagen.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/controles/TaMovimiento.h"
+#include "theme/controles/TaPastilla.h"
 #include "theme/EntornoTema.h"
 
 #include <QApplication>

@@ -10,8 +10,8 @@
 
 #include "work/kit/VaciosTrabajo.h"
 
-#include "media/TaCacheImagenes.h"
-#include "theme/TaColor.h"
+#include "media/imagenes/TaCacheImagenes.h"
+#include "theme/color/TaColor.h"
 
 #include <QDrag>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "platform/mapas/TaCadenaGeo.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
-#include "theme/TaLienzo.h"
+#include "theme/color/TaLienzo.h"
 
 #include <gtest/gtest.h>
 

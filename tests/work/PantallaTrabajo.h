@@ -8,7 +8,7 @@
 #include "EntornoTareas.h"
 
 #include "support/EsperaEventos.h"
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QAbstractButton>
 #include <QApplication>

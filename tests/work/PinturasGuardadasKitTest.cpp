@@ -6,9 +6,9 @@
 #include "work/kit/PersonasTrabajo.h"
 #include "work/kit/ProgresoTrabajo.h"
 
-#include "media/TaCacheImagenes.h"
+#include "media/imagenes/TaCacheImagenes.h"
 #include "theme/EntornoTema.h"
-#include "theme/TaPinturaCopiada.h"
+#include "theme/color/TaPinturaCopiada.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "work/pantalla/TiraDias.h"
 
 #include "model/Documentos.h"
-#include "theme/TaEstilo.h"
+#include "theme/texto/TaEstilo.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

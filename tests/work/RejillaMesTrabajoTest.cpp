@@ -12,8 +12,8 @@
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "theme/EntornoTema.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaMovimiento.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/controles/TaMovimiento.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -16,9 +16,9 @@
 #include "PantallaTrabajo.h"
 #include "support/CapturaPng.h"
 
-#include "theme/TaGraficoBarras.h"
-#include "theme/TaPastilla.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaGraficoBarras.h"
+#include "theme/controles/TaPastilla.h"
+#include "theme/color/TaPintura.h"
 
 #include <QClipboard>
 #include <QFileDialog>

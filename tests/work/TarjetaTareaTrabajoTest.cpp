@@ -6,7 +6,7 @@
 #include "PantallaTrabajo.h"
 #include "support/CapturaPng.h"
 
-#include "theme/TaDeslizarAcciones.h"
+#include "theme/listas/TaDeslizarAcciones.h"
 
 #include <QMenu>
 

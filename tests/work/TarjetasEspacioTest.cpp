@@ -19,8 +19,8 @@
 #include "model/Documentos.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaDeslizarAcciones.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/listas/TaDeslizarAcciones.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 // once and laid out once per width; the keyboard and the context menu copy what is selected.
 #include "work/kit/TextoSeleccionable.h"
 
-#include "theme/TaEstilo.h"
-#include "theme/TaPinturaCopiada.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaPinturaCopiada.h"
 
 #include <QAccessible>
 #include <QApplication>

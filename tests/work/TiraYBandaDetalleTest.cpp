@@ -9,10 +9,10 @@
 #include "support/PiscinaDeHilos.h"
 #include "support/ProcesoPropio.h"
 #include "theme/EntornoTema.h"
-#include "theme/TaCopiaDirecta.h"
-#include "theme/TaColor.h"
-#include "theme/TaIconos.h"
-#include "theme/TaPinturaCopiada.h"
+#include "theme/color/TaCopiaDirecta.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaPinturaCopiada.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "PantallaTrabajo.h"
 #include "support/CapturaPng.h"
 
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -22,7 +22,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QWheelEvent>
-#include "theme/TaComandosArea.h"
+#include "theme/controles/TaComandosArea.h"
 #include "work/FechasTrabajo.h"
 #include "theme/EntornoTema.h"
 #include <QMessageBox>

@@ -5,12 +5,12 @@
 #include "work/kit/VaciosTrabajo.h"
 
 #include "kit/TaMenuCompartir.h"
-#include "media/TaArchivoCompartido.h"
+#include "media/visor/TaArchivoCompartido.h"
 
 #include "EntornoTareas.h"
 #include "support/CapturaPng.h"
 
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QClipboard>
 #include <QMenu>

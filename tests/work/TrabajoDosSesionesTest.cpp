@@ -15,7 +15,7 @@
 #include "support/CapturaPng.h"
 #include "support/ServicioDePrueba.h"
 
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include <QListView>
 #include <QMimeData>

@@ -4,15 +4,15 @@
 // the model started included), never the placeholder rows. Another company made active before
 // that show: nothing of what was fetched for the last one shows. Let go unseen, the pointer coming
 // onto the sidebar makes it again before the click.
-#include "app/MainSplit.h"
-#include "app/TaAreaTrabajo.h"
-#include "app/SidebarView.h"
-#include "app/TaAreas.h"
+#include "app/ventana/MainSplit.h"
+#include "app/areas/TaAreaTrabajo.h"
+#include "app/ventana/SidebarView.h"
+#include "app/areas/TaAreas.h"
 #include "chat/ChatsColumna.h"
 #include "chat/TaComandos.h"
-#include "model/AuthModel.h"
+#include "model/sesion/AuthModel.h"
 #include "model/Documentos.h"
-#include "model/WorkspaceModel.h"
+#include "model/sesion/WorkspaceModel.h"
 #include "support/NubeDePrueba.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
@@ -26,8 +26,8 @@
 #include "work/pantalla/PanelTareasTrabajo.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
 #include "work/pantalla/TrabajoContenido.h"
-#include "theme/TaFuentesRetenidas.h"
-#include "theme/TaPintura.h"
+#include "theme/texto/TaFuentesRetenidas.h"
+#include "theme/color/TaPintura.h"
 #include "model/TaCalendarioTrabajo.h"
 
 #include <algorithm>

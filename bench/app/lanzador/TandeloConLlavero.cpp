@@ -7,18 +7,18 @@
 //
 // The file has one item per line, "<account>\t<base64 of the value>"; it is read at start and
 // written back at the end (a renewed token replaces the one read).
-#include "app/ConexionServicio.h"
-#include "app/RootView.h"
-#include "app/TaEnlacesLocales.h"
-#include "app/TaInsignia.h"
-#include "app/TaLlavero.h"
-#include "app/TaMedidorArranque.h"
+#include "app/arranque/ConexionServicio.h"
+#include "app/ventana/RootView.h"
+#include "app/arranque/TaEnlacesLocales.h"
+#include "app/avisos/TaInsignia.h"
+#include "app/acceso/TaLlavero.h"
+#include "app/arranque/TaMedidorArranque.h"
 #include "app/TandeloApp.h"
-#include "app/VentanaPrincipal.h"
+#include "app/ventana/VentanaPrincipal.h"
 #include "gate/PuertaModel.h"
-#include "media/TaPruebaPdf.h"
+#include "media/visor/TaPruebaPdf.h"
 #include "model/TaMedicion.h"
-#include "service/ProcesoCopias.h"
+#include "service/almacen/ProcesoCopias.h"
 
 #include <QApplication>
 #include <QFile>

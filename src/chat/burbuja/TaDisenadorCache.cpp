@@ -8,14 +8,14 @@
 #include "chat/TaMemoTextoRico.h"
 #include "chat/burbuja/TaMenuBurbuja.h"
 #include "chat/hojas/PiezaCierreTarjeta.h"
-#include "media/TaFiltroURL.h"
-#include "model/FechasChat.h"
-#include "model/FuncionesComunes.h"
-#include "theme/TaColor.h"
-#include "theme/TaGrafemas.h"
-#include "theme/TaMemoriaColor.h"
-#include "theme/TaMotorFormato.h"
-#include "theme/TaPintura.h"
+#include "media/visor/TaFiltroURL.h"
+#include "model/chats/FechasChat.h"
+#include "model/chats/FuncionesComunes.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaGrafemas.h"
+#include "theme/color/TaMemoriaColor.h"
+#include "theme/texto/TaMotorFormato.h"
+#include "theme/color/TaPintura.h"
 
 #include <QBrush>
 #include <QSet>

@@ -13,11 +13,11 @@
 // only: text layout needs the application's fonts.
 #include "chat/TaPintorMensajes.h"
 #include "chat/burbuja/TaRefMensaje.h"
-#include "media/TaBloquesMedia.h"
+#include "media/imagenes/TaBloquesMedia.h"
 #include "chat/hojas/FilaTranscribir.h"
-#include "model/TaRecibo.h"
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaTextoDispuesto.h"
+#include "model/mensajes/TaRecibo.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/texto/TaTextoDispuesto.h"
 
 #include <QBrush>
 #include <QColor>

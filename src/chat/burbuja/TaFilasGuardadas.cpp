@@ -1,6 +1,6 @@
 #include "chat/burbuja/TaFilasGuardadas.h"
 
-#include "theme/TaCopiaDirecta.h"
+#include "theme/color/TaCopiaDirecta.h"
 
 #include <QPaintEngine>
 

@@ -4,14 +4,14 @@
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/MensajesModelo.h"
-#include "media/TaPintorImagenes.h"
-#include "media/TaDecodificacion.h"
-#include "media/TaOndaVoz.h"
-#include "media/TaReproductores.h"
-#include "media/TaVisorArchivos.h"
-#include "theme/TaHoja.h"
-#include "theme/TaPastilla.h"
-#include "theme/TaPintura.h"
+#include "media/imagenes/TaPintorImagenes.h"
+#include "media/imagenes/TaDecodificacion.h"
+#include "media/voz/TaOndaVoz.h"
+#include "media/reproductores/TaReproductores.h"
+#include "media/visor/TaVisorArchivos.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/controles/TaPastilla.h"
+#include "theme/color/TaPintura.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -6,9 +6,9 @@
 // The layout (TaPiezasBurbuja::media) places the views; TaBloquesMedia paints pictures, albums,
 // videos, voice notes, files and places. GUI thread only.
 #include "chat/burbuja/TaDisenoBurbuja.h"
-#include "media/TaBloquesMedia.h"
-#include "model/Mensaje.h"
-#include "theme/TaColor.h"
+#include "media/imagenes/TaBloquesMedia.h"
+#include "model/mensajes/Mensaje.h"
+#include "theme/color/TaColor.h"
 
 #include <QHash>
 #include <QImage>

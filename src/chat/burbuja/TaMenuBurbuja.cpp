@@ -1,8 +1,8 @@
 #include "chat/burbuja/TaMenuBurbuja.h"
 
-#include "model/TaIdentidad.h"
-#include "theme/TaIconos.h"
-#include "theme/TaPintura.h"
+#include "model/personas/TaIdentidad.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaPintura.h"
 
 #include <QHBoxLayout>
 #include <QMenu>

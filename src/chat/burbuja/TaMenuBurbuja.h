@@ -8,8 +8,8 @@
 // not offered is left out; one the permission matrix refuses stays, disabled, with the reason as
 // its tip (griseaRefusadas). Converting into a record also passes the permission gate
 // (bloqueoDeConversion) before its sheet opens. GUI thread only.
-#include "model/Mensaje.h"
-#include "model/Registros.h"
+#include "model/mensajes/Mensaje.h"
+#include "model/chats/Registros.h"
 #include "permissions/TaBloqueo.h"
 #include "permissions/TaGestoCatalogo.h"
 #include "permissions/TaPermiso.h"

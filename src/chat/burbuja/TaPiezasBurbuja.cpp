@@ -5,10 +5,10 @@
 
 #include "chat/hojas/EncuestaModelo.h"
 
-#include "model/FuncionesComunes.h"
-#include "theme/TaMotorFormato.h"
-#include "theme/TaPintura.h"
-#include "theme/TaTextoDispuesto.h"
+#include "model/chats/FuncionesComunes.h"
+#include "theme/texto/TaMotorFormato.h"
+#include "theme/color/TaPintura.h"
+#include "theme/texto/TaTextoDispuesto.h"
 #include "work/FechasTrabajo.h"
 
 #include <QLocale>

@@ -4,8 +4,8 @@
 // (pills, quotes, cards, polls, media placeholders, linked messages). Used by TaDisenador only.
 // GUI thread only.
 #include "chat/burbuja/TaDisenoBurbuja.h"
-#include "theme/TaColor.h"
-#include "theme/TaMemoTextos.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaMemoTextos.h"
 
 #include <QFont>
 #include <QPainterPath>

@@ -3,8 +3,8 @@
 // TaBloquesMedia from a `media` trace. Used by TaDisenador only. GUI thread only.
 #include "chat/burbuja/TaMediaBurbuja.h"
 #include "chat/burbuja/TaPiezasBurbuja.h"
-#include "media/TaDecodificacion.h"
-#include "theme/TaPintura.h"
+#include "media/imagenes/TaDecodificacion.h"
+#include "theme/color/TaPintura.h"
 
 #include <algorithm>
 

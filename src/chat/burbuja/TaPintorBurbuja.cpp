@@ -4,10 +4,10 @@
 #include "chat/TaMemoTextoRico.h"
 #include "chat/burbuja/TaMediaBurbuja.h"
 #include "chat/burbuja/TaPiezasBurbuja.h"
-#include "media/TaPintorImagenes.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaMemoTextos.h"
-#include "theme/TaPintura.h"
+#include "media/imagenes/TaPintorImagenes.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/texto/TaMemoTextos.h"
+#include "theme/color/TaPintura.h"
 
 #include <QPainter>
 #include <QStyle>

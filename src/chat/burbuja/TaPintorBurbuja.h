@@ -14,7 +14,7 @@
 #include "chat/TaPintorMensajes.h"
 #include "chat/burbuja/TaDisenoBurbuja.h"
 #include "chat/burbuja/TaFilasGuardadas.h"
-#include "media/TaPintorImagenes.h"
+#include "media/imagenes/TaPintorImagenes.h"
 
 #include <QHash>
 #include <QImage>

@@ -3,10 +3,10 @@
 #include "chat/TaMemoTextoRico.h"
 #include "chat/burbuja/TaMediaBurbuja.h"
 #include "chat/burbuja/TaPiezasBurbuja.h"
-#include "media/TaPintorImagenes.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaCopiaDirecta.h"
-#include "theme/TaPintura.h"
+#include "media/imagenes/TaPintorImagenes.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaCopiaDirecta.h"
+#include "theme/color/TaPintura.h"
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionViewItem>

@@ -12,16 +12,16 @@
 #include "chat/hojas/HojasAcciones.h"
 #include "chat/hojas/RegistrosChat.h"
 #include "chat/hojas/TaTranscripciones.h"
-#include "model/CarpetasStore.h"
-#include "model/ChatStore.h"
-#include "model/ProgramadosStore.h"
+#include "model/chats/CarpetasStore.h"
+#include "model/chats/ChatStore.h"
+#include "model/chats/ProgramadosStore.h"
 
-#include "model/BloqueosStore.h"
-#include "model/DirectorioStore.h"
-#include "model/MessageStore.h"
+#include "model/personas/BloqueosStore.h"
+#include "model/personas/DirectorioStore.h"
+#include "model/mensajes/MessageStore.h"
 #include "permissions/TaAutorizacion.h"
 #include "permissions/TaReglasPermisos.h"
-#include "theme/TaHoja.h"
+#include "theme/controles/TaHoja.h"
 
 #include <QApplication>
 #include <QClipboard>

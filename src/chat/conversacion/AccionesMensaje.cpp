@@ -1,7 +1,7 @@
 #include "chat/conversacion/AccionesMensaje.h"
 
-#include "model/MessageStore.h"
-#include "theme/TaHoja.h"
+#include "model/mensajes/MessageStore.h"
+#include "theme/controles/TaHoja.h"
 
 #include <QApplication>
 #include <QClipboard>

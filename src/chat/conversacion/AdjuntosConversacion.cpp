@@ -5,7 +5,7 @@
 #include "chat/conversacion/HojaChat.h"
 
 #include "permissions/TaAutorizacion.h"
-#include "theme/TaIconos.h"
+#include "theme/color/TaIconos.h"
 
 #include <QMenu>
 #include <QPushButton>

@@ -1,17 +1,17 @@
 #include "chat/conversacion/BarraGrabacionVoz.h"
 
-#include "media/TaAvisoAperturaBloqueada.h"
+#include "media/visor/TaAvisoAperturaBloqueada.h"
 
 #include <QMessageBox>
 
 #include "chat/TaBotonEnviar.h"
-#include "media/TaGrabacionVoz.h"
+#include "media/voz/TaGrabacionVoz.h"
 #include "permissions/TaAutorizacion.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaBotonRelleno.h"
-#include "theme/TaColor.h"
-#include "theme/TaMovimiento.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/controles/TaBotonRelleno.h"
+#include "theme/color/TaColor.h"
+#include "theme/controles/TaMovimiento.h"
+#include "theme/color/TaPintura.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 // guidance, "Preparando el micrófono…", or the countdown to the 5-minute maximum in orange).
 // It reads a TaGrabadorVoz and asks it to pause and to play back; discarding and sending go to the
 // owner.
-#include "media/TaGrabacionVoz.h"
+#include "media/voz/TaGrabacionVoz.h"
 
 #include <QList>
 #include <QPointer>

@@ -17,8 +17,8 @@
 // it was started for, is gone. GUI thread only; nothing here waits on the service.
 #include "chat/burbuja/TaMenuBurbuja.h"
 #include "chat/conversacion/FilasConversacion.h"
-#include "model/Chat.h"
-#include "model/Mensaje.h"
+#include "model/chats/Chat.h"
+#include "model/mensajes/Mensaje.h"
 #include "platform/base/Reloj.h"
 
 #include <QAbstractButton>

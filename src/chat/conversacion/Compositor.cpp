@@ -1,11 +1,11 @@
 #include "chat/conversacion/Compositor.h"
 
 #include "chat/TaBotonEnviar.h"
-#include "model/TaIdentidad.h"
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaColor.h"
-#include "theme/TaIconos.h"
-#include "theme/TaPintura.h"
+#include "model/personas/TaIdentidad.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaPintura.h"
 
 #include <QCollator>
 #include <QHBoxLayout>

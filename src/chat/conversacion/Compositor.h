@@ -9,9 +9,9 @@
 // Up and Down choose a chip, Tab or Return complete the chosen one (Tab the first when none is
 // chosen) and Escape hides the strip until the next change of the text. The composer keeps no
 // conversation state: the view owns the quote, the draft and the sending. GUI thread only.
-#include "model/Chat.h"
-#include "model/Mensaje.h"
-#include "model/Persona.h"
+#include "model/chats/Chat.h"
+#include "model/mensajes/Mensaje.h"
+#include "model/personas/Persona.h"
 
 #include <QAbstractListModel>
 #include <QHash>

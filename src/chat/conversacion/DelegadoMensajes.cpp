@@ -2,10 +2,10 @@
 
 #include "chat/conversacion/MensajesModelo.h"
 
-#include "theme/TaColor.h"
-#include "theme/TaFocoSinRepintar.h"
-#include "theme/TaIconos.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaColor.h"
+#include "theme/listas/TaFocoSinRepintar.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaPintura.h"
 
 #include <QListView>
 #include <QPainter>

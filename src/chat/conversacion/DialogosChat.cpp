@@ -1,11 +1,11 @@
 // The conversation's reminder dialog and the personal reminder it writes.
 #include "chat/conversacion/ChatDetailView.h"
-#include "model/DirectorioStore.h"
-#include "model/Registros.h"
+#include "model/personas/DirectorioStore.h"
+#include "model/chats/Registros.h"
 #include "model/RutasModelo.h"
 #include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
-#include "theme/TaHoja.h"
+#include "theme/controles/TaHoja.h"
 
 #include <QMessageBox>
 #include <QPushButton>

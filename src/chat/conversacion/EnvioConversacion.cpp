@@ -6,9 +6,9 @@
 #include "chat/BorradoresStore.h"
 #include "chat/conversacion/Compositor.h"
 #include "chat/conversacion/SubidasConversacion.h"
-#include "model/ChatStore.h"
-#include "model/DirectorioStore.h"
-#include "model/MessageStore.h"
+#include "model/chats/ChatStore.h"
+#include "model/personas/DirectorioStore.h"
+#include "model/mensajes/MessageStore.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "chat/conversacion/FilasConversacion.h"
 #include "platform/base/ZonaLocal.h"
 
-#include "model/FechasChat.h"
-#include "model/TaIdentidad.h"
+#include "model/chats/FechasChat.h"
+#include "model/personas/TaIdentidad.h"
 
 bool mismoDia(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
 {

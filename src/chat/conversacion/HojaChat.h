@@ -6,8 +6,8 @@
 // goes away. A case without a constructor cannot be opened, so the entries that would open it
 // (options menu, information panel) are left out. GUI thread only.
 #include "chat/TiposChat.h"
-#include "model/Mensaje.h"
-#include "model/Registros.h"
+#include "model/mensajes/Mensaje.h"
+#include "model/chats/Registros.h"
 
 #include <QDialog>
 #include <QHash>

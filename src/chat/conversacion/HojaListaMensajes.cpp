@@ -2,15 +2,15 @@
 
 #include "kit/TaNoDisponible.h"
 
-#include "model/FuncionesComunes.h"
-#include "model/MessageStore.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaPintura.h"
-#include "theme/TaHoja.h"
-#include "theme/TaIconos.h"
+#include "model/chats/FuncionesComunes.h"
+#include "model/mensajes/MessageStore.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaPintura.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaIconos.h"
 
 #include <QApplication>
 #include <QClipboard>

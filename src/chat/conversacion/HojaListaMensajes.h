@@ -6,7 +6,7 @@
 // sheet open; the optional remove action ("Quitar de fijados"…) acts on the selected message and
 // the sheet stays open. The list is read again from its source whenever `releer()` runs (the
 // conversation's message store changed). GUI thread only.
-#include "model/Mensaje.h"
+#include "model/mensajes/Mensaje.h"
 
 #include <QDialog>
 

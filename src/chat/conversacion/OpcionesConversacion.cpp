@@ -4,14 +4,14 @@
 
 #include "chat/HojaFondoChat.h"
 #include "chat/conversacion/HojaChat.h"
-#include "model/BloqueosStore.h"
-#include "model/CarpetasStore.h"
-#include "model/ChatStore.h"
-#include "model/DirectorioStore.h"
-#include "model/MessageStore.h"
-#include "model/ProgramadosStore.h"
+#include "model/personas/BloqueosStore.h"
+#include "model/chats/CarpetasStore.h"
+#include "model/chats/ChatStore.h"
+#include "model/personas/DirectorioStore.h"
+#include "model/mensajes/MessageStore.h"
+#include "model/chats/ProgramadosStore.h"
 #include "permissions/TaAutorizacion.h"
-#include "theme/TaHoja.h"
+#include "theme/controles/TaHoja.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -11,7 +11,7 @@
 // the blocking confirmation. Counts are read from the conversation's stores at each refresh and
 // cover only the messages loaded. GUI thread only.
 #include "chat/TiposChat.h"
-#include "model/Chat.h"
+#include "model/chats/Chat.h"
 
 #include <QMessageBox>
 #include <QPointer>

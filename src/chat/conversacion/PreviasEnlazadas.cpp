@@ -1,9 +1,9 @@
 #include "chat/conversacion/PreviasEnlazadas.h"
 
-#include "model/Chat.h"
-#include "model/MessageStore.h"
+#include "model/chats/Chat.h"
+#include "model/mensajes/MessageStore.h"
 #include "platform/cliente/Database.h"
-#include "theme/TaMotorFormato.h"
+#include "theme/texto/TaMotorFormato.h"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 // account and process; a chat that cannot be read is kept only until the next opening, which reads
 // it again (its card keeps the no-access texts meanwhile). GUI thread only.
 #include "chat/burbuja/TaRefMensaje.h"
-#include "model/Mensaje.h"
+#include "model/mensajes/Mensaje.h"
 
 #include <QObject>
 #include <QSet>

@@ -14,7 +14,7 @@
 #include "chat/info/HojaUbicacionesChat.h"
 #include "chat/hilos/ListasHilos.h"
 #include "chat/hojas/HojasRegistro.h"
-#include "model/MessageStore.h"
+#include "model/mensajes/MessageStore.h"
 
 #include <QPlainTextEdit>
 

@@ -4,10 +4,10 @@
 
 #include "chat/conversacion/ChatDetailView.h"
 #include "chat/conversacion/DelegadoMensajes.h"
-#include "model/MessageStore.h"
-#include "theme/TaColor.h"
-#include "theme/TaIconos.h"
-#include "theme/TaPintura.h"
+#include "model/mensajes/MessageStore.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaPintura.h"
 
 #include <QApplication>
 #include <QClipboard>

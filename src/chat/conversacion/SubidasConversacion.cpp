@@ -5,11 +5,11 @@
 #include "chat/conversacion/FilasConversacion.h"
 #include "chat/conversacion/MensajesModelo.h"
 #include "chat/conversacion/BarraGrabacionVoz.h"
-#include "media/TaAlmacenamiento.h"
-#include "media/TaGrabacionVoz.h"
-#include "media/TaSubidaMedios.h"
+#include "media/subidas/TaAlmacenamiento.h"
+#include "media/voz/TaGrabacionVoz.h"
+#include "media/subidas/TaSubidaMedios.h"
 #include "chat/conversacion/DelegadoMensajes.h"
-#include "model/Chat.h"
+#include "model/chats/Chat.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 // an upload row offers what may be done with it: cancel while it waits or uploads, retry or
 // discard once it failed. GUI thread only; nothing here waits.
 #include "chat/conversacion/BarraGrabacionVoz.h"
-#include "media/TaGrabacionVoz.h"
+#include "media/voz/TaGrabacionVoz.h"
 
 #include <QMessageBox>
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "chat/conversacion/TaPintorSencillo.h"
-#include "model/FechasChat.h"
+#include "model/chats/FechasChat.h"
 
-#include "theme/TaColor.h"
-#include "theme/TaMotorFormato.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaMotorFormato.h"
+#include "theme/color/TaPintura.h"
 
 #include <QFontMetrics>
 #include <QPainter>

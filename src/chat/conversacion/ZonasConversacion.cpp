@@ -9,9 +9,9 @@
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/MensajesModelo.h"
 #include "chat/voz/FilaResumenVoz.h"
-#include "media/TaAvisoAperturaBloqueada.h"
-#include "model/MessageStore.h"
-#include "theme/TaIconos.h"
+#include "media/visor/TaAvisoAperturaBloqueada.h"
+#include "model/mensajes/MessageStore.h"
+#include "theme/color/TaIconos.h"
 
 #include <QContextMenuEvent>
 #include <QListView>

@@ -1,13 +1,13 @@
 #include "chat/hilos/FilaHilo.h"
 
 #include "chat/hilos/ReglasHilos.h"
-#include "media/TaCacheImagenes.h"
-#include "model/DirectorioStore.h"
-#include "model/FechasChat.h"
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaColor.h"
-#include "theme/TaMarcaEmpresa.h"
-#include "theme/TaPintura.h"
+#include "media/imagenes/TaCacheImagenes.h"
+#include "model/personas/DirectorioStore.h"
+#include "model/chats/FechasChat.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaMarcaEmpresa.h"
+#include "theme/color/TaPintura.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

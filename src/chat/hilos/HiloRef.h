@@ -1,6 +1,6 @@
 #pragma once
 // A reference to one thread: its parent message and the chat it stands in.
-#include "model/Mensaje.h"
+#include "model/mensajes/Mensaje.h"
 
 #include <QString>
 

@@ -25,8 +25,8 @@
 #include "chat/hilos/HiloRef.h"
 #include "chat/burbuja/TaMenuBurbuja.h"
 #include "chat/conversacion/FilasConversacion.h"
-#include "model/Chat.h"
-#include "model/Mensaje.h"
+#include "model/chats/Chat.h"
+#include "model/mensajes/Mensaje.h"
 #include "platform/cliente/ListenerRegistration.h"
 
 #include <QDialog>

@@ -15,7 +15,7 @@
 // in tasks guarded by the view.
 #include "chat/hilos/HiloRef.h"
 #include "chat/hilos/HiloSheet.h"
-#include "model/HilosStore.h"
+#include "model/chats/HilosStore.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "chat/hilos/ReglasHilos.h"
 
-#include "model/TaIdentidad.h"
-#include "theme/TaMotorFormato.h"
+#include "model/personas/TaIdentidad.h"
+#include "theme/texto/TaMotorFormato.h"
 
 namespace ReglasHilos {
 

@@ -11,9 +11,9 @@
 //    else the chat's title.
 // Lower-casing folds case only: accents are compared as they are. Pure functions.
 #include "chat/hilos/HiloRef.h"
-#include "model/Chat.h"
-#include "model/HilosStore.h"
-#include "model/Mensaje.h"
+#include "model/chats/Chat.h"
+#include "model/chats/HilosStore.h"
+#include "model/mensajes/Mensaje.h"
 
 #include <QList>
 #include <QString>

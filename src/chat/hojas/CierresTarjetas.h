@@ -7,7 +7,7 @@
 // click on the row's "cerrarRegistro" zone opens the close sheet (HojasAcciones
 // "cerrarRegistro"). GUI thread only.
 #include "chat/burbuja/TaDisenoBurbuja.h"
-#include "model/Mensaje.h"
+#include "model/mensajes/Mensaje.h"
 
 #include <QHash>
 #include <QObject>

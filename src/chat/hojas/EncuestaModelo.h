@@ -3,7 +3,7 @@
 // option its votes, its share of all votes, whether it is the user's, its mark and what a click
 // does; and the total line. Votes go through MessageStore::votar, which withdraws the user's vote
 // when it is for the same option. Pure.
-#include "model/Mensaje.h"
+#include "model/mensajes/Mensaje.h"
 
 struct EncuestaModelo {
     struct Opcion {

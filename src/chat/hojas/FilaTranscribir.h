@@ -2,7 +2,7 @@
 // The row under a voice note that offers its transcription, as a pure model (its state and
 // controls); built from the shared TaTranscripciones, drawn by the bubble under the bubble
 // (TaEstadoFila::transcribir). Pure.
-#include "model/Mensaje.h"
+#include "model/mensajes/Mensaje.h"
 
 #include <QList>
 #include <QString>

@@ -7,7 +7,7 @@
 // `puedeTranscribir`), cancel, or copy the rescued text to the clipboard and forget the failure.
 // GUI thread only.
 #include "chat/burbuja/TaDisenoBurbuja.h"
-#include "model/Mensaje.h"
+#include "model/mensajes/Mensaje.h"
 
 #include <QHash>
 #include <QObject>

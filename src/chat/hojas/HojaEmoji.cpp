@@ -1,10 +1,10 @@
 #include "chat/hojas/HojaEmoji.h"
 
-#include "theme/TaApariencia.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
-#include "theme/TaIconos.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaIconos.h"
 
 #include <QHelpEvent>
 #include <QLabel>

@@ -2,13 +2,13 @@
 
 #include "kit/SelectorGente.h"
 
-#include "media/TaCacheImagenes.h"
-#include "model/DirectorioStore.h"
-#include "model/FechasChat.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
-#include "theme/TaIconos.h"
+#include "media/imagenes/TaCacheImagenes.h"
+#include "model/personas/DirectorioStore.h"
+#include "model/chats/FechasChat.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaIconos.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -6,7 +6,7 @@
 // address), copies it, or goes to its message (and closes). GUI thread only.
 #include "chat/TiposChat.h"
 #include "chat/hojas/HojasMensaje.h"
-#include "model/Mensaje.h"
+#include "model/mensajes/Mensaje.h"
 
 #include <functional>
 

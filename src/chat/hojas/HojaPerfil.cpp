@@ -1,14 +1,14 @@
 #include "chat/hojas/HojaPerfil.h"
 
-#include "company/DirectorioVistaEmp.h"
+#include "company/directorio/DirectorioEstadoEmp.h"
 #include "platform/cliente/Database.h"
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaGradiente.h"
-#include "theme/TaHoja.h"
-#include "theme/TaIconos.h"
-#include "theme/TaTelefono.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaGradiente.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaIconos.h"
+#include "theme/texto/TaTelefono.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -6,7 +6,7 @@
 // boss's for the link's name. The member is the directory's record (MiembroDirectorioEmp).
 // GUI thread only.
 #include "chat/hojas/HojasMensaje.h"
-#include "company/DirectorioEmpresaStore.h"
+#include "company/comun/DirectorioEmpresaStore.h"
 #include "platform/cliente/ListenerRegistration.h"
 
 #include <optional>

@@ -2,12 +2,12 @@
 
 #include "kit/SelectorGente.h"
 
-#include "model/ProgramadosStore.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
-#include "theme/TaIconos.h"
-#include "theme/TaMotorFormato.h"
+#include "model/chats/ProgramadosStore.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaIconos.h"
+#include "theme/texto/TaMotorFormato.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -16,8 +16,8 @@
 // points at a record that does not exist. A task made from a message keeps the date the user
 // chose as its due date. GUI thread only.
 #include "chat/hojas/HojasMensaje.h"
-#include "model/Mensaje.h"
-#include "model/Registros.h"
+#include "model/mensajes/Mensaje.h"
+#include "model/chats/Registros.h"
 #include "platform/base/Reloj.h"
 
 #include <QCoroTask>

@@ -1,10 +1,10 @@
 #include "chat/hojas/HojasCarpetas.h"
 
-#include "model/TaIdentidad.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
-#include "theme/TaIconos.h"
+#include "model/personas/TaIdentidad.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaIconos.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

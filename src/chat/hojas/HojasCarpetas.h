@@ -4,8 +4,8 @@
 // (`HojaNombre`, also a thread's name). Every change goes through the conversation's folder store
 // and its collection; the list follows the store. GUI thread only.
 #include "chat/hojas/HojasMensaje.h"
-#include "model/CarpetasStore.h"
-#include "model/Mensaje.h"
+#include "model/chats/CarpetasStore.h"
+#include "model/mensajes/Mensaje.h"
 
 #include <QPointer>
 

@@ -1,11 +1,11 @@
 #include "chat/hojas/HojasCierre.h"
 
 #include "chat/hojas/RegistrosChat.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 #include "platform/cliente/Database.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
-#include "theme/TaIconos.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaIconos.h"
 #include "work/Tarea.h"
 #include "work/TareasStore.h"
 

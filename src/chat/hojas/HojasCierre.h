@@ -16,7 +16,7 @@
 // stands in. Every framed phase has one button that closes the
 // sheet ("Cancelar" while searching, "Listo" once completed, "Cerrar" otherwise); Escape closes
 // in every phase. Writes are sent without waiting; the sheet closes at once. GUI thread only.
-#include "model/Mensaje.h"
+#include "model/mensajes/Mensaje.h"
 #include "platform/db/Value.h"
 
 #include <QCoroTask>

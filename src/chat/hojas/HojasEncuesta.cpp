@@ -1,26 +1,26 @@
 #include "chat/hojas/HojasMensaje.h"
 #include "chat/hojas/PiezasHojas.h"
 
-#include "media/TaCacheImagenes.h"
+#include "media/imagenes/TaCacheImagenes.h"
 
-#include "theme/TaAvatarCirculo.h"
+#include "theme/controles/TaAvatarCirculo.h"
 
-#include "theme/TaApariencia.h"
+#include "theme/color/TaApariencia.h"
 
 #include "chat/TagTipoChat.h"
 
 #include "chat/burbuja/TaMenuBurbuja.h"
 #include "chat/hojas/EncuestaModelo.h"
 #include "kit/SelectorGente.h"
-#include "model/DirectorioStore.h"
-#include "model/CarpetasStore.h"
-#include "model/ProgramadosStore.h"
-#include "model/TaIdentidad.h"
-#include "theme/TaBusquedaLista.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaColor.h"
-#include "theme/TaHoja.h"
-#include "theme/TaIconos.h"
+#include "model/personas/DirectorioStore.h"
+#include "model/chats/CarpetasStore.h"
+#include "model/chats/ProgramadosStore.h"
+#include "model/personas/TaIdentidad.h"
+#include "theme/listas/TaBusquedaLista.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaColor.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaIconos.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,16 +1,16 @@
 #include "chat/hojas/HojasGrupo.h"
 
 #include "chat/AccionesChatLista.h"
-#include "model/BloqueosStore.h"
-#include "model/ChatStore.h"
-#include "model/DirectorioStore.h"
-#include "model/FuncionesComunes.h"
-#include "model/TaIdentidad.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
-#include "theme/TaIconos.h"
+#include "model/personas/BloqueosStore.h"
+#include "model/chats/ChatStore.h"
+#include "model/personas/DirectorioStore.h"
+#include "model/chats/FuncionesComunes.h"
+#include "model/personas/TaIdentidad.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaIconos.h"
 
 #include <QLabel>
 #include <QLineEdit>

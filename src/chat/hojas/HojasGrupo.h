@@ -9,8 +9,8 @@
 #include "chat/TiposChat.h"
 #include "chat/hojas/HojasMensaje.h"
 #include "kit/SelectorGente.h"
-#include "model/Chat.h"
-#include "model/Persona.h"
+#include "model/chats/Chat.h"
+#include "model/personas/Persona.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -7,10 +7,10 @@
 // "Cancelar" or Escape close it without calling. Lists are item views over models. The polls' sheets
 // are in HojasEncuesta.cpp, scheduling and converting in HojasProgramar.cpp. GUI thread only.
 #include "kit/HojaMensajeBase.h"
-#include "model/Chat.h"
-#include "model/Mensaje.h"
-#include "model/Persona.h"
-#include "model/Registros.h"
+#include "model/chats/Chat.h"
+#include "model/mensajes/Mensaje.h"
+#include "model/personas/Persona.h"
+#include "model/chats/Registros.h"
 #include "platform/base/Reloj.h"
 
 #include <QDialog>

@@ -7,10 +7,10 @@
 #include "chat/hojas/HojaProgramados.h"
 #include "kit/HojaReportar.h"
 #include "chat/hojas/HojasCarpetas.h"
-#include "model/BloqueosStore.h"
-#include "model/DirectorioStore.h"
-#include "model/MessageStore.h"
-#include "model/ProgramadosStore.h"
+#include "model/personas/BloqueosStore.h"
+#include "model/personas/DirectorioStore.h"
+#include "model/mensajes/MessageStore.h"
+#include "model/chats/ProgramadosStore.h"
 #include "permissions/TaAutorizacion.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "chat/hojas/PiezaCierreTarjeta.h"
 
 #include "chat/hojas/RegistrosChat.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaPintura.h"
 
 namespace TaPiezasBurbuja {
 

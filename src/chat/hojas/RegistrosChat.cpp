@@ -1,6 +1,6 @@
 #include "chat/hojas/RegistrosChat.h"
 
-#include "company/SolicitudesStore.h"
+#include "company/solicitudes/SolicitudesStore.h"
 #include "model/LectorCampos.h"
 #include "permissions/TaAutorizacion.h"
 #include "platform/cliente/Database.h"

@@ -17,7 +17,7 @@
 // The card's close area is a pure function of the record's data (`estadoCierre`); the
 // close-from-card sheets decide with the same rules (`decidirCompromiso`, `decidirSolicitud`,
 // `taOfreceCompletarTareaEnChat`). GUI thread only.
-#include "model/Mensaje.h"
+#include "model/mensajes/Mensaje.h"
 #include "platform/base/Reloj.h"
 #include "platform/cliente/ListenerRegistration.h"
 #include "platform/cliente/Snapshots.h"

@@ -1,6 +1,6 @@
 #include "chat/hojas/TaTranscripciones.h"
 
-#include "model/MessageStore.h"
+#include "model/mensajes/MessageStore.h"
 #include "platform/cliente/Database.h"
 
 #include <QLocale>

@@ -14,9 +14,9 @@
 // `transcripcion` field as the user who asked, and not at all when another user has signed in
 // meanwhile; once there, the row goes away and the bubble shows the text. GUI thread only.
 #include "chat/hojas/FilaTranscribir.h"
-#include "model/Mensaje.h"
+#include "model/mensajes/Mensaje.h"
 
-#include "media/TaTranscriptorLocal.h"
+#include "media/voz/TaTranscriptorLocal.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -1,11 +1,11 @@
 #include "chat/info/CabeceraInfoChat.h"
 
 #include "chat/TagTipoChat.h"
-#include "model/DirectorioStore.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaGradiente.h"
-#include "theme/TaPintura.h"
+#include "model/personas/DirectorioStore.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/color/TaGradiente.h"
+#include "theme/color/TaPintura.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

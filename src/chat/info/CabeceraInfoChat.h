@@ -2,7 +2,7 @@
 // The head of the chat information panel: on the brand's subtle gradient (a rounded box), the
 // chat's avatar (a channel's with a megaphone), its name (muted when it has none), its kind's tag
 // and its description. GUI thread only.
-#include "model/Chat.h"
+#include "model/chats/Chat.h"
 
 #include <QWidget>
 

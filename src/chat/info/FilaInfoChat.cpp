@@ -1,10 +1,10 @@
 #include "chat/info/FilaInfoChat.h"
 
-#include "theme/TaCargandoFila.h"
-#include "theme/TaFilaPulsable.h"
-#include "theme/TaMovimiento.h"
-#include "theme/TaPintura.h"
-#include "theme/TaValorAnimado.h"
+#include "theme/listas/TaCargandoFila.h"
+#include "theme/listas/TaFilaPulsable.h"
+#include "theme/controles/TaMovimiento.h"
+#include "theme/color/TaPintura.h"
+#include "theme/controles/TaValorAnimado.h"
 
 #include <QPainter>
 

@@ -5,7 +5,7 @@
 // runs its action; a row that is not navigable is inert whatever action it holds. A changed count
 // rolls to its new figure (the old one out, the new one in, 0.26 s eased out; at once with reduced
 // motion). Painted, no child widgets but the spinner. GUI thread only.
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QAbstractButton>
 

@@ -1,14 +1,14 @@
 #include "chat/info/HojaAudiosChat.h"
 
-#include "media/TaBloquesMedia.h"
-#include "media/TaCacheImagenes.h"
-#include "media/TaReproductores.h"
-#include "model/DirectorioStore.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaColor.h"
-#include "theme/TaIconos.h"
-#include "theme/TaPintura.h"
+#include "media/imagenes/TaBloquesMedia.h"
+#include "media/imagenes/TaCacheImagenes.h"
+#include "media/reproductores/TaReproductores.h"
+#include "model/personas/DirectorioStore.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaPintura.h"
 
 #include <QApplication>
 #include <QClipboard>

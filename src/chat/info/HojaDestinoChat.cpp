@@ -2,14 +2,14 @@
 
 #include "kit/TaMenuCompartir.h"
 #include "kit/TaNoDisponible.h"
-#include "media/TaBloquesMedia.h"
-#include "media/TaFiltroURL.h"
-#include "model/DirectorioStore.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
-#include "theme/TaIconos.h"
-#include "theme/TaLienzo.h"
+#include "media/imagenes/TaBloquesMedia.h"
+#include "media/visor/TaFiltroURL.h"
+#include "model/personas/DirectorioStore.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaLienzo.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

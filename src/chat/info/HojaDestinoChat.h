@@ -5,7 +5,7 @@
 // content or its empty state. `taAutorFechaChat` is the caption under each item: who sent it and
 // when. `ModeloMensajesHoja` is the item model the sheets' lists share: the messages as given,
 // replaced only when they changed. GUI thread only.
-#include "model/Mensaje.h"
+#include "model/mensajes/Mensaje.h"
 
 #include <QAbstractListModel>
 #include <QDialog>

@@ -1,13 +1,13 @@
 #include "chat/info/HojaDocumentosChat.h"
 
-#include "media/TaVisorArchivos.h"
-#include "model/DirectorioStore.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaColor.h"
-#include "theme/TaIconos.h"
-#include "theme/TaMemoriaColor.h"
-#include "theme/TaPintura.h"
-#include "theme/TaSegmentos.h"
+#include "media/visor/TaVisorArchivos.h"
+#include "model/personas/DirectorioStore.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaMemoriaColor.h"
+#include "theme/color/TaPintura.h"
+#include "theme/controles/TaSegmentos.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -2,9 +2,9 @@
 
 #include "kit/TaNoDisponible.h"
 #include "chat/hojas/EncuestaModelo.h"
-#include "theme/TaColor.h"
-#include "theme/TaIconos.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaPintura.h"
 
 #include <QApplication>
 #include <QClipboard>

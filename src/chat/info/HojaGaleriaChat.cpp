@@ -1,14 +1,14 @@
 #include "chat/info/HojaGaleriaChat.h"
 
 #include "chat/info/VisorVideoSheet.h"
-#include "media/TaBloquesMedia.h"
-#include "media/TaFiltroURL.h"
-#include "media/TaPintorImagenes.h"
-#include "media/TaVisorArchivos.h"
+#include "media/imagenes/TaBloquesMedia.h"
+#include "media/visor/TaFiltroURL.h"
+#include "media/imagenes/TaPintorImagenes.h"
+#include "media/visor/TaVisorArchivos.h"
 #include "model/TaMiniatura.h"
-#include "theme/TaColor.h"
-#include "theme/TaIconos.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaPintura.h"
 
 #include <QListView>
 #include <QMenu>

@@ -1,9 +1,9 @@
 #include "chat/info/HojaUbicacionesChat.h"
 
-#include "media/TaBloquesMedia.h"
-#include "theme/TaColor.h"
-#include "theme/TaIconos.h"
-#include "theme/TaPintura.h"
+#include "media/imagenes/TaBloquesMedia.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaPintura.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,13 +1,13 @@
 #include "chat/info/VisorVideoSheet.h"
 
 #include "kit/TaNoDisponible.h"
-#include "media/TaFiltroURL.h"
-#include "media/TaJugador.h"
+#include "media/visor/TaFiltroURL.h"
+#include "media/reproductores/TaJugador.h"
 #include "media/TaMediosQt.h"
-#include "media/TaReproductores.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
-#include "theme/TaLienzo.h"
+#include "media/reproductores/TaReproductores.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaLienzo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,7 +5,7 @@
 // and builds no player. The player is made when the sheet shows and paused when it hides; one
 // thing plays at a time in the app (TaVozEnCurso::tomar). "Cerrar" and Escape close it.
 // GUI thread only.
-#include "media/TaJugador.h"
+#include "media/reproductores/TaJugador.h"
 
 #include <QDialog>
 #include <QPointer>

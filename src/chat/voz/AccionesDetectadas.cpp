@@ -1,8 +1,8 @@
 #include "chat/voz/AccionesDetectadas.h"
 
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 #include "model/TaCalendarioTrabajo.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 #include <QTextBoundaryFinder>
 

@@ -14,8 +14,8 @@
 //   search and request fields stay empty in this app (nothing here searches a transcription or
 //   asks for a summary); they are the places such results would go.
 // Stored data is bounded as it is read (other members' clients may write anything). GUI thread only.
-#include "model/Mensaje.h"
-#include "theme/TaColor.h"
+#include "model/mensajes/Mensaje.h"
+#include "theme/color/TaColor.h"
 
 #include <QCache>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "chat/voz/PiezaResumenVoz.h"
 
 #include "chat/voz/AccionesDetectadas.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaPintura.h"
 
 namespace TaPiezasBurbuja {
 

@@ -1,10 +1,10 @@
 #include "feed/muro/FeedAccionIcono.h"
 
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaMovimiento.h"
-#include "theme/TaPintura.h"
-#include "theme/TaValorAnimado.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaMovimiento.h"
+#include "theme/color/TaPintura.h"
+#include "theme/controles/TaValorAnimado.h"
 
 #include <QEnterEvent>
 #include <QLocale>

@@ -9,7 +9,7 @@
 // lay their action bar out from it (DisenoTarjetaPost) and the delegate paints its hover wash;
 // `FeedBotonAccionIcono` is the same as a widget, which eases in a change of its active state
 // or its count over 0.26 s (at once under reduced motion). GUI thread only.
-#include "theme/TaMemoTextos.h"
+#include "theme/texto/TaMemoTextos.h"
 
 #include <QAbstractButton>
 #include <QColor>

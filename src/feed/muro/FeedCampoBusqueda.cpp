@@ -1,7 +1,7 @@
 #include "feed/muro/FeedCampoBusqueda.h"
 
-#include "theme/TaColor.h"
-#include "theme/TaIconos.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaIconos.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-#include "feed/muro/DisenoTarjetaPost.h"
+#include "feed/muro/pared/DisenoTarjetaPost.h"
 
 class FeedModelo;
 class FeedComentariosStore;

@@ -4,8 +4,8 @@
 #include "feed/FeedPost.h"
 #include "feed/FeedVistasImagen.h"
 
-#include "media/TaCacheImagenes.h"
-#include "theme/TaEstilo.h"
+#include "media/imagenes/TaCacheImagenes.h"
+#include "theme/texto/TaEstilo.h"
 
 #include <QFrame>
 #include <QLabel>

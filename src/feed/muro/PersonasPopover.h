@@ -4,7 +4,7 @@
 // the initials on their colour before and without one) beside the name, and the row's own icon
 // or leading emoji after it. Headers and notes (rows with no person) paint as plain items.
 // GUI thread only.
-#include "theme/TaAvatarCirculo.h"
+#include "theme/controles/TaAvatarCirculo.h"
 
 #include <QStyledItemDelegate>
 

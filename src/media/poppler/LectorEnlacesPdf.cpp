@@ -1,7 +1,7 @@
 // Poppler's part of TaEnlacesPdf: built as a module of its own (tandelo_enlaces_pdf), which
 // TaEnlacesPdf::leer opens at the first PDF whose links are read. Linked into the app, poppler
 // and the 15 libraries it needs were loaded at every start.
-#include "media/TaEnlacesPdf.h"
+#include "media/visor/TaEnlacesPdf.h"
 
 #include <poppler-link.h>
 #include <poppler-qt6.h>

@@ -2,7 +2,7 @@
 // (tandelo_medios_qt), which TaMediosQt::compartido() opens at the first call. Only Qt's own
 // libraries are used here: what the app gives (its background pool, its link filter) comes in
 // the calls.
-#include "media/MotorGrabacion.h"
+#include "media/voz/MotorGrabacion.h"
 #include "media/TaMediosQt.h"
 #include "media/qt/TaCuadrosVideo.h"
 #include "media/qt/TaVistaPdf.h"

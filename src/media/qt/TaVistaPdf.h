@@ -6,7 +6,7 @@
 // (the app's TaAvisoAperturaBloqueada::abrirEnlace, which hands web pages to the browser and
 // refuses anything else with its alert). The pointer becomes a hand over a link. GUI thread
 // only. Part of the media module (TaMediosQt).
-#include "media/TaEnlacesPdf.h"
+#include "media/visor/TaEnlacesPdf.h"
 
 #include <QPdfView>
 

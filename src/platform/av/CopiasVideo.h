@@ -2,9 +2,9 @@
 // The poster frame and the light copy of a video, with FFmpeg's libraries: the first video
 // stream decoded once, its first frame kept as a JPEG, every frame scaled to fit the output box
 // (never enlarged) and encoded as H.264, the first audio stream as AAC, into an MP4 whose index
-// comes first. The service makes them of every stored video (service/CopiasDerivadas.h, which
+// comes first. The service makes them of every stored video (service/almacen/CopiasDerivadas.h, which
 // names them by the same suffixes) and the app re-encodes a chat video with it before the upload
-// (media/TaCodificacionVideo.h), each with its own limits.
+// (media/subidas/TaCodificacionVideo.h), each with its own limits.
 #include <QByteArray>
 
 #include <atomic>

@@ -1,6 +1,6 @@
 // libphonenumber's part of TaTelefono: built as a module of its own (tandelo_telefono), which
 // TaMotorTelefono::compartido() opens at the first call that needs the numbering plans.
-#include "theme/TaMotorTelefono.h"
+#include "theme/texto/TaMotorTelefono.h"
 
 #include <QList>
 

@@ -1,11 +1,11 @@
 #include "work/actividad/EvidenciasTrabajo.h"
 
-#include "media/TaAvisoAperturaBloqueada.h"
-#include "media/TaFiltroURL.h"
-#include "media/TaPintorImagenes.h"
-#include "theme/TaColor.h"
-#include "theme/TaPastilla.h"
-#include "theme/TaPintura.h"
+#include "media/visor/TaAvisoAperturaBloqueada.h"
+#include "media/visor/TaFiltroURL.h"
+#include "media/imagenes/TaPintorImagenes.h"
+#include "theme/color/TaColor.h"
+#include "theme/controles/TaPastilla.h"
+#include "theme/color/TaPintura.h"
 #include "work/kit/AdjuntoTrabajo.h"
 
 #include <QPainter>

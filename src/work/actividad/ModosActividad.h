@@ -2,7 +2,7 @@
 // The kinds of record an activity sheet shows (ModoActividad) and its tabs (PestanaActividad): the
 // `entidad` its entries carry, its accent colour, its tabs with the activity kinds each gathers, its
 // footer and its empty text. Plain values.
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QList>
 #include <QSet>

@@ -2,7 +2,7 @@
 
 #include "work/FechasTrabajo.h"
 
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 QList<EntradaActividad> entradasDeAqui(const QList<EntradaActividad> &entradas, ModoActividad modo,
                                        const QString &empresaId)

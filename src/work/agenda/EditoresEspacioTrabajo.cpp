@@ -9,9 +9,9 @@
 #include "work/pantalla/PanelesTrabajo.h"
 
 #include "model/TaCalendarioTrabajo.h"
-#include "theme/TaInterruptor.h"
-#include "theme/TaColor.h"
-#include "theme/TaHoja.h"
+#include "theme/controles/TaInterruptor.h"
+#include "theme/color/TaColor.h"
+#include "theme/controles/TaHoja.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -4,11 +4,11 @@
 #include "work/kit/DesbordeTexto.h"
 #include "work/kit/VaciosTrabajo.h"
 
-#include "model/TaIdentidad.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaPastilla.h"
-#include "theme/TaPintura.h"
+#include "model/personas/TaIdentidad.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaPastilla.h"
+#include "theme/color/TaPintura.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

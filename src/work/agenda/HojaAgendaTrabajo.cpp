@@ -7,15 +7,15 @@
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 
-#include "theme/TaCargandoFila.h"
-#include "theme/TaColor.h"
-#include "theme/TaErrorPanel.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
-#include "theme/TaIconos.h"
-#include "theme/TaLienzo.h"
-#include "theme/TaMovimiento.h"
-#include "theme/TaValorAnimado.h"
+#include "theme/listas/TaCargandoFila.h"
+#include "theme/color/TaColor.h"
+#include "theme/listas/TaErrorPanel.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaLienzo.h"
+#include "theme/controles/TaMovimiento.h"
+#include "theme/controles/TaValorAnimado.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>

@@ -11,7 +11,7 @@
 #include "work/agenda/FilaEventoAgenda.h"
 #include "work/agenda/ReglasAgenda.h"
 
-#include "model/Persona.h"
+#include "model/personas/Persona.h"
 
 #include <QDialog>
 #include <QHash>

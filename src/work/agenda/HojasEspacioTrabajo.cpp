@@ -1,6 +1,6 @@
 #include "work/agenda/HojasEspacioTrabajo.h"
 
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 #include "work/FechasTrabajo.h"
 #include "work/PersonasTarea.h"
 #include "work/agenda/EditoresEspacioTrabajo.h"
@@ -11,16 +11,16 @@
 #include "work/pantalla/AccionesHojaTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
-#include "media/TaCacheImagenes.h"
+#include "media/imagenes/TaCacheImagenes.h"
 
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
-#include "theme/TaIconos.h"
-#include "theme/TaLienzo.h"
-#include "theme/TaPastilla.h"
-#include "theme/TaPintura.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaLienzo.h"
+#include "theme/controles/TaPastilla.h"
+#include "theme/color/TaPintura.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -11,7 +11,7 @@
 #include "work/EspaciosStore.h"
 #include "work/TrabajoModelo.h"
 
-#include "model/Persona.h"
+#include "model/personas/Persona.h"
 
 #include <QDialog>
 

@@ -8,15 +8,15 @@
 #include "work/pantalla/FilasPanelTrabajo.h"
 #include "work/pantalla/HojasTrabajo.h"
 
-#include "model/TaIdentidad.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
-#include "theme/TaIconos.h"
-#include "theme/TaLienzo.h"
-#include "theme/TaMovimiento.h"
-#include "theme/TaPintura.h"
-#include "theme/TaValorAnimado.h"
+#include "model/personas/TaIdentidad.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaLienzo.h"
+#include "theme/controles/TaMovimiento.h"
+#include "theme/color/TaPintura.h"
+#include "theme/controles/TaValorAnimado.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "work/FechasTrabajo.h"
 #include "work/editores/PiezasEditor.h"
 
-#include "model/FuncionesComunes.h"
-#include "model/TaIdentidad.h"
+#include "model/chats/FuncionesComunes.h"
+#include "model/personas/TaIdentidad.h"
 
 
 // --- agenda -----------------------------------------------------------------------------------

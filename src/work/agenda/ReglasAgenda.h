@@ -6,8 +6,8 @@
 #include "work/EspaciosStore.h"
 #include "work/TiendasTrabajo.h"
 
-#include "model/Persona.h"
-#include "theme/TaColor.h"
+#include "model/personas/Persona.h"
+#include "theme/color/TaColor.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -5,13 +5,13 @@
 #include "work/pantalla/TiraDias.h"
 
 #include "model/TaCalendarioTrabajo.h"
-#include "theme/TaAccesible.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaIconos.h"
-#include "theme/TaMovimiento.h"
-#include "theme/TaPintura.h"
-#include "theme/TaValorAnimado.h"
+#include "theme/controles/TaAccesible.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaIconos.h"
+#include "theme/controles/TaMovimiento.h"
+#include "theme/color/TaPintura.h"
+#include "theme/controles/TaValorAnimado.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>

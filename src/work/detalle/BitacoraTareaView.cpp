@@ -2,12 +2,12 @@
 
 #include "work/TareasStore.h"
 #include "work/detalle/LineaTiempoActividad.h"
-#include "theme/TaPrimerCuadro.h"
+#include "theme/cuadros/TaPrimerCuadro.h"
 
-#include "theme/TaCargandoFila.h"
-#include "theme/TaErrorFila.h"
-#include "theme/TaEtiquetaTexto.h"
-#include "theme/TaEstilo.h"
+#include "theme/listas/TaCargandoFila.h"
+#include "theme/listas/TaErrorFila.h"
+#include "theme/texto/TaEtiquetaTexto.h"
+#include "theme/texto/TaEstilo.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

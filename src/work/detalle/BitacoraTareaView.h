@@ -7,7 +7,7 @@
 // shows the task (the detail keeps it across versions of the task). GUI thread only.
 #include "work/ActividadStore.h"
 
-#include "model/Persona.h"
+#include "model/personas/Persona.h"
 
 #include <QHash>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "work/PersonasTarea.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 #include <algorithm>
 #include <tuple>

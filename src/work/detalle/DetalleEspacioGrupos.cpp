@@ -15,15 +15,15 @@
 #include <QMenu>
 
 #include "platform/cliente/Database.h"
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaCargandoFila.h"
-#include "theme/TaErrorFila.h"
-#include "theme/TaIconos.h"
-#include "theme/TaPastilla.h"
-#include "theme/TaPintura.h"
-#include "theme/TaMemoriaColor.h"
-#include "theme/TaPulsacionLarga.h"
-#include "theme/TaVacioFila.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/listas/TaCargandoFila.h"
+#include "theme/listas/TaErrorFila.h"
+#include "theme/color/TaIconos.h"
+#include "theme/controles/TaPastilla.h"
+#include "theme/color/TaPintura.h"
+#include "theme/color/TaMemoriaColor.h"
+#include "theme/controles/TaPulsacionLarga.h"
+#include "theme/listas/TaVacioFila.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -11,14 +11,14 @@
 #include "work/kit/TarjetasTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 #include "model/TaCalendarioTrabajo.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaColor.h"
-#include "theme/TaGradiente.h"
-#include "theme/TaMemoriaColor.h"
-#include "theme/TaPastilla.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaGradiente.h"
+#include "theme/color/TaMemoriaColor.h"
+#include "theme/controles/TaPastilla.h"
+#include "theme/color/TaPintura.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

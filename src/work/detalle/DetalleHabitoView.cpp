@@ -9,8 +9,8 @@
 #include "work/kit/TarjetasTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
-#include "theme/TaBotonProminente.h"
-#include "theme/TaPintura.h"
+#include "theme/controles/TaBotonProminente.h"
+#include "theme/color/TaPintura.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

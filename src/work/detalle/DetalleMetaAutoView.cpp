@@ -8,7 +8,7 @@
 #include "work/kit/TarjetasTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 
 #include <QMenu>
 #include <QPushButton>

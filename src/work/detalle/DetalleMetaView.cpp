@@ -13,8 +13,8 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "model/FuncionesComunes.h"
-#include "theme/TaPastilla.h"
+#include "model/chats/FuncionesComunes.h"
+#include "theme/controles/TaPastilla.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

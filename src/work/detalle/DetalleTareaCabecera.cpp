@@ -10,20 +10,20 @@
 #include "work/kit/TextoSeleccionable.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/FlujoTrabajo.h"
-#include "theme/TaPrimerCuadro.h"
+#include "theme/cuadros/TaPrimerCuadro.h"
 #include "work/kit/ProgresoTrabajo.h"
 #include "work/kit/TarjetasTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 #include "work/pantalla/FilaTareaTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
-#include "theme/TaAccesible.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaFormaGuardada.h"
-#include "theme/TaIconos.h"
-#include "theme/TaMotorFormato.h"
-#include "theme/TaPastilla.h"
-#include "theme/TaPinturaCopiada.h"
+#include "theme/controles/TaAccesible.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaFormaGuardada.h"
+#include "theme/color/TaIconos.h"
+#include "theme/texto/TaMotorFormato.h"
+#include "theme/controles/TaPastilla.h"
+#include "theme/color/TaPinturaCopiada.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

@@ -12,10 +12,10 @@
 #include "work/PersonasTarea.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/FlujoTrabajo.h"
-#include "theme/TaPrimerCuadro.h"
+#include "theme/cuadros/TaPrimerCuadro.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
-#include "theme/TaPastilla.h"
+#include "theme/controles/TaPastilla.h"
 
 #include <QLabel>
 #include <QLayout>

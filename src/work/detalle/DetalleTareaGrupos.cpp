@@ -12,15 +12,15 @@
 #include "work/kit/FlujoTrabajo.h"
 #include "work/kit/LugarTrabajo.h"
 #include "work/kit/PersonasTrabajo.h"
-#include "theme/TaPrimerCuadro.h"
+#include "theme/cuadros/TaPrimerCuadro.h"
 #include "work/kit/VaciosTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 #include "work/pantalla/PanelesTrabajo.h"
 
-#include "theme/TaEstilo.h"
-#include "theme/TaEtiquetaTexto.h"
-#include "theme/TaIconos.h"
-#include "theme/TaPastilla.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/texto/TaEtiquetaTexto.h"
+#include "theme/color/TaIconos.h"
+#include "theme/controles/TaPastilla.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -3,7 +3,7 @@
 // DetalleTareaSubtareas) build their groups with. GUI thread only.
 #include "work/kit/FilasTrabajo.h"
 
-#include "theme/TaEstilo.h"
+#include "theme/texto/TaEstilo.h"
 
 #include <QHBoxLayout>
 #include <QHash>

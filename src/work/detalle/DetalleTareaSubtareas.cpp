@@ -15,11 +15,11 @@
 #include "work/kit/ProgresoTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 
-#include "theme/TaCabeceraSeccion.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaIconos.h"
-#include "theme/TaMemoriaColor.h"
-#include "theme/TaPastilla.h"
+#include "theme/controles/TaCabeceraSeccion.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaMemoriaColor.h"
+#include "theme/controles/TaPastilla.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

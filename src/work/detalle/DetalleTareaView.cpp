@@ -9,11 +9,11 @@
 #include "work/FechasTrabajo.h"
 #include "work/TareasStore.h"
 #include "work/kit/FilasTrabajo.h"
-#include "theme/TaPrimerCuadro.h"
+#include "theme/cuadros/TaPrimerCuadro.h"
 
-#include "theme/TaApariencia.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

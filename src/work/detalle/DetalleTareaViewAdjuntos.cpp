@@ -5,7 +5,7 @@
 
 #include "work/TareasStore.h"
 
-#include "theme/TaSoltarArchivos.h"
+#include "theme/controles/TaSoltarArchivos.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>

@@ -1,7 +1,7 @@
 // The task detail's focus timer (started, stopped, ticking once a second while it runs) and its
 // strip of actions: the buttons the strip's table gives for the task and what each does.
 #include "work/detalle/DetalleTareaView.h"
-#include "theme/TaPrimerCuadro.h"
+#include "theme/cuadros/TaPrimerCuadro.h"
 
 #include "work/FechasTrabajo.h"
 #include "work/TareasStore.h"
@@ -10,9 +10,9 @@
 #include "work/kit/FlujoTrabajo.h"
 #include "work/kit/TarjetasTrabajo.h"
 
-#include "theme/TaEstilo.h"
-#include "theme/TaPastilla.h"
-#include "theme/TaIconos.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaPastilla.h"
+#include "theme/color/TaIconos.h"
 
 #include <QApplication>
 #include <QClipboard>

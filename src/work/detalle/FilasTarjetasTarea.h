@@ -7,8 +7,8 @@
 #include "work/pantalla/ListaTareasTrabajo.h"
 #include "work/pantalla/TarjetaTareaTrabajo.h"
 
-#include "theme/TaDeslizarAcciones.h"
-#include "theme/TaPintura.h"
+#include "theme/listas/TaDeslizarAcciones.h"
+#include "theme/color/TaPintura.h"
 
 #include <QAbstractListModel>
 #include <QHelpEvent>

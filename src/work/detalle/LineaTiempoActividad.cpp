@@ -3,7 +3,7 @@
 #include "work/FechasTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

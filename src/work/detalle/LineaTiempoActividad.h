@@ -8,9 +8,9 @@
 #include "work/ActividadStore.h"
 #include "work/actividad/EvidenciasTrabajo.h"
 
-#include "media/TaPintorImagenes.h"
-#include "model/Persona.h"
-#include "theme/TaColor.h"
+#include "media/imagenes/TaPintorImagenes.h"
+#include "model/personas/Persona.h"
+#include "theme/color/TaColor.h"
 
 #include <QHash>
 #include <QWidget>

@@ -5,10 +5,10 @@
 #include "work/detalle/FilasTarjetasTarea.h"
 #include "work/HoyTrabajo.h"
 
-#include "media/TaCacheImagenes.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaDeslizarAcciones.h"
-#include "theme/TaValorAnimado.h"
+#include "media/imagenes/TaCacheImagenes.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/listas/TaDeslizarAcciones.h"
+#include "theme/controles/TaValorAnimado.h"
 
 #include <QMenu>
 #include <QResizeEvent>

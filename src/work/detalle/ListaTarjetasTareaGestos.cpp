@@ -3,8 +3,8 @@
 
 #include "work/detalle/FilasTarjetasTarea.h"
 
-#include "theme/TaDeslizarAcciones.h"
-#include "theme/TaValorAnimado.h"
+#include "theme/listas/TaDeslizarAcciones.h"
+#include "theme/controles/TaValorAnimado.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

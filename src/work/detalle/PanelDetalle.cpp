@@ -5,7 +5,7 @@
 #include "work/detalle/ReglasDetallesTrabajo.h"
 #include "work/kit/FilasTrabajo.h"
 
-#include "theme/TaEstilo.h"
+#include "theme/texto/TaEstilo.h"
 
 #include <QApplication>
 #include <QPushButton>

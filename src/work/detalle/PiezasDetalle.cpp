@@ -6,13 +6,13 @@
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/TarjetasTrabajo.h"
 
-#include "theme/TaCabeceraSeccion.h"
-#include "theme/TaIconos.h"
-#include "theme/TaMemoriaColor.h"
-#include "theme/TaMenuFila.h"
-#include "theme/TaPastilla.h"
-#include "theme/TaPintura.h"
-#include "theme/TaVacioFila.h"
+#include "theme/controles/TaCabeceraSeccion.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaMemoriaColor.h"
+#include "theme/controles/TaMenuFila.h"
+#include "theme/controles/TaPastilla.h"
+#include "theme/color/TaPintura.h"
+#include "theme/listas/TaVacioFila.h"
 
 #include <QAction>
 #include <QHBoxLayout>

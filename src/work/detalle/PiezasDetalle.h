@@ -2,9 +2,9 @@
 // Small builders shared by the space, goal, automatic-list and habit details: a styled text, a
 // row of widgets, a plain chip, a section header, the empty card, the header band's title block
 // and a menu action. GUI thread only.
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaPastilla.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaPastilla.h"
 
 #include <QString>
 

@@ -6,9 +6,9 @@
 #include "work/kit/DisposicionKit.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 #include "model/TaCalendarioTrabajo.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 #include <QCollator>
 #include <QSet>

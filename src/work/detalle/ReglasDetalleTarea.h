@@ -11,8 +11,8 @@
 #include "work/TiendasTrabajo.h"
 #include "work/kit/DisposicionKit.h"
 
-#include "model/Persona.h"
-#include "theme/TaColor.h"
+#include "model/personas/Persona.h"
+#include "theme/color/TaColor.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "work/FechasTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 #include "model/TaCalendarioTrabajo.h"
 
 #include <QLocale>

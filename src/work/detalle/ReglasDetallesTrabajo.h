@@ -9,7 +9,7 @@
 #include "work/Tarea.h"
 #include "work/TiendasTrabajo.h"
 
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QDateTime>
 #include <QList>

@@ -3,8 +3,8 @@
 #include "work/pantalla/FilasPanelTrabajo.h"
 
 #include "model/TaCalendarioTrabajo.h"
-#include "theme/TaGraficoBarras.h"
-#include "theme/TaPastilla.h"
+#include "theme/color/TaGraficoBarras.h"
+#include "theme/controles/TaPastilla.h"
 
 #include <QLocale>
 #include <QHBoxLayout>

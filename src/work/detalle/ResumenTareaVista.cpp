@@ -9,8 +9,8 @@
 #include "work/kit/PersonasTrabajo.h"
 #include "work/kit/ProgresoTrabajo.h"
 
-#include "theme/TaEstilo.h"
-#include "theme/TaPastilla.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaPastilla.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -5,7 +5,7 @@
 // description. It stands in for the full task detail until that screen exists. GUI thread only.
 #include "work/Tarea.h"
 
-#include "model/Persona.h"
+#include "model/personas/Persona.h"
 
 #include "work/kit/FilasTrabajo.h"
 

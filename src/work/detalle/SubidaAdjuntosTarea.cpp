@@ -2,7 +2,7 @@
 // records (its `MedioSubido`, not the task store's `MedioTarea`): it hands the view plain values.
 #include "work/detalle/SubidaAdjuntosTarea.h"
 
-#include "media/TaSubidaMedios.h"
+#include "media/subidas/TaSubidaMedios.h"
 #include "platform/storage/Storage.h"
 
 #include <QPointer>

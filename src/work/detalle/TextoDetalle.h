@@ -5,7 +5,7 @@
 // left to right is laid out once for the process, and a longer one once per width: every detail
 // that shows it again (the same subtasks and comments each time a task is opened, at the
 // column's width) paints that layout. Plain text; GUI thread only.
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QFont>
 #include <QHash>

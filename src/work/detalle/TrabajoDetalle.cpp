@@ -8,16 +8,16 @@
 #include "work/editores/HojaEntregaTarea.h"
 #include "work/editores/ResumenView.h"
 #include "work/kit/PieHojaTrabajo.h"
-#include "theme/TaPrimerCuadro.h"
+#include "theme/cuadros/TaPrimerCuadro.h"
 #include "work/kit/VaciosTrabajo.h"
 
-#include "theme/TaApariencia.h"
-#include "theme/TaBarraDetalle.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
-#include "theme/TaIconos.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/controles/TaBarraDetalle.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaPintura.h"
 
 #include <QApplication>
 #include <QClipboard>

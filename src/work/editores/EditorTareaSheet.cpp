@@ -15,14 +15,14 @@
 #include "work/pantalla/FilasPanelTrabajo.h"
 #include "work/pantalla/MenuTareaTrabajo.h"
 
-#include "model/TaIdentidad.h"
-#include "theme/TaCifrasFecha.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
-#include "theme/TaIconos.h"
-#include "theme/TaInterruptor.h"
-#include "theme/TaLienzo.h"
-#include "theme/TaPastilla.h"
+#include "model/personas/TaIdentidad.h"
+#include "theme/texto/TaCifrasFecha.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaIconos.h"
+#include "theme/controles/TaInterruptor.h"
+#include "theme/color/TaLienzo.h"
+#include "theme/controles/TaPastilla.h"
 
 #include <QApplication>
 #include <QButtonGroup>

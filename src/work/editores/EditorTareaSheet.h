@@ -21,7 +21,7 @@
 #include "work/EspaciosStore.h"
 
 #include "permissions/TaReglasPermisos.h"
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include "work/editores/MarcoEditorTrabajo.h"
 

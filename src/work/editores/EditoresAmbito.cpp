@@ -9,15 +9,15 @@
 #include "work/kit/TarjetasTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
-#include "model/FuncionesComunes.h"
-#include "model/TaIdentidad.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaIconos.h"
-#include "theme/TaInterruptor.h"
-#include "theme/TaMemoriaColor.h"
-#include "theme/TaPastilla.h"
-#include "theme/TaPintura.h"
-#include "theme/TaTarjeta.h"
+#include "model/chats/FuncionesComunes.h"
+#include "model/personas/TaIdentidad.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaIconos.h"
+#include "theme/controles/TaInterruptor.h"
+#include "theme/color/TaMemoriaColor.h"
+#include "theme/controles/TaPastilla.h"
+#include "theme/color/TaPintura.h"
+#include "theme/controles/TaTarjeta.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>

@@ -8,9 +8,9 @@
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/ProgresoTrabajo.h"
 
-#include "theme/TaEstilo.h"
-#include "theme/TaIconos.h"
-#include "theme/TaSoltarArchivos.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaIconos.h"
+#include "theme/controles/TaSoltarArchivos.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,9 +9,9 @@
 #include "work/pantalla/MenuTareaTrabajo.h"
 #include "work/pantalla/PanelesTrabajo.h"
 
-#include "model/FuncionesComunes.h"
-#include "theme/TaHoja.h"
-#include "theme/TaLienzo.h"
+#include "model/chats/FuncionesComunes.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaLienzo.h"
 
 #include <QCollator>
 #include <QComboBox>

@@ -4,9 +4,9 @@
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/TarjetasTrabajo.h"
 
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
-#include "theme/TaLienzo.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaLienzo.h"
 
 #include <QApplication>
 #include <QEvent>

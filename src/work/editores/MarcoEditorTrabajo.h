@@ -10,8 +10,8 @@
 // first build makes only those that fill the sheet's opening height, and the rest right after
 // that first frame is painted (completarGrupos), so opening shows the sheet without building
 // what is below it first. Every later build makes them all. GUI thread only.
-#include "theme/TaColor.h"
-#include "theme/TaHoja.h"
+#include "theme/color/TaColor.h"
+#include "theme/controles/TaHoja.h"
 
 #include <QDialog>
 

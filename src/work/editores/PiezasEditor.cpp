@@ -2,10 +2,10 @@
 
 #include "work/kit/FilasTrabajo.h"
 
-#include "theme/TaApariencia.h"
-#include "theme/TaIconos.h"
-#include "theme/TaMemoriaColor.h"
-#include "theme/TaTextoDispuesto.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaMemoriaColor.h"
+#include "theme/texto/TaTextoDispuesto.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -3,8 +3,8 @@
 // name), keeping Return inside a field (so it does not run the sheet's action), a rounded box
 // behind an editor, a control at its natural width and the round check of a subtask row. GUI
 // thread only.
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
 
 #include <QAbstractButton>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include "work/pantalla/FilasPanelTrabajo.h"
 
 #include "model/TaCalendarioTrabajo.h"
-#include "model/TaIdentidad.h"
+#include "model/personas/TaIdentidad.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "work/EspaciosStore.h"
 
 #include "permissions/TaReglasPermisos.h"
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QHash>
 #include <QList>

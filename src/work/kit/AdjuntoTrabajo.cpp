@@ -5,8 +5,8 @@
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/MediosTrabajo.h"
 
-#include "media/TaVisorArchivos.h"
-#include "theme/TaIconos.h"
+#include "media/visor/TaVisorArchivos.h"
+#include "theme/color/TaIconos.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,10 +2,10 @@
 
 #include "kit/TaSeparador.h"
 
-#include "theme/TaColor.h"
-#include "theme/TaFormato.h"
-#include "theme/TaIconos.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaFormato.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaPintura.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "work/kit/BotonTiraTrabajo.h"
 
-#include "theme/TaFormaGuardada.h"
-#include "theme/TaPinturaCopiada.h"
+#include "theme/color/TaFormaGuardada.h"
+#include "theme/color/TaPinturaCopiada.h"
 
 #include <QStyleOptionToolButton>
 

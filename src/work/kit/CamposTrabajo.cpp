@@ -3,8 +3,8 @@
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 
-#include "theme/TaEstilo.h"
-#include "theme/TaPintura.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaPintura.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>

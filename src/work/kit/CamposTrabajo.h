@@ -3,7 +3,7 @@
 // caller's control, an optional footnote that wraps) and the text field (one line, or growing
 // over a range of lines and scrolling beyond it, on a rounded grey box with a hairline border)
 // that can take the keyboard focus by itself the first time it is shown. GUI thread only.
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QWidget>
 

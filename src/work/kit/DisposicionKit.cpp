@@ -3,7 +3,7 @@
 #include "work/PersonasTarea.h"
 #include "work/Tarea.h"
 
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 
 #include <algorithm>
 #include <cmath>

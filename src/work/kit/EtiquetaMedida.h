@@ -6,7 +6,7 @@
 // the text, the font, the wrapping and the margins are the same; a plain one's sizes are shared
 // with every label of the same text (TaEtiquetaTexto). Selection and painting are QLabel's. GUI
 // thread only.
-#include "theme/TaEtiquetaTexto.h"
+#include "theme/texto/TaEtiquetaTexto.h"
 
 #include <QHash>
 

@@ -1,19 +1,19 @@
 #include "work/kit/FilasTrabajo.h"
-#include "theme/TaAnchoTexto.h"
+#include "theme/texto/TaAnchoTexto.h"
 
 #include "work/kit/EtiquetaMedida.h"
 #include "work/kit/TextoSeleccionable.h"
 
-#include "theme/TaLienzo.h"
+#include "theme/color/TaLienzo.h"
 
 #include "work/kit/DisposicionKit.h"
-#include "theme/TaPrimerCuadro.h"
+#include "theme/cuadros/TaPrimerCuadro.h"
 #include "work/kit/VaciosTrabajo.h"
 
-#include "model/TaIdentidad.h"
-#include "theme/TaCabeceraSeccion.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaPintura.h"
+#include "model/personas/TaIdentidad.h"
+#include "theme/controles/TaCabeceraSeccion.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaPintura.h"
 
 #include <QClipboard>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // of rows with hairlines between them, a footnote), the scrolling panel (a centred column of
 // bounded width on the canvas) and the list skeleton shown while a list loads (static, disabled,
 // hidden from assistive tools). GUI thread only.
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QScrollArea>
 #include <QWidget>

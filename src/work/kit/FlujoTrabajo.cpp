@@ -2,7 +2,7 @@
 
 #include "work/kit/DisposicionKit.h"
 
-#include "theme/TaPastilla.h"
+#include "theme/controles/TaPastilla.h"
 
 #include <QWidget>
 

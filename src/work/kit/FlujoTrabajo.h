@@ -5,7 +5,7 @@
 // gaps; a child wider than a whole line gets the line when it may shrink (a shrinkable pill).
 // `chipTrabajo` makes the kit's chip from the theme's pill in one of its three looks
 // (selected wins over solid, solid over the default tint). GUI thread only.
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QLayout>
 

@@ -2,12 +2,12 @@
 
 #include "work/kit/DisposicionMedios.h"
 
-#include "media/TaAvisoAperturaBloqueada.h"
+#include "media/visor/TaAvisoAperturaBloqueada.h"
 #include "platform/mapas/TaCadenaGeo.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaIconos.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaPintura.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

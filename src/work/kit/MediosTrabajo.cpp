@@ -4,14 +4,14 @@
 #include "work/kit/PersonasTrabajo.h"
 #include "work/kit/ProgresoTrabajo.h"
 
-#include "media/TaImagenRemota.h"
-#include "media/TaJugador.h"
+#include "media/imagenes/TaImagenRemota.h"
+#include "media/reproductores/TaJugador.h"
 #include "media/TaMediosQt.h"
-#include "media/TaReproductores.h"
-#include "media/TaTuberiaImagen.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaMarcaEmpresa.h"
-#include "theme/TaPintura.h"
+#include "media/reproductores/TaReproductores.h"
+#include "media/imagenes/TaTuberiaImagen.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaMarcaEmpresa.h"
+#include "theme/color/TaPintura.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

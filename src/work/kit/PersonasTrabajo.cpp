@@ -4,15 +4,15 @@
 #include "work/Tarea.h"
 #include "work/kit/FlujoTrabajo.h"
 
-#include "media/TaCacheImagenes.h"
-#include "model/FuncionesComunes.h"
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaFormaGuardada.h"
-#include "theme/TaIconos.h"
-#include "theme/TaMemoriaColor.h"
-#include "theme/TaPastilla.h"
-#include "theme/TaPintura.h"
-#include "theme/TaPinturaCopiada.h"
+#include "media/imagenes/TaCacheImagenes.h"
+#include "model/chats/FuncionesComunes.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/color/TaFormaGuardada.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaMemoriaColor.h"
+#include "theme/controles/TaPastilla.h"
+#include "theme/color/TaPintura.h"
+#include "theme/color/TaPinturaCopiada.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -6,9 +6,9 @@
 // comes from DisposicionKit.h. GUI thread only.
 #include "work/kit/DisposicionKit.h"
 
-#include "model/Persona.h"
+#include "model/personas/Persona.h"
 #include "permissions/TaBloqueo.h"
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QAbstractButton>
 #include <QHash>

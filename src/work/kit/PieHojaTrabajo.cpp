@@ -2,10 +2,10 @@
 
 #include "work/kit/VaciosTrabajo.h"
 
-#include "theme/TaEstilo.h"
-#include "theme/TaCopiaDirecta.h"
-#include "theme/TaFormaGuardada.h"
-#include "theme/TaFranjas.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaCopiaDirecta.h"
+#include "theme/color/TaFormaGuardada.h"
+#include "theme/color/TaFranjas.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // of the sheet's colour, a 3-point bar of that colour on top and a hairline below) and the
 // footer ("Cancelar" and the action button at the trailing edge). Escape runs "Cancelar";
 // Return runs the action only while it is enabled. GUI thread only.
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QWidget>
 

@@ -1,17 +1,17 @@
 #include "work/kit/ProgresoTrabajo.h"
 
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 #include "work/FechasTrabajo.h"
 #include "work/kit/DisposicionKit.h"
 
-#include "media/TaCacheImagenes.h"
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaFormaGuardada.h"
-#include "theme/TaMovimiento.h"
-#include "theme/TaPintura.h"
-#include "theme/TaPinturaCopiada.h"
-#include "theme/TaValorAnimado.h"
+#include "media/imagenes/TaCacheImagenes.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaFormaGuardada.h"
+#include "theme/controles/TaMovimiento.h"
+#include "theme/color/TaPintura.h"
+#include "theme/color/TaPinturaCopiada.h"
+#include "theme/controles/TaValorAnimado.h"
 
 #include <QConicalGradient>
 #include <QHelpEvent>

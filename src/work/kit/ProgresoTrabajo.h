@@ -4,9 +4,9 @@
 // ring, on a tint of its colour; clickable when given an action) and the row of overlapping
 // avatars. The arc moves in 0.6 s ease-out, at once when the user reduces motion. What is drawn
 // comes from DisposicionKit.h. GUI thread only.
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
-#include "model/Persona.h"
+#include "model/personas/Persona.h"
 
 #include <QHash>
 #include <QWidget>

@@ -9,8 +9,8 @@
 #include "work/kit/VaciosTrabajo.h"
 
 #include "kit/SelectorGente.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaPintura.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaPintura.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

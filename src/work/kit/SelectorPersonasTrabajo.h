@@ -6,8 +6,8 @@
 // first: a locked person is never added, the lock goes to `alCandado` (the caller explains it);
 // when adding anyone at all is locked, the chooser is headed by the lock's message. Read-only,
 // it shows the pills only, with the tooltip that says who may change them. GUI thread only.
-#include "model/Persona.h"
-#include "theme/TaColor.h"
+#include "model/personas/Persona.h"
+#include "theme/color/TaColor.h"
 
 #include <QWidget>
 

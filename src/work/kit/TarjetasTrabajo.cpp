@@ -2,9 +2,9 @@
 
 #include "work/kit/PieHojaTrabajo.h"
 
-#include "theme/TaFilaPulsable.h"
-#include "theme/TaLienzo.h"
-#include "theme/TaPintura.h"
+#include "theme/listas/TaFilaPulsable.h"
+#include "theme/color/TaLienzo.h"
+#include "theme/color/TaPintura.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -8,7 +8,7 @@
 // stacked 12.16 apart, padded 16, on the canvas). GUI thread only.
 #include "work/Tarea.h"
 
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QObject>
 #include <QScrollArea>

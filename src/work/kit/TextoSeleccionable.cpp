@@ -1,6 +1,6 @@
 #include "work/kit/TextoSeleccionable.h"
 
-#include "theme/TaPinturaCopiada.h"
+#include "theme/color/TaPinturaCopiada.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #include "work/kit/VaciosTrabajo.h"
 
-#include "theme/TaEstilo.h"
-#include "theme/TaMemoriaColor.h"
-#include "theme/TaPintura.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaMemoriaColor.h"
+#include "theme/color/TaPintura.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // The kit's small painted pieces: the content-unavailable view of a column (a large symbol, a
 // title and an optional description on the canvas) and the icon tile (a white symbol on a
 // rounded square of a colour darkened for contrast 3). GUI thread only.
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QWidget>
 

@@ -2,8 +2,8 @@
 
 #include "work/pantalla/FilasPanelTrabajo.h"
 
-#include "theme/TaColor.h"
-#include "theme/TaIconos.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaIconos.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -7,7 +7,7 @@
 // Every action writes through the work model and its stores; nothing waits. GUI thread only.
 #include "work/TrabajoModelo.h"
 
-#include "theme/TaDeslizarAcciones.h"
+#include "theme/listas/TaDeslizarAcciones.h"
 
 #include <functional>
 

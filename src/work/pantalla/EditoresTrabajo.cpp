@@ -12,9 +12,9 @@
 #include "permissions/TaAutorizacion.h"
 
 #include "model/TaCalendarioTrabajo.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,13 +8,13 @@
 #include "work/kit/DisposicionKit.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
-#include "model/FuncionesComunes.h"
-#include "model/TaIdentidad.h"
-#include "theme/TaAvatarCirculo.h"
+#include "model/chats/FuncionesComunes.h"
+#include "model/personas/TaIdentidad.h"
+#include "theme/controles/TaAvatarCirculo.h"
 
-#include "theme/TaEstilo.h"
-#include "theme/TaMotorFormato.h"
-#include "theme/TaTextoDispuesto.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/texto/TaMotorFormato.h"
+#include "theme/texto/TaTextoDispuesto.h"
 
 #include <QFontMetricsF>
 

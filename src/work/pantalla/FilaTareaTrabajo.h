@@ -5,10 +5,10 @@
 // flag, with the rectangles the painter draws and the hit areas clicks are tested against.
 // The value compares equal when nothing the row shows changed; the list's delegate keeps the
 // layout of an unchanged row and only paints it again. GUI thread only.
-#include "model/Persona.h"
+#include "model/personas/Persona.h"
 #include "work/Tarea.h"
 
-#include "theme/TaColor.h"
+#include "theme/color/TaColor.h"
 
 #include <QDateTime>
 #include <QHash>

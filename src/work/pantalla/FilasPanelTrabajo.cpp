@@ -3,14 +3,14 @@
 #include "work/FechasTrabajo.h"
 #include "work/kit/ProgresoTrabajo.h"
 
-#include "model/FuncionesComunes.h"
-#include "model/TaIdentidad.h"
+#include "model/chats/FuncionesComunes.h"
+#include "model/personas/TaIdentidad.h"
 #include "permissions/TaAutorizacion.h"
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaIconos.h"
-#include "theme/TaMemoriaColor.h"
-#include "theme/TaPintura.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaMemoriaColor.h"
+#include "theme/color/TaPintura.h"
 
 #include <QFontMetricsF>
 #include <QLocale>

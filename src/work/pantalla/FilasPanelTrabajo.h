@@ -12,8 +12,8 @@
 #include "work/TiendasTrabajo.h"
 #include "work/TrabajoModelo.h"
 
-#include "model/Persona.h"
-#include "theme/TaColor.h"
+#include "model/personas/Persona.h"
+#include "theme/color/TaColor.h"
 
 #include <QHash>
 #include <QRectF>

@@ -8,10 +8,10 @@
 #include "work/kit/VaciosTrabajo.h"
 
 #include "model/TaCalendarioTrabajo.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaHoja.h"
-#include "theme/TaLienzo.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/controles/TaHoja.h"
+#include "theme/color/TaLienzo.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -5,7 +5,7 @@
 // when the space is gone). Every dialog clears the model's sheet when it closes. GUI thread only.
 #include "work/TrabajoModelo.h"
 
-#include "theme/TaHoja.h"
+#include "theme/controles/TaHoja.h"
 
 class QDialog;
 class QVBoxLayout;

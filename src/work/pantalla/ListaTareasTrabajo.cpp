@@ -9,7 +9,7 @@
 #include "work/pantalla/FilasPanelTrabajo.h"
 #include "work/pantalla/TiraDias.h"
 
-#include "model/FuncionesComunes.h"
+#include "model/chats/FuncionesComunes.h"
 
 #include <QMimeData>
 

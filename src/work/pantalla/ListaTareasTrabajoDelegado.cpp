@@ -5,8 +5,8 @@
 
 #include "work/HoyTrabajo.h"
 
-#include "media/TaCacheImagenes.h"
-#include "theme/TaEstilo.h"
+#include "media/imagenes/TaCacheImagenes.h"
+#include "theme/texto/TaEstilo.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

@@ -5,16 +5,16 @@
 
 #include "work/pantalla/FilasPanelTrabajo.h"
 
-#include "media/TaCacheImagenes.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaFormaGuardada.h"
-#include "theme/TaIconos.h"
-#include "theme/TaMemoriaColor.h"
-#include "theme/TaMotorFormato.h"
-#include "theme/TaTextoDispuesto.h"
+#include "media/imagenes/TaCacheImagenes.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaFormaGuardada.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaMemoriaColor.h"
+#include "theme/texto/TaMotorFormato.h"
+#include "theme/texto/TaTextoDispuesto.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -4,8 +4,8 @@
 #include "work/pantalla/FilasPanelTrabajo.h"
 
 #include "model/TaCalendarioTrabajo.h"
-#include "theme/TaColor.h"
-#include "theme/TaIconos.h"
+#include "theme/color/TaColor.h"
+#include "theme/color/TaIconos.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -19,7 +19,7 @@
 // store's listener. GUI thread only.
 #include "work/TrabajoModelo.h"
 
-#include "theme/TaDeslizarAcciones.h"
+#include "theme/listas/TaDeslizarAcciones.h"
 
 #include <functional>
 

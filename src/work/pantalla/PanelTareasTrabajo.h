@@ -8,8 +8,8 @@
 #include "work/agenda/RejillaMesTrabajo.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
 
-#include "theme/TaDeslizarAcciones.h"
-#include "theme/TaListaAltoPorAncho.h"
+#include "theme/listas/TaDeslizarAcciones.h"
+#include "theme/listas/TaListaAltoPorAncho.h"
 
 #include <QListView>
 #include <QMenu>

@@ -9,14 +9,14 @@
 #include "work/kit/VaciosTrabajo.h"
 #include "work/pantalla/FilaTareaTrabajo.h"
 
-#include "theme/TaColor.h"
-#include "theme/TaErrorPanel.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaFocoSinRepintar.h"
-#include "theme/TaIconos.h"
-#include "theme/TaLienzo.h"
-#include "theme/TaPulsarSinDesplazar.h"
-#include "theme/TaSeleccionLista.h"
+#include "theme/color/TaColor.h"
+#include "theme/listas/TaErrorPanel.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/listas/TaFocoSinRepintar.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaLienzo.h"
+#include "theme/listas/TaPulsarSinDesplazar.h"
+#include "theme/listas/TaSeleccionLista.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

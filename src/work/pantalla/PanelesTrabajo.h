@@ -8,7 +8,7 @@
 // changed. GUI thread only.
 #include "work/pantalla/FilasPanelTrabajo.h"
 
-#include "theme/TaDeslizarAcciones.h"
+#include "theme/listas/TaDeslizarAcciones.h"
 
 #include <QAbstractListModel>
 #include <QMenu>

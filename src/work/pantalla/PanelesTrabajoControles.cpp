@@ -2,9 +2,9 @@
 // long press that opens a row's menu, the hairline.
 #include "work/pantalla/PanelesTrabajo.h"
 
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaPintura.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaPintura.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>

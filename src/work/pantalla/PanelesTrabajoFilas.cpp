@@ -6,10 +6,10 @@
 #include "work/kit/FilasTrabajo.h"
 #include "work/pantalla/FilaTareaTrabajo.h"
 
-#include "theme/TaApariencia.h"
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaIconos.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaIconos.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

@@ -8,7 +8,7 @@
 
 #include "work/TrabajoModelo.h"
 
-#include "theme/TaHoja.h"
+#include "theme/controles/TaHoja.h"
 
 #include <QListView>
 #include <QMenu>

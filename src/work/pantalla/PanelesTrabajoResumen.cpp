@@ -4,11 +4,11 @@
 #include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"
 
-#include "theme/TaEstilo.h"
-#include "theme/TaFocoSinRepintar.h"
-#include "theme/TaIconos.h"
-#include "theme/TaLienzo.h"
-#include "theme/TaSeleccionLista.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/listas/TaFocoSinRepintar.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaLienzo.h"
+#include "theme/listas/TaSeleccionLista.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,9 +4,9 @@
 
 #include "work/pantalla/ListaTareasTrabajo.h"
 
-#include "media/TaCacheImagenes.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaDeslizarAcciones.h"
+#include "media/imagenes/TaCacheImagenes.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/listas/TaDeslizarAcciones.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

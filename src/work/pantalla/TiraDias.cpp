@@ -2,12 +2,12 @@
 
 #include "work/FechasTrabajo.h"
 
-#include "model/FuncionesComunes.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaColor.h"
-#include "theme/TaFocoSinRepintar.h"
-#include "theme/TaIconos.h"
-#include "theme/TaMovimiento.h"
+#include "model/chats/FuncionesComunes.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/color/TaColor.h"
+#include "theme/listas/TaFocoSinRepintar.h"
+#include "theme/color/TaIconos.h"
+#include "theme/controles/TaMovimiento.h"
 
 #include <QDragEnterEvent>
 #include <QHBoxLayout>

@@ -13,15 +13,15 @@
 #include "work/pantalla/PanelTareasTrabajo.h"
 #include "work/pantalla/PanelesTrabajo.h"
 
-#include "model/FuncionesComunes.h"
-#include "theme/TaApariencia.h"
-#include "theme/TaBotonGlass.h"
-#include "theme/TaColor.h"
-#include "theme/TaComandosArea.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaIconos.h"
-#include "theme/TaLienzo.h"
-#include "theme/TaPintura.h"
+#include "model/chats/FuncionesComunes.h"
+#include "theme/color/TaApariencia.h"
+#include "theme/controles/TaBotonGlass.h"
+#include "theme/color/TaColor.h"
+#include "theme/controles/TaComandosArea.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaIconos.h"
+#include "theme/color/TaLienzo.h"
+#include "theme/color/TaPintura.h"
 
 #include <QPainter>
 #include <QShortcut>

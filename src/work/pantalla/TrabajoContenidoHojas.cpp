@@ -7,7 +7,7 @@
 #include "work/kit/PersonasTrabajo.h"
 #include "work/pantalla/HojasTrabajo.h"
 
-#include "theme/TaHoja.h"
+#include "theme/controles/TaHoja.h"
 
 #include <QDialog>
 #include <QMessageBox>

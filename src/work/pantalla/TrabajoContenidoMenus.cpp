@@ -7,9 +7,9 @@
 #include "work/TrabajoModelo.h"
 #include "work/pantalla/PanelTareasTrabajo.h"
 
-#include "theme/TaColor.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaIconos.h"
+#include "theme/color/TaColor.h"
+#include "theme/texto/TaEstilo.h"
+#include "theme/color/TaIconos.h"
 
 #include <QActionGroup>
 #include <QCalendarWidget>

@@ -6,29 +6,29 @@
 // in his own inbox, and its action opens the item in her window. Then her switch turned off in
 // Ajustes and her muted chat keep theirs away (a mention still comes), and his crafted writes
 // into her inbox are refused.
-#include "app/ConexionServicio.h"
-#include "app/MainSplit.h"
-#include "app/RootView.h"
-#include "app/TaAreaAjustes.h"
-#include "app/TaAreaEmpresa.h"
-#include "app/TaAreaFeed.h"
-#include "app/TaAreaTrabajo.h"
-#include "app/TaAvisosVentana.h"
-#include "theme/TaInterruptor.h"
+#include "app/arranque/ConexionServicio.h"
+#include "app/ventana/MainSplit.h"
+#include "app/ventana/RootView.h"
+#include "app/areas/TaAreaAjustes.h"
+#include "app/areas/TaAreaEmpresa.h"
+#include "app/areas/TaAreaFeed.h"
+#include "app/areas/TaAreaTrabajo.h"
+#include "app/avisos/TaAvisosVentana.h"
+#include "theme/controles/TaInterruptor.h"
 #include "app/EntornoXdg.h"
 #include "company/ModeloMiEmpresa.h"
 #include "company/SeccionEmpresa.h"
 #include "feed/FeedModelo.h"
-#include "gate/AjustesNube.h"
-#include "model/TaIdentidadModelo.h"
+#include "gate/TaNube.h"
+#include "model/sesion/TaIdentidadModelo.h"
 #include "platform/escritorio/AvisosEscritorio.h"
 #include "service/BasePostgres.h"
 #include "support/ProcesoPropio.h"
-#include "settings/AjustesAvisosStore.h"
+#include "settings/tiendas/AjustesAvisosStore.h"
 #include "settings/AjustesModelo.h"
-#include "settings/AjustesNotifPane.h"
+#include "settings/privacidad/AjustesNotifPane.h"
 #include "settings/PanelAjustes.h"
-#include "settings/AjustesStore.h"
+#include "settings/tiendas/AjustesStore.h"
 #include "work/TrabajoModelo.h"
 
 #include "support/BusDePrueba.h"
@@ -40,7 +40,7 @@
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"
 #include "platform/db/FieldValue.h"
-#include "service/AvisosAlVencer.h"
+#include "service/derivaciones/AvisosAlVencer.h"
 #include "service/CuentasServicio.h"
 #include "service/Servicio.h"
 #include "service/ServicioIntegrado.h"
@@ -250,7 +250,7 @@ TEST_P(AvisosEntreColegas, CadaAvisoLlegaAlEscritorioDeQuienLeConcierneYAbreLoSu
     ASSERT_FALSE(alanUid.isEmpty());
     a = alanUid.toStdString();
     ASSERT_TRUE(conexion->servicioIntegrado()->cuentas().cuentas().marcarCorreoVerificado(a).ok());
-    const TaLlamadaNube nubeDeAlan = ajustesLlamadaNube(AjustesCanal{&alan->plataforma->auth(), &alan->plataforma->callable()});
+    const TaLlamadaNube nubeDeAlan = ajustesLlamadaNube(TaCanal{&alan->plataforma->auth(), &alan->plataforma->callable()});
     ASSERT_TRUE(llamar(nubeDeAlan, QStringLiteral("guardarIdentidad"), {{"nombre", "Alan Mora"}, {"handle", "alanmora"}}).ok());
 
     const std::int64_t luego = ahoraMs() + 180'000;   // the timed passes are handed a later "now"
@@ -303,7 +303,7 @@ TEST_P(AvisosEntreColegas, CadaAvisoLlegaAlEscritorioDeQuienLeConcierneYAbreLoSu
              ASSERT_TRUE(f.comoServidor("empresas/e1/usuarios/" + ciroUid,
                                         Value::map({{"nombre", "Ciro"}, {"rol", "admin"}, {"puestoId", "p-dir"}})));
              const TaRespuestaNube r =
-                 llamar(ajustesLlamadaNube(AjustesCanal{&ciro.plataforma->auth(), &ciro.plataforma->callable()}),
+                 llamar(ajustesLlamadaNube(TaCanal{&ciro.plataforma->auth(), &ciro.plataforma->callable()}),
                         QStringLiteral("resolverIngreso"), {{"empresaId", "e1"}, {"uid", f.alanUid}, {"aprobar", true}});
              ASSERT_TRUE(r.ok()) << r.error.toStdString();
              // What the rows below take: a chat of the two and another, his rights to post and

@@ -7,20 +7,20 @@
 // and once Jefa gives him "Dar de baja" from her directory he reads and writes nothing more.
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/ChatDetailView.h"
-#include "company/DirectorioEmpresaStore.h"
-#include "company/ReportesStore.h"
+#include "company/comun/DirectorioEmpresaStore.h"
+#include "company/reportes/ReportesStore.h"
 #include "company/SeccionEmpresa.h"
 #include "company/ModeloMiEmpresa.h"
-#include "company/vistas/EmpDetalle.h"
-#include "company/vistas/directorio/EmpDirectorioVista.h"
-#include "company/vistas/directorio/ListaDirectorio.h"
-#include "company/vistas/reportes/EmpReportesModulo.h"
-#include "model/BloqueosStore.h"
-#include "model/ChatStore.h"
-#include "model/DirectorioStore.h"
-#include "media/TaImagenRemota.h"
-#include "theme/TaAvatarCirculo.h"
-#include "theme/TaComandosArea.h"
+#include "company/vistas/DetalleEmp.h"
+#include "company/directorio/vistas/DirectorioVistaEmp.h"
+#include "company/directorio/vistas/ListaDirectorio.h"
+#include "company/reportes/vistas/ReportesModuloEmp.h"
+#include "model/personas/BloqueosStore.h"
+#include "model/chats/ChatStore.h"
+#include "model/personas/DirectorioStore.h"
+#include "media/imagenes/TaImagenRemota.h"
+#include "theme/controles/TaAvatarCirculo.h"
+#include "theme/controles/TaComandosArea.h"
 
 #include "support/CapturaPng.h"
 #include "support/ClienteDePrueba.h"
@@ -68,7 +68,7 @@ struct EmpresaHostil : ::testing::Test {
 
     // Jefa's company area: the model and its detail column (the module of the section shown).
     std::unique_ptr<ModeloMiEmpresa> empresa;
-    std::unique_ptr<EmpDetalle> columna;
+    std::unique_ptr<DetalleEmp> columna;
     // Carla's conversation in the group the three share.
     std::unique_ptr<ChatStore> chatsCarla;
     std::unique_ptr<DirectorioStore> dirCarla;
@@ -104,7 +104,7 @@ struct EmpresaHostil : ::testing::Test {
                                            {"ultimoTs", Value(db::Timestamp::fromMillis(QDateTime::currentMSecsSinceEpoch()))}})));
 
         empresa = std::make_unique<ModeloMiEmpresa>(*e.db);
-        columna = std::make_unique<EmpDetalle>(*empresa);
+        columna = std::make_unique<DetalleEmp>(*empresa);
         columna->resize(1100, 720);
         columna->show();
         empresa->iniciar("e1", jefa, "Jefa Luna");
@@ -161,10 +161,10 @@ struct EmpresaHostil : ::testing::Test {
                 return true;
         return false;
     }
-    EmpDirectorioVista *directorioDeJefa()
+    DirectorioVistaEmp *directorioDeJefa()
     {
         empresa->setSeccion(SeccionEmpresa::directorio);
-        return qobject_cast<EmpDirectorioVista *>(columna->modulo());
+        return qobject_cast<DirectorioVistaEmp *>(columna->modulo());
     }
 };
 
@@ -200,7 +200,7 @@ TEST_F(EmpresaHostil, NadaFalsoNiNingunaCaida)
 
     // Jefa's inbox shows the report as the service stamped it: his message, his name, now.
     empresa->setSeccion(SeccionEmpresa::reportes);
-    auto *bandeja = qobject_cast<EmpReportesModulo *>(columna->modulo());
+    auto *bandeja = qobject_cast<ReportesModuloEmp *>(columna->modulo());
     ASSERT_TRUE(bandeja) << "the detail column builds the reports inbox";
     ASSERT_TRUE(esperarQue([&] { return empresa->reportesVivos() && empresa->reportes().total() == 1 && bandeja->tarjeta("r1"); },
                            10000));
@@ -234,7 +234,7 @@ TEST_F(EmpresaHostil, NadaFalsoNiNingunaCaida)
     {
         TopeMemoria tope;
         abrirConversacionDeCarla();
-        EmpDirectorioVista *dir = directorioDeJefa();
+        DirectorioVistaEmp *dir = directorioDeJefa();
         ASSERT_TRUE(dir);
         ASSERT_TRUE(esperarQue([&] { return empresa->directorio().por(beto) &&
                                             empresa->directorio().por(beto)->fotoUrl == "file:///dev/zero"; }));
@@ -255,7 +255,7 @@ TEST_F(EmpresaHostil, NadaFalsoNiNingunaCaida)
     capturarPng(conversacion.get(), "empresa_hostil_grupo");
 
     // Jefa gives him "Dar de baja" from her directory, with its confirmation.
-    EmpDirectorioVista *dir = directorioDeJefa();
+    DirectorioVistaEmp *dir = directorioDeJefa();
     ASSERT_TRUE(dir);
     dir->fijarSeleccion({beto});
     ASSERT_TRUE(dir->comandos()->eliminar);

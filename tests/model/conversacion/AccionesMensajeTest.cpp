@@ -4,7 +4,7 @@
 #include "Impresion.h"
 
 #include "model/LectorCampos.h"
-#include "model/TaIndiceHilos.h"
+#include "model/chats/TaIndiceHilos.h"
 #include "platform/cliente/Database.h"
 
 using db::FieldPath;

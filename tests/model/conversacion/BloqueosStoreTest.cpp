@@ -1,5 +1,5 @@
 // Blocked people against a real embedded service.
-#include "model/BloqueosStore.h"
+#include "model/personas/BloqueosStore.h"
 
 #include "Conversacion.h"
 

@@ -1,5 +1,5 @@
 // A chat's folders against a real embedded service, and their order.
-#include "model/CarpetasStore.h"
+#include "model/chats/CarpetasStore.h"
 
 #include "Conversacion.h"
 

@@ -1,9 +1,9 @@
 // The chat document and the typing line: the line as a table on a fake clock, and two
 // people on one embedded service seeing each other type.
-#include "model/ChatDocStore.h"
+#include "model/mensajes/ChatDocStore.h"
 
-#include "model/TaDirectorio.h"
-#include "model/TaEscribiendoEscritor.h"
+#include "model/personas/TaDirectorio.h"
+#include "model/mensajes/TaEscribiendoEscritor.h"
 
 #include "Conversacion.h"
 #include "support/RelojFalso.h"

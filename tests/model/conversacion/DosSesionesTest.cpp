@@ -1,9 +1,9 @@
 // Two copies of the app on one service: Ana on the in-process transport, Bea over the
 // WebSocket channel. What Bea does reaches Ana's typing line and thread counts live.
-#include "model/ChatDocStore.h"
-#include "model/HilosStore.h"
-#include "model/TaDirectorio.h"
-#include "model/TaEscribiendoEscritor.h"
+#include "model/mensajes/ChatDocStore.h"
+#include "model/chats/HilosStore.h"
+#include "model/personas/TaDirectorio.h"
+#include "model/mensajes/TaEscribiendoEscritor.h"
 
 #include "Conversacion.h"
 #include "model/LlamadaNube.h"

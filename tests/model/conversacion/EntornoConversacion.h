@@ -2,7 +2,7 @@
 // A company "e1" with a chat "c1" on a real embedded service, signed in as Ana;
 // Bea, a second member, on a second client of the same service when a test
 // asks for her. Messages written as the server for fixtures.
-#include "model/MessageStore.h"
+#include "model/mensajes/MessageStore.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 

@@ -1,5 +1,5 @@
 // Scheduled messages delivered by the service at their time, once, also across restarts.
-#include "service/EntregaProgramados.h"
+#include "service/derivaciones/EntregaProgramados.h"
 
 #include "Conversacion.h"
 #include "service/Servicio.h"

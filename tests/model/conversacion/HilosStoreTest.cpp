@@ -1,6 +1,6 @@
 // The thread store against a real embedded service: counts from the index the service keeps
 // or from a sweep, build requests, late deliveries and the sweep's list.
-#include "model/HilosStore.h"
+#include "model/chats/HilosStore.h"
 
 #include "Conversacion.h"
 #include "model/LlamadaNube.h"

@@ -1,6 +1,6 @@
 // The thread index the service keeps: built by "construirIndiceHilos" and kept current by the
 // commits that change threads, seen counts and chat members; driven through the app's clients.
-#include "model/TaIndiceHilos.h"
+#include "model/chats/TaIndiceHilos.h"
 
 #include "Conversacion.h"
 #include "model/LlamadaNube.h"

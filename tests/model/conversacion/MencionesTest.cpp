@@ -1,5 +1,5 @@
 // Who a sent text mentions: the words after an at-sign, and the members they name.
-#include "model/MessageStore.h"
+#include "model/mensajes/MessageStore.h"
 
 #include "Impresion.h"
 

@@ -1,5 +1,5 @@
 // Scheduled messages: the record, its order and label, and the store on a real service.
-#include "model/ProgramadosStore.h"
+#include "model/chats/ProgramadosStore.h"
 
 #include "Conversacion.h"
 

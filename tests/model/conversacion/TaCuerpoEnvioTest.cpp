@@ -1,5 +1,5 @@
 // The body of a pending send: the document it writes and the copy shown meanwhile.
-#include "model/TaCuerpoEnvio.h"
+#include "model/mensajes/TaCuerpoEnvio.h"
 
 #include "Impresion.h"
 

@@ -1,8 +1,8 @@
 // The merge of a conversation's live window with its older pages, as tables
 // of situations: messages are written "id@t" (t a time in seconds, none for
 // an untimed message) and lists compared by their ids.
-#include "model/TaBuzonSalida.h"
-#include "model/TaHistorialMensajes.h"
+#include "model/mensajes/TaBuzonSalida.h"
+#include "model/mensajes/TaHistorialMensajes.h"
 
 #include "Impresion.h"
 

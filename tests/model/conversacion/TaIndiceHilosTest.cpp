@@ -1,5 +1,5 @@
 // The thread index document, the unseen-thread count and the local seen marks.
-#include "model/TaIndiceHilos.h"
+#include "model/chats/TaIndiceHilos.h"
 
 #include "model/Documentos.h"
 #include "support/RelojFalso.h"

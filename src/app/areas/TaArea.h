@@ -1,0 +1,95 @@
+#pragma once
+// What the window objects of the feed, work, company and settings areas share: the area's model as
+// the window starts and stops it (TaModeloArea), and its two columns, made by the area
+// (hacerColumnas) when first asked for and made again after the window let them go.
+//
+// The window deletes the columns of an area left a while (MainSplit::kSoltarPantallasTrasMs) with
+// soltarPantallas(). The model stays, with what the user chose in it (the section, tab or pane,
+// the selection), and the area makes its columns again when it is started (before its model
+// starts, as on the first show) or asked for them, so the first frame of the return is as complete
+// as the first show's. An edit in progress keeps them (conEdicionEnCurso): a sheet or dialog of
+// the window open, or what the area adds (a text being written, an upload running in a column).
+// GUI thread only.
+#include "app/ventana/MainSplit.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class QTimer;
+
+class TaArea : public QObject, public TaModeloArea {
+    Q_OBJECT
+public:
+    // The columns, made now when there are none (the first time, or the first after they went).
+    MainSplit::PantallaArea pantalla();
+    bool conPantallas() const { return m_contenido && m_detalle; }
+    // Deletes the columns unless an edit is in progress in them (false then: nothing changes).
+    bool soltarPantallas();
+    bool conEdicionEnCurso() const;
+    // The columns made ahead and not shown: laid out, hidden, with the content column at
+    // `contenido` (the size it shows at), and the area makes ahead what their first frame paints
+    // (adelantarCuadro). Nothing when they are shown or not made.
+    void adelantarPrimerCuadro(QSize contenido);
+    // The columns of an area made ahead, asked for by the window after the frame that paints the
+    // chat list: `hacer` makes them (the window's pantallaDe), `tamano` is the content column's
+    // size then, `vigente` false once they are no longer wanted (the area shown, another company).
+    // By default made and laid out now; an area may spread them over later idle turns.
+    struct Adelanto {
+        std::function<bool()> vigente;
+        std::function<void()> hacer;
+        std::function<QSize()> tamano;
+        // The detail column's size then (none: the area leaves that column's size as it is).
+        std::function<QSize()> tamanoDetalle;
+    };
+    virtual void adelantarPantallas(Adelanto a);
+    // How long after the window's order an area prepared later starts (prepararLuego).
+    static constexpr int kPrepararTrasMs = 2'000;
+    // The pointer came onto the sidebar: a preparation still waiting (prepararLuego) runs now,
+    // so an area clicked in the seconds after signing in has its stores' answers by its first show.
+    void asomar() override;
+
+signals:
+    // The columns were deleted (tests, measurements).
+    void pantallasSoltadas();
+
+protected:
+    // `ventana`: the parent of the area and of the columns it makes.
+    explicit TaArea(QWidget *ventana);
+
+    struct Columnas {
+        QWidget *contenido = nullptr;
+        QWidget *detalle = nullptr;
+    };
+    virtual Columnas hacerColumnas(QWidget *ventana) = 0;
+    // What the area counts as an edit in progress in its columns, besides an open dialog.
+    virtual bool edicionPropia() const { return false; }
+    // What the first frame of the columns, laid out and hidden, paints, made ahead (none by default).
+    virtual void adelantarCuadro() {}
+    QWidget *contenido() const { return m_contenido; }
+    QWidget *detalle() const { return m_detalle; }
+    QWidget *ventana() const { return m_ventana; }
+    // The columns still alive go (the areas' destructors call it before their model goes).
+    void borrarColumnas();
+    // The detail column, made and hidden, laid out at the size it will show at (`a.tamanoDetalle`):
+    // its stack lays out only the page shown, and the first frame would lay it out anew.
+    void ajustarDetalle(const Adelanto &a);
+    // `preparar` for an area whose first show is rarely the one right after signing in: what it
+    // starts runs `kPrepararTrasMs` later, off the turns that apply the session's first answers,
+    // and the columns the window asks for meanwhile are made a turn after it (adelantarPantallas).
+    // Called off by cancelarPreparacion (a start, or olvidar) and by another call.
+    void prepararLuego(std::function<void()> preparar);
+    void cancelarPreparacion();
+
+private:
+    void prepararAhora();
+
+    QWidget *m_ventana;
+    QTimer *m_preparar = nullptr;
+    std::function<void()> m_preparacion;
+    std::optional<Adelanto> m_adelantoPendiente;   // the window's order, waiting for m_preparacion
+    QPointer<QWidget> m_contenido;
+    QPointer<QWidget> m_detalle;
+};

@@ -1,1 +1,0 @@
-#include "company/OyenteEmpresa.h"

@@ -1,1 +1,0 @@
-#include "company/TiendaEmpresa.h"

@@ -1,0 +1,1 @@
+#include "company/comun/OyenteEmpresa.h"

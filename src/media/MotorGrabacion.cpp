@@ -1,8 +1,0 @@
-#include "media/MotorGrabacion.h"
-
-#include "media/TaMediosQt.h"
-
-std::unique_ptr<MotorGrabacion> MotorGrabacion::delSistema()
-{
-    return TaMediosQt::compartido().microfono();
-}

@@ -1,0 +1,360 @@
+#pragma once
+// Accounts of the embedded service: e-mail and password sign-up and sign-in
+// (argon2id), custom tokens exchanged for a session, Ed25519 ID tokens that
+// expire after an hour and are renewed with a refresh token, profile changes,
+// password change (recent sign-in) and reset, sign-out; plus the server-side
+// state the callable functions keep about accounts: e-mail codes, confirmed
+// addresses and device passes. Everything lives in its own SQLite file in the
+// service's data folder (mode 0600) or, for several instances, in the PostgreSQL database
+// they share (Opciones::postgres; docs/postgresql.md); secrets are stored only as keyed hashes.
+//
+// Thread-safe: every call takes the one connection's lock; password hashing
+// runs outside it, on a bounded pool of its own (TurnosContrasena). Time comes from the `Reloj` given (tests pass a fake one).
+#include "platform/base/Reloj.h"
+#include "service/cuentas/Tokens.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace cuentas_sql {
+class Conexion;
+}
+
+namespace service {
+
+// The authentication error codes clients map to their texts. `noDisponible` is the service's
+// own: the accounts file could not be written (full disk, read-only file, I/O error) or the
+// password work is saturated; it travels as HTTP 503 / UNAVAILABLE with its own sentence.
+enum class ErrorCuenta : int {
+    ninguno = 0,
+    credencialInvalida = 17004,
+    deshabilitada = 17005,
+    metodoNoHabilitado = 17006,
+    correoEnUso = 17007,
+    correoInvalido = 17008,
+    contrasenaIncorrecta = 17009,
+    demasiadosIntentos = 17010,
+    sinUsuario = 17011,
+    otraCredencial = 17012,
+    requiereEntradaReciente = 17014,
+    tokenInvalido = 17017,
+    red = 17020,
+    sesionCaducada = 17021,
+    contrasenaDebil = 17026,
+    fotoInvalida = 17061, // a photo address that is no web address (DireccionImagen.h)
+    noDisponible = 503,
+};
+// A Spanish sentence for a code, for logs and the wire's "message".
+std::string textoErrorCuenta(ErrorCuenta e);
+
+struct UsuarioCuenta {
+    std::string uid;
+    std::string correo;
+    std::string nombre;
+    std::string telefono;
+    std::string fotoUrl;
+    bool correoVerificado = false;
+    std::vector<std::string> proveedores; // "password", "custom"...
+    bool tieneContrasena = false;
+    bool deshabilitada = false;
+    qint64 creadoMs = 0;
+    friend bool operator==(const UsuarioCuenta &, const UsuarioCuenta &) = default;
+};
+nlohmann::json aJson(const UsuarioCuenta &u);
+
+struct SesionCuenta {
+    UsuarioCuenta usuario;
+    std::string idToken;
+    std::string refreshToken;
+    qint64 expiraMs = 0; // when `idToken` stops being accepted
+};
+
+// What a valid ID token says about its bearer.
+struct IdentidadVerificada {
+    std::string uid;
+    std::string correo;
+    bool correoVerificado = false;
+    qint64 entradaMs = 0; // when the bearer last proved a credential
+    qint64 emitidoMs = 0;
+    qint64 expiraMs = 0;
+    // The sign-in session the token was minted under, as `Identidad::sesion` carries it
+    // (opaque outside Cuentas; `restante` reads it back).
+    std::string sesion;
+};
+
+// A value, or the error that stopped it. `mensaje` is the sentence for the error when it is
+// more precise than textoErrorCuenta's (noDisponible says what failed).
+template <class T>
+struct [[nodiscard]] ResultadoCuenta {
+    T valor{};
+    ErrorCuenta error = ErrorCuenta::ninguno;
+    std::string mensaje;
+    bool ok() const { return error == ErrorCuenta::ninguno; }
+    std::string texto() const { return mensaje.empty() ? textoErrorCuenta(error) : mensaje; }
+    static ResultadoCuenta fallo(ErrorCuenta e, std::string mensaje = {})
+    {
+        ResultadoCuenta r;
+        r.error = e;
+        r.mensaje = std::move(mensaje);
+        return r;
+    }
+    template <class U>
+    static ResultadoCuenta fallo(const ResultadoCuenta<U> &otro) { return fallo(otro.error, otro.mensaje); }
+};
+// What an operation that gives nothing back answers.
+using HechoCuenta = ResultadoCuenta<bool>;
+
+// Who an outside identity provider says signed in, once its token was verified
+// (VerificadorExterno, ProveedoresExternos.h).
+struct IdentidadExterna {
+    std::string proveedor;   // "google.com", "microsoft.com"
+    std::string sujeto;      // the provider's stable id of the person ("sub")
+    std::string correo;      // normalised; empty when the token has none
+    bool correoProbado = false;   // the provider vouches for the address
+    std::string nombre;
+    std::string foto;
+};
+
+// A provider sign-in: the session, and whether it made the account.
+struct EntradaExterna {
+    SesionCuenta sesion;
+    bool nueva = false;
+};
+
+class TurnosContrasena;
+
+class Cuentas {
+public:
+    struct Opciones {
+        // argon2id cost; tests lower it. Defaults are libsodium's interactive level.
+        unsigned long long opsContrasena = 0;
+        std::size_t memContrasena = 0;
+        // Password hashing runs on a pool of its own: this many threads, and at most this many
+        // requests waiting for one; beyond that a request is refused at once (noDisponible)
+        // instead of holding one of the service's shared workers. By default (0 and -1) from
+        // the machine: 1 or 2 threads, and no more than half of the shared workers (one per
+        // core) ever held by password work.
+        int hilosContrasena = 0;
+        int esperaContrasena = -1;
+        qint64 vidaIdTokenMs = 3600 * 1000;
+        qint64 vidaTokenPersonalizadoMs = 3600 * 1000;
+        qint64 entradaRecienteMs = 5 * 60 * 1000;   // window for a password change
+        int fallosPermitidos = 10;                  // wrong passwords per address...
+        qint64 ventanaFallosMs = 15 * 60 * 1000;    // ...within this window, then 17010
+        qint64 vidaCodigoMs = 10 * 60 * 1000;
+        int intentosCodigo = 5;
+        int enviosPorHora = 5;
+        qint64 vidaConfirmacionMs = 60 * 60 * 1000; // a code-confirmed address stays good this long
+        qint64 vidaPaseMs = 90LL * 24 * 3600 * 1000;
+        qint64 renovarPaseMs = 10LL * 24 * 3600 * 1000;
+        int canjesPorMinuto = 10;
+        // The SQLite VFS the accounts file is opened with, by name; empty: the default. Tests
+        // name one that fails writes as a full disk or a read-only file would.
+        std::string vfs;
+        // A PostgreSQL connection string (no password in it): the accounts, their counters and
+        // the signing keys live in that database, shared by every instance on it, instead of
+        // in the data folder. The password as for the documents: the first line of
+        // `postgresClaveArchivo`, or libpq's PGPASSWORD / PGPASSFILE / ~/.pgpass.
+        std::string postgres;
+        std::string postgresClaveArchivo;
+        // The file of the keys that sign tokens and hash secrets (Tokens::deArchivo): on
+        // PostgreSQL the same file (a copy) for every instance, so each verifies the others'
+        // tokens; the database never holds them. Empty: on PostgreSQL "claves-cuentas" in the
+        // data folder, made on first start; on SQLite the keys of the data folder as always.
+        std::string archivoClaves;
+    };
+
+    // Opens (creating) "cuentas.sqlite3" and the keys under `carpeta` or, with
+    // `opciones.postgres`, the accounts' tables in that database (the keys from
+    // `opciones.archivoClaves`). Refuses, with a
+    // sentence in `error`, a damaged file, a read-only one and a file or database of a newer
+    // version.
+    static std::unique_ptr<Cuentas> abrir(const std::filesystem::path &carpeta, Reloj &reloj,
+                                          Opciones opciones, std::string *error = nullptr);
+    static std::unique_ptr<Cuentas> abrir(const std::filesystem::path &carpeta, Reloj &reloj,
+                                          std::string *error = nullptr)
+    {
+        return abrir(carpeta, reloj, Opciones{}, error);
+    }
+    ~Cuentas();
+
+    Tokens &tokens() { return *m_tokens; }
+    qint64 ahoraMs() const;
+    // The pool password hashing runs on (tests fill it to check it is bounded).
+    TurnosContrasena &turnosContrasena() { return *m_turnos; }
+
+    // Every call that writes either stores all it must (and then answers) or stores nothing
+    // and answers noDisponible: no session, code or password change is granted unstored.
+
+    // Sessions.
+    // `admitir`, when given, is asked once the address and password passed their checks and a
+    // turn on the password pool is held, right before hashing (a sign-up allowance: an invalid
+    // sign-up, one whose address is taken, or one refused with 503 is never counted); false
+    // refuses with demasiadosIntentos.
+    ResultadoCuenta<SesionCuenta> crearConCorreo(const std::string &correo, const std::string &contrasena,
+                                                 const std::function<ResultadoCuenta<bool>()> &admitir = {});
+    // A wrong password is counted before the password is checked; when the count cannot be
+    // stored, the password is not checked at all.
+    ResultadoCuenta<SesionCuenta> entrarConCorreo(const std::string &correo, const std::string &contrasena);
+    ResultadoCuenta<SesionCuenta> entrarConTokenPersonalizado(const std::string &token);
+    // Signs in with an outside provider's identity. The provider's account stays tied to the
+    // account it first reached. Otherwise: when the provider vouches for an address that an
+    // account already has, that account is reached, its address counts as verified and, when it
+    // was never verified, its password goes and its sessions end (whoever proves an address
+    // owns its account); an address the provider does not vouch for that an account has is
+    // 17012; else a new account (with the address only when vouched for, since addresses are
+    // unique and an unproved one would lock the real owner out).
+    ResultadoCuenta<EntradaExterna> entrarConIdentidadExterna(const IdentidadExterna &id);
+    ResultadoCuenta<SesionCuenta> refrescar(const std::string &refreshToken);
+    // Revokes one refresh token and the ID tokens minted under it (sign-out). Unknown tokens are ignored.
+    HechoCuenta cerrarSesion(const std::string &refreshToken);
+    // Revokes every refresh token and every ID token issued so far for `uid`.
+    HechoCuenta revocarSesiones(const std::string &uid);
+
+    // None for a bad signature, a wrong kind, an expired token, a missing or disabled
+    // account, a token issued before the account's sessions were revoked or under a session
+    // that was signed out.
+    std::optional<IdentidadVerificada> verificarIdToken(const std::string &idToken) const;
+    // A single-use token that `entrarConTokenPersonalizado` exchanges for a session.
+    std::string crearTokenPersonalizado(const std::string &uid);
+
+    // How long an identity taken from an ID token still stands, in milliseconds: 0 once the
+    // token expired, its session was signed out or its account's sessions were revoked (or
+    // the account disabled) since. From memory: cheap, for holders that ask often. On
+    // PostgreSQL, where another instance may have ended the session, the database is asked
+    // again when the last answer for that session is older than 2 s.
+    qint64 restante(const std::string &uid, const std::string &sesion, qint64 expiraMs) const;
+    // Calls `aviso` (on the thread that ended them) each time sessions end; the subscription
+    // lasts as long as the handle.
+    std::shared_ptr<void> alTerminarSesiones(std::function<void()> aviso);
+
+    // Accounts.
+    std::optional<UsuarioCuenta> usuario(const std::string &uid) const;
+    std::optional<UsuarioCuenta> usuarioPorCorreo(const std::string &correo) const;
+    // The name is cut to 1024 bytes and the picture address to 4096, at a character boundary.
+    ResultadoCuenta<UsuarioCuenta> actualizarPerfil(const std::string &uid, const std::optional<std::string> &nombre,
+                                                     const std::optional<std::string> &fotoUrl);
+    // Needs an ID token whose sign-in is recent (17014 otherwise). Revokes every
+    // session (this one's too) and answers with a fresh one.
+    ResultadoCuenta<SesionCuenta> cambiarContrasena(const std::string &idToken, const std::string &nueva);
+    // Removes the password and ends every session (an address owner took the account over by code).
+    HechoCuenta quitarContrasena(const std::string &uid);
+    HechoCuenta marcarCorreoVerificado(const std::string &uid);
+    // Links `correo` (verified) to `uid`; 17007 when another account has it.
+    HechoCuenta fijarCorreo(const std::string &uid, const std::string &correo);
+    // Disabling ends every session of the account.
+    HechoCuenta deshabilitar(const std::string &uid, bool deshabilitada);
+
+    // Password reset: a single-use code for the address (none when no account
+    // or when the address had its hourly sends), then the code and a new password.
+    ResultadoCuenta<std::optional<std::string>> crearCodigoRestablecimiento(const std::string &correo);
+    HechoCuenta restablecerContrasena(const std::string &correo, const std::string &codigo, const std::string &nueva);
+
+    // E-mail codes. `emitirCodigo` gives the code to mail, or a reason
+    // ("limite"); `comprobarCodigo` gives "" when it matches, else "caducado",
+    // "agotado", "codigo" or "sin_codigo". A matched code is spent; every try is counted
+    // before the code is compared.
+    struct CodigoEmitido { std::string codigo; std::string motivo; };
+    ResultadoCuenta<CodigoEmitido> emitirCodigo(const std::string &correo, const std::string &proposito);
+    ResultadoCuenta<std::string> comprobarCodigo(const std::string &correo, const std::string &proposito,
+                                                 const std::string &codigo);
+    // An address proved by a sign-up code before its account exists. The proof belongs to
+    // whoever proved it: the holder of the secret this gives back.
+    ResultadoCuenta<std::string> anotarConfirmacion(const std::string &correo);
+    // Marks `uid`'s address verified when a live proof of that address matches `secreto`;
+    // the proof is spent. False when there is none.
+    HechoCuenta verificarConConfirmacion(const std::string &uid, const std::string &secreto);
+
+    // Anonymous sign-ups: counts one from `direccion` (an address group) unless, within the last
+    // hour, that group made `porDireccion`, or everyone `total` and that group `reserva`
+    // already; false (nothing counted) then. So a handful of groups that fill the total does
+    // not close sign-up to everybody else: each other group keeps `reserva` an hour. Stored with
+    // the accounts, so the allowance holds across a restart and across instances.
+    ResultadoCuenta<bool> admitirAlta(const std::string &direccion, int porDireccion, int total, int reserva = 3);
+
+    // Guessing limits of other secrets (company codes): counts one try against each key, with
+    // its own limit, within the wrong-password window (`ventanaFallosMs`), in the transaction
+    // that checks the limits, before the secret is compared. Gives the tries' ids, to take
+    // back with devolverIntentos() when the secret was right; empty (nothing counted) when one
+    // key reached its limit. Stored with the accounts, as wrong passwords are.
+    ResultadoCuenta<std::vector<qint64>> contarIntentos(const std::vector<std::pair<std::string, int>> &claves);
+    void devolverIntentos(const std::vector<qint64> &intentos);
+
+    // Device passes: a secret bound to an account and a device id.
+    ResultadoCuenta<std::string> registrarPase(const std::string &uid, const std::string &deviceId,
+                                               const std::string &plataforma, const std::string &nombre);
+    struct Canje { std::string motivo; std::string secretoNuevo; }; // motivo "" = accepted
+    ResultadoCuenta<Canje> canjearPase(const std::string &llamante, const std::string &uid,
+                                       const std::string &deviceId, const std::string &secreto);
+    HechoCuenta olvidarPase(const std::string &uid, const std::string &deviceId);
+
+    static std::string normalizarCorreo(const std::string &correo);
+    static bool correoValido(const std::string &correo);
+    static bool contrasenaValida(const std::string &contrasena);
+    // At most `maximo` bytes of `texto` (valid UTF-8), never splitting a character.
+    static std::string recortar(const std::string &texto, std::size_t maximo);
+
+private:
+    Cuentas(Reloj &reloj, Opciones opciones);
+    bool migrar(std::string *error);
+    static std::unique_ptr<Cuentas> abrirPostgres(const std::filesystem::path &carpeta, Reloj &reloj,
+                                                  Opciones opciones, std::string *error);
+    std::optional<UsuarioCuenta> leerUsuario(const char *donde, const std::string &valor) const;
+    // Stores a new session (when `refresh` is empty) and mints its ID token. Called with m_mutex held.
+    ResultadoCuenta<SesionCuenta> nuevaSesion(const UsuarioCuenta &u, qint64 entradaMs, const std::string &refresh = {},
+                                              const std::string &sid = {});
+    std::string idToken(const UsuarioCuenta &u, qint64 entradaMs, qint64 generacion, const std::string &sid);
+    // The answer for a failed SQLite call (`codigo`: its extended code), logged.
+    template <class T = bool>
+    ResultadoCuenta<T> noDisponible(int codigo, const char *que) const
+    {
+        return ResultadoCuenta<T>::fallo(ErrorCuenta::noDisponible, textoFallo(codigo, que));
+    }
+    std::string textoFallo(int codigo, const char *que) const;
+    HechoCuenta revocarEnTransaccion(const std::string &uid);
+    int agregarProveedor(const std::string &uid, const std::string &proveedor);
+    // 1 counted, 0 the allowance is spent, -1 a failure (in `codigo`). Called with m_mutex held.
+    int anotarEnvio(const std::string &correo, qint64 ahora, int &codigo);
+    // After a stored revocation: remembered for restante() and announced.
+    void terminaron(const std::vector<std::string> &sesiones, const std::string &uid, qint64 generacion);
+    // After a stored revocation of all of `uid`'s sessions: terminaron() at the generation now
+    // stored (every ID token minted before it ends). Called with m_mutex held.
+    void terminaronTodas(const std::string &uid);
+
+    Reloj &m_reloj;
+    Opciones m_op;
+    std::unique_ptr<Tokens> m_tokens;
+    std::unique_ptr<TurnosContrasena> m_turnos;
+    std::unique_ptr<cuentas_sql::Conexion> m_conexion;
+    cuentas_sql::Conexion *m_db = nullptr;
+    mutable std::recursive_mutex m_mutex;
+
+    // Ended sessions (sid → until when a token minted under it could still be alive) and,
+    // per account, the lowest generation still valid. Own lock: read on every channel request.
+    mutable std::mutex m_finMutex;
+    mutable std::unordered_map<std::string, qint64> m_sesionesTerminadas;
+    mutable std::unordered_map<std::string, qint64> m_generacionMinima;
+    std::vector<std::weak_ptr<std::function<void()>>> m_avisos;
+    // PostgreSQL: when each session (Identidad::sesion) was last found alive in the database.
+    mutable std::unordered_map<std::string, qint64> m_vistaViva;
+    // Asks the database whether the session still stands (none when it could not be read).
+    std::optional<bool> sesionViva(const std::string &uid, const std::string &sid, qint64 generacion) const;
+    // Calls every alTerminarSesiones() notice.
+    void avisarFin();
+    // PostgreSQL: another instance ended sessions (a wake-up, CuentasPostgres.cpp): what was
+    // last found alive is asked again and the notices run, so open channels look now.
+    void finEnOtraInstancia();
+    // Names this instance's wake-ups (their payload), so that it does not wake itself twice.
+    std::string m_idInstancia;
+    // PostgreSQL: the thread that hears other instances' ends (LISTEN); stopped and joined
+    // first when the accounts close (declared last).
+    std::shared_ptr<void> m_oyenteFines;
+};
+
+} // namespace service

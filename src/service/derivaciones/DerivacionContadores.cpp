@@ -1,0 +1,296 @@
+#include "service/derivaciones/DerivacionContadores.h"
+
+#include "service/reglas/Reglas.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace service {
+
+namespace {
+
+using db::FieldPath;
+using db::FieldValue;
+using db::Value;
+
+// The derived field writes, one merged mutation per document.
+class Escrituras {
+public:
+    void poner(const std::string &documento, FieldPath campo, db::FieldInput valor)
+    {
+        std::string clave = campo.toString();
+        m_campos[documento].insert_or_assign(std::move(clave), std::make_pair(std::move(campo), std::move(valor)));
+    }
+    db::Status volcar(db::Batch &salida)
+    {
+        for (auto &[documento, campos] : m_campos) {
+            db::FieldInputs entradas;
+            for (auto &[clave, par] : campos)
+                entradas.push_back(std::move(par));
+            db::Result<db::Path> ruta = db::Path::parse(documento);
+            if (!ruta.ok())
+                return ruta.error();
+            db::Result<db::Mutation> m = db::Mutation::set(*ruta, entradas, true);
+            if (!m.ok())
+                return m.error();
+            salida.mutations.push_back(std::move(*m));
+        }
+        return {};
+    }
+
+private:
+    std::map<std::string, std::map<std::string, std::pair<FieldPath, db::FieldInput>>> m_campos;
+};
+
+std::string contadoresDe(std::string_view uid)
+{
+    return "contadores/" + std::string(uid);
+}
+
+const Value *campo(const Value *datos, std::string_view clave)
+{
+    return datos && datos->isMap() ? datos->get(clave) : nullptr;
+}
+
+const Value *campo(const Value *datos, std::string_view clave, std::string_view sub)
+{
+    return campo(campo(datos, clave), sub);
+}
+
+std::string textoDe(const Value *v)
+{
+    return v && v->isString() ? v->stringValue() : std::string();
+}
+
+std::optional<db::Timestamp> horaDe(const Value *v)
+{
+    if (v && v->isTimestamp())
+        return v->timestampValue();
+    return std::nullopt;
+}
+
+const Value *camposDe(const std::optional<db::Document> &doc)
+{
+    return doc ? &doc->fields() : nullptr;
+}
+
+bool esChatDeEmpresa(const db::Path &p)
+{
+    return p.segmentCount() == 4 && p.segment(0) == "empresas" && p.segment(2) == "chats";
+}
+
+Value itemPendiente(std::string_view empresaId, db::Timestamp ts)
+{
+    return Value::map({{"e", Value(std::string(empresaId))}, {"cx", Value("")}, {"ts", Value(ts)}});
+}
+
+Value itemOtro(std::string_view s, std::string_view empresaId, db::Timestamp ts, const std::string &c)
+{
+    return Value::map({{"s", Value(std::string(s))},
+                       {"e", Value(std::string(empresaId))},
+                       {"cx", Value("")},
+                       {"ts", Value(ts)},
+                       {"c", Value(c)}});
+}
+
+// Adds or takes away one item of a user's counters. Adding also sets "c1": the other items
+// count on the dock and in the sections.
+void ponerItem(Escrituras &w, std::string_view uid, const char *lista, const std::string &ruta, std::optional<Value> item)
+{
+    const std::string doc = contadoresDe(uid);
+    if (item) {
+        w.poner(doc, FieldPath{lista, ruta}, std::move(*item));
+        if (std::string_view(lista) == "otros")
+            w.poner(doc, FieldPath{"c1"}, Value(true));
+    } else {
+        w.poner(doc, FieldPath{lista, ruta}, FieldValue::deleteField());
+    }
+}
+
+// The chat's members who are active members of company `e` (their member document there, not
+// given "Dar de baja"), as the rules and the notices read them: one given it counts nothing. A big
+// chat's are read in one pass over the company's member documents.
+std::set<std::string> activosDe(const ContextoDerivacion &c, const std::string &e, const Value &miembros)
+{
+    std::set<std::string> r;
+    const db::Result<db::Path> usuarios = db::Path::fromSegments({"empresas", e, "usuarios"});
+    if (!usuarios.ok())
+        return r;
+    if (miembros.arrayValue().size() >= 64 && c.leerColeccion) {
+        std::set<std::string> enLote;
+        for (const db::DocumentUpdate &u : c.cambios)
+            if (u.path.parent() == *usuarios)
+                enLote.insert(std::string(u.path.lastSegment()));
+        for (const db::Document &d : c.leerColeccion(*usuarios))
+            if (!enLote.count(std::string(d.path().lastSegment())) && !dadoDeBaja(&d.fields()))
+                r.insert(std::string(d.path().lastSegment()));
+        for (const std::string &uid : enLote) {
+            const std::optional<db::Document> ficha = c.despues(*usuarios->child(uid));
+            if (ficha && !dadoDeBaja(&ficha->fields()))
+                r.insert(uid);
+        }
+        return r;
+    }
+    for (const Value &m : miembros.arrayValue()) {
+        const std::string uid = textoDe(&m);
+        if (!db::Path::isValidId(uid))
+            continue;
+        if (const std::optional<db::Document> ficha = c.despues(*usuarios->child(uid)); ficha && !dadoDeBaja(&ficha->fields()))
+            r.insert(uid);
+    }
+    return r;
+}
+
+// A new message: the chat is pending for every other active member.
+void mensajeNuevo(const ContextoDerivacion &c, const db::DocumentUpdate &u, Escrituras &w)
+{
+    const db::Path chat = u.path.parent().parent();
+    const std::optional<db::Document> docChat = c.despues(chat);
+    const Value *miembros = camposDe(docChat) ? campo(camposDe(docChat), "miembros") : nullptr;
+    if (!miembros || !miembros->isArray())
+        return;
+    std::string autor = textoDe(u.document->get(std::string_view("autorUid")));
+    if (autor.empty())
+        autor = textoDe(u.document->get(std::string_view("de")));
+    if (autor.empty())
+        autor = c.quien.uid;
+    const std::string ruta = chat.toString();
+    const std::string empresaId(chat.segment(1));
+    const std::set<std::string> activos = activosDe(c, empresaId, *miembros);
+    for (const Value &m : miembros->arrayValue()) {
+        const std::string uid = textoDe(&m);
+        if (uid.empty() || uid == autor || !db::Path::isValidId(uid) || !activos.count(uid))
+            continue;
+        ponerItem(w, uid, "pendientes", ruta, itemPendiente(empresaId, c.hora));
+        w.poner(ruta, FieldPath{"noLeidos", uid}, FieldValue::increment(std::int64_t{1}));
+    }
+}
+
+// Read marks that changed on a chat document.
+void marcasDeLectura(const ContextoDerivacion &c, const db::DocumentUpdate &u, Escrituras &w)
+{
+    const Value *antes = c.previo(u.path);
+    const Value *despues = camposDe(u.document);
+    if (!despues)
+        return;
+    const Value *leidoAntes = campo(antes, "leido");
+    const Value *leidoDespues = campo(despues, "leido");
+    std::map<std::string, std::pair<std::optional<db::Timestamp>, std::optional<db::Timestamp>>> marcas;
+    if (leidoAntes && leidoAntes->isMap())
+        for (const auto &[uid, v] : leidoAntes->mapValue())
+            marcas[uid].first = horaDe(&v);
+    if (leidoDespues && leidoDespues->isMap())
+        for (const auto &[uid, v] : leidoDespues->mapValue())
+            marcas[uid].second = horaDe(&v);
+
+    const std::string ruta = u.path.toString();
+    for (const auto &[uid, par] : marcas) {
+        const auto &[previa, nueva] = par;
+        if (previa == nueva || !db::Path::isValidId(uid))
+            continue;
+        const std::optional<db::Document> contadores = c.despues(*db::Path::parse(contadoresDe(uid)));
+        const Value *suyos = camposDe(contadores);
+        if (nueva && previa && *nueva <= *previa)
+            continue;   // a mark moved back is no reading
+        if (nueva) {
+            // The mark passes the chat: it and the mentions made in it up to the mark go.
+            const Value *pendiente = campo(suyos, "pendientes", ruta);
+            const std::optional<db::Timestamp> ts = horaDe(campo(pendiente, "ts"));
+            const bool pasa = !pendiente || !ts || *ts <= *nueva;
+            if (pendiente && pasa)
+                ponerItem(w, uid, "pendientes", ruta, std::nullopt);
+            if (const Value *otros = campo(suyos, "otros"); otros && otros->isMap()) {
+                for (const auto &[clave, item] : otros->mapValue()) {
+                    const std::optional<db::Timestamp> tsItem = horaDe(campo(&item, "ts"));
+                    if (textoDe(campo(&item, "s")) == "mencion" && textoDe(campo(&item, "c")) == ruta &&
+                        (!tsItem || *tsItem <= *nueva))
+                        ponerItem(w, uid, "otros", clave, std::nullopt);
+                }
+            }
+            const Value *n = campo(despues, "noLeidos", uid);
+            if (pasa && n && !(n->isInteger() && n->integerValue() == 0))
+                w.poner(ruta, FieldPath{"noLeidos", uid}, Value(std::int64_t{0}));
+        } else {
+            // Marked unread: pending again when the last message is someone else's.
+            const std::optional<db::Timestamp> ultimo = horaDe(campo(despues, "ultimoTs"));
+            const std::string autor = textoDe(campo(despues, "ultimoAutorUid"));
+            if (ultimo && autor != uid && !campo(suyos, "pendientes", ruta))
+                ponerItem(w, uid, "pendientes", ruta, itemPendiente(u.path.segment(1), *ultimo));
+        }
+    }
+}
+
+// A mention counts while its document exists and is not read.
+void mencion(const ContextoDerivacion &c, const db::DocumentUpdate &u, Escrituras &w)
+{
+    const std::string_view uid = u.path.segment(3);
+    const std::string_view empresaId = u.path.segment(1);
+    auto cuenta = [](const Value *datos) {
+        const Value *leido = campo(datos, "leido");
+        return datos && !(leido && leido->isBoolean() && leido->boolValue());
+    };
+    const bool antes = cuenta(c.previo(u.path));
+    const Value *despues = camposDe(u.document);
+    const bool ahora = cuenta(despues);
+    if (antes == ahora)
+        return;
+    const std::string ruta = u.path.toString();
+    if (!ahora) {
+        ponerItem(w, uid, "otros", ruta, std::nullopt);
+        return;
+    }
+    const std::string chatId = textoDe(campo(despues, "chatId"));
+    std::string rutaChat;
+    if (db::Path::isValidId(chatId))
+        rutaChat = "empresas/" + std::string(empresaId) + "/chats/" + chatId;
+    ponerItem(w, uid, "otros", ruta, itemOtro("mencion", empresaId, horaDe(campo(despues, "ts")).value_or(c.hora), rutaChat));
+}
+
+// An invitation counts while it exists.
+void invitacion(const ContextoDerivacion &c, const db::DocumentUpdate &u, Escrituras &w)
+{
+    const bool antes = c.previo(u.path) != nullptr;
+    const Value *despues = camposDe(u.document);
+    if (antes == (despues != nullptr))
+        return;
+    const std::string_view uid = u.path.segment(1);
+    const std::string ruta = u.path.toString();
+    if (!despues) {
+        ponerItem(w, uid, "otros", ruta, std::nullopt);
+        return;
+    }
+    ponerItem(w, uid, "otros", ruta,
+              itemOtro("invitacion", u.path.segment(3), horaDe(campo(despues, "ts")).value_or(c.hora), std::string()));
+}
+
+db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
+{
+    Escrituras w;
+    for (const db::DocumentUpdate &u : c.cambios) {
+        const db::Path &p = u.path;
+        const std::size_t n = p.segmentCount();
+        if (n == 6 && p.segment(0) == "empresas" && p.segment(2) == "chats" && p.segment(4) == "mensajes") {
+            if (u.document && !c.previo(p))
+                mensajeNuevo(c, u, w);
+        } else if (esChatDeEmpresa(p)) {
+            marcasDeLectura(c, u, w);
+        } else if (n == 6 && p.segment(0) == "empresas" && p.segment(2) == "usuarios" && p.segment(4) == "menciones") {
+            mencion(c, u, w);
+        } else if (n == 4 && p.segment(0) == "invitaciones" && p.segment(2) == "pendientes") {
+            invitacion(c, u, w);
+        }
+    }
+    return w.volcar(salida);
+}
+
+} // namespace
+
+Derivador derivacionContadores()
+{
+    return {"contadores", derivar};
+}
+
+} // namespace service

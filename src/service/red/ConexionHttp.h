@@ -1,0 +1,94 @@
+#pragma once
+// One TCP connection of ServidorHttp: reads its requests one after another under the server's
+// limits and writes their replies. Internal to ServidorHttp (see ServidorHttp.h); lives on the
+// server's thread and goes with its socket.
+#include "service/red/ServidorHttp.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <memory>
+
+class QTcpSocket;
+
+namespace service {
+
+class ConexionHttp : public QObject {
+public:
+    ConexionHttp(QTcpSocket *socket, ServidorHttp &servidor);
+    ~ConexionHttp() override;
+
+    void responder(quint64 numero, RespuestaHttp respuesta);
+    // The answer of the route's `antesDelCuerpo` for request `numero`: refused, or the body may come.
+    void alDecidir(quint64 numero, std::optional<RespuestaHttp> rechazo, std::shared_ptr<void> reserva);
+    // Bytes of request heads searched for their end, by every connection of the process so
+    // far: the work a head costs (tests measure it).
+    static qint64 bytesBuscados();
+
+    // What of it a connection let in past a full cap may take (ServidorHttp): nothing, its place
+    // while it idles between requests (nothing in progress: a client just opens another), or
+    // while its body comes slower than the body's minimum rate (LimitesRed::ritmoMinimoCuerpo):
+    // what came so far earned less time than has passed.
+    enum class Cesion { ninguna, ociosa, cuerpoLento };
+    Cesion cesion() const;
+    // Its place was taken (as `cesion()` allowed): an idle one is closed cleanly, a slow body is
+    // answered as a full server answers.
+    void cortar(Cesion como);
+
+private:
+    enum class Estado { esperando, cabeceras, cuerpo, atendiendo, escribiendo, descartando };
+    enum class Trozo { tamano, datos, finDatos, remolque };
+
+    void procesar();
+    bool leerCabeceras();
+    void devolver(const QByteArray &bytes);
+    bool empezarCuerpo();
+    bool leerCuerpo();
+    bool anadirCuerpo(const char *datos, qint64 n);
+    bool decodificarTrozos(char c);
+    void cuerpoCompleto();
+    void falloDeArchivo();
+    void escribir(RespuestaHttp r, bool cerrar);
+    void continuarArchivo();
+    void terminarRespuesta();
+    void fallar(int estado, const char *status, const char *mensaje);
+    void descartarYCerrar();
+    void quitarTemporal();
+    void armar(std::chrono::milliseconds espera);
+    void armarCuerpo();
+    void alVencer();
+
+    QTcpSocket *m_socket;
+    ServidorHttp &m_servidor;
+    const LimitesRed &m_limites;
+    QTimer m_reloj;
+    Estado m_estado = Estado::esperando;
+    quint64 m_numero = 0;
+
+    // The request being read: its head as far as it came, then the request.
+    QByteArray m_cabeza;
+    PeticionHttp m_peticion;
+    bool m_http10 = false;
+    bool m_head = false;
+    bool m_mantener = true;
+    bool m_trozos = false;
+    qint64 m_restante = 0;          // Content-Length bytes still to read
+    qint64 m_leido = 0;             // body bytes taken so far
+    qint64 m_maximo = 0;
+    QElapsedTimer m_desdeCuerpo;    // since the body may come (LimitesRed::esperaCuerpo)
+    Trozo m_trozo = Trozo::tamano;
+    qint64 m_restanteTrozo = 0;
+    qint64 m_remolque = 0;          // trailer bytes
+    QByteArray m_linea;
+    std::unique_ptr<QFile> m_archivoCuerpo;
+    Admision m_admision;            // of the request being read, while its body is to come
+    bool m_decidiendo = false;      // waiting for the route's `antesDelCuerpo`
+
+    // The reply being written from a file.
+    std::unique_ptr<QFile> m_archivo;
+    qint64 m_porEnviar = 0;
+    bool m_cerrarAlTerminar = false;
+};
+
+} // namespace service

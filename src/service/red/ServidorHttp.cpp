@@ -1,0 +1,456 @@
+#include "service/red/ServidorHttp.h"
+
+#include "service/red/ConexionHttp.h"
+#include "platform/base/Registro.h"
+
+#include <QHash>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace service {
+
+namespace {
+constexpr int kEsperaRechazoMs = 2000;   // a refused connection that does not close by itself
+// One let in past a full cap is not pushed out by a newer one before this: the time for a head
+// sent with the connection to be read (a burst accepted at once must not push it out unread).
+constexpr qint64 kTurnoCabezaMs = 50;
+}
+
+class PlazaConexion;
+
+struct ServidorHttp::Recuento {
+    struct Par {
+        int abiertas = 0;
+        int acreditadas = 0;
+    };
+    explicit Recuento(LimitesRed l) : limites(std::move(l)) {}
+    // Whether connections that did not show who they are hold all they may, in all or of `par`:
+    // one more takes a reserved slot, on a short leash.
+    bool anonimasLlenas(const QByteArray &par) const
+    {
+        const Par p = porPar.value(par);
+        return total - acreditadas >= limites.conexionesTotales - limites.reservaAcreditadas ||
+               (limites.conexionesPorPar > 0 &&
+                p.abiertas - p.acreditadas >= limites.conexionesPorPar - limites.reservaAcreditadasPorPar);
+    }
+    const LimitesRed limites;
+    QHash<QByteArray, Par> porPar;
+    int total = 0;
+    int acreditadas = 0;
+    // The connections whose place a connection that shows who it is may take, oldest first:
+    // those on a reserved slot that have not shown who they are yet, and any other that has
+    // shown nobody and not even finished its first request's head (a client dribbling headers
+    // holds its slot no better than a silent one; a newcomer whose head is complete may take
+    // these, see PlazaConexion::tomarPlaza). And those let in past a full cap to show it (see
+    // ServidorHttp::nuevasConexiones).
+    std::vector<PlazaConexion *> cedibles;
+    std::vector<PlazaConexion *> sobrantes;
+    // Every connection that holds a place, in the order it took it: where one let in past a full
+    // cap finds, when no place above is left, one idle between requests or with a slow body
+    // (PlazaConexion::cesion).
+    std::vector<PlazaConexion *> contadas;
+};
+
+QByteArray ServidorHttp::grupoDe(const QHostAddress &direccion)
+{
+    bool v4 = false;
+    const quint32 ip4 = direccion.toIPv4Address(&v4);   // IPv4-mapped IPv6 addresses too
+    if (direccion.isLoopback() || (v4 && (ip4 >> 24) == 127))
+        return QByteArrayLiteral("local");
+    if (v4)
+        return "4:" + QByteArray::number(ip4 >> 8, 16);
+    const Q_IPV6ADDR ip6 = direccion.toIPv6Address();
+    return "6:" + QByteArray(reinterpret_cast<const char *>(&ip6), 8).toHex();
+}
+
+// A connection's place in the count, held by its socket as a child: freed when the socket goes,
+// whoever owns it then (a connection, or a channel's WebSocket, which drops every signal
+// connection of its socket and so cannot be watched through `destroyed`). One taken from the
+// reserve cuts its socket when the time to show who it is runs out. One let in past a full cap
+// (`sobrante`) takes no place until it shows who it is, or its first head is complete with a
+// request the endpoint takes: then it takes the place of the oldest connection that has not, on
+// the reserve or still without its first request's head, or else of the oldest idle between
+// requests or with a body slower than the minimum rate; by its time, with a first request that
+// shows nobody and is refused on its head, with no such place left, or pushed out by a newer one
+// when their room is full, it is answered as a full server answers.
+class PlazaConexion : public QObject {
+public:
+    enum class Clase { libre, reservada, sobrante };
+
+    PlazaConexion(QTcpSocket *socket, std::shared_ptr<ServidorHttp::Recuento> recuento, QByteArray par, Clase clase,
+                  std::chrono::milliseconds plazo)
+        : QObject(socket), m_recuento(std::move(recuento)), m_par(std::move(par)), m_clase(clase)
+    {
+        m_desde.start();
+        if (clase == Clase::sobrante) {
+            m_recuento->sobrantes.push_back(this);
+        } else {
+            contar();
+            m_recuento->cedibles.push_back(this);
+        }
+        if (clase != Clase::libre) {
+            m_plazo = new QTimer(this);
+            m_plazo->setSingleShot(true);
+            connect(m_plazo, &QTimer::timeout, this, [this, socket] {
+                if (m_clase == Clase::sobrante)
+                    rechazar(socket);
+                else
+                    socket->abort();
+            });
+            m_plazo->start(plazo);
+        }
+    }
+    ~PlazaConexion() override { soltar(); }
+
+    const QByteArray &par() const { return m_par; }
+    bool sobrante() const { return m_clase == Clase::sobrante; }
+    qint64 edadMs() const { return m_desde.elapsed(); }
+    bool enReserva() const { return m_clase == Clase::reservada; }
+
+    // Its connection has read its first request's head. One below the reserve that showed nobody
+    // by it keeps its place as any other. One let in past a full cap takes a place when its
+    // request is one the endpoint takes (`tomar`: a body to read, a channel), showing nobody: a
+    // head complete at once is no slot holder's, and a stream of connections that never finish
+    // theirs must not keep it out. Else it leaves the room of those let in (answered 503 next).
+    void cabezaLeida(bool tomar)
+    {
+        if (m_acreditada || m_soltada || m_cabeza)
+            return;
+        m_cabeza = true;
+        if (m_clase == Clase::libre) {
+            std::erase(m_recuento->cedibles, this);
+        } else if (m_clase == Clase::sobrante) {
+            if (tomar && tomarPlaza(false)) {
+                std::erase(m_recuento->cedibles, this);
+                return;
+            }
+            soltar();
+            if (m_plazo)
+                m_plazo->stop();
+        }
+    }
+
+    // A newer connection let in to show who it is takes its room: answered as a full server.
+    void apartar()
+    {
+        soltar();
+        if (m_plazo)
+            m_plazo->stop();
+        if (auto *socket = qobject_cast<QTcpSocket *>(parent()))
+            rechazar(socket);
+    }
+
+    // Gives the place back now (its socket may take a while to go) and cuts the connection: at
+    // once, or as `como` says for one idle or with a slow body.
+    void ceder(ConexionHttp::Cesion como = ConexionHttp::Cesion::ninguna)
+    {
+        soltar();
+        if (ConexionHttp *c = conexion(); c && como != ConexionHttp::Cesion::ninguna)
+            c->cortar(como);
+        else if (auto *socket = qobject_cast<QTcpSocket *>(parent()))
+            socket->abort();
+    }
+
+    // What of its place one let in past a full cap may take, once none that never finished its
+    // first head is left: one that showed nobody, while it idles between requests or its body
+    // comes slower than the minimum rate. Never a channel's (its socket has no HTTP connection
+    // any more), one that showed who it is, nor a request being served or answered.
+    ConexionHttp::Cesion cesion() const
+    {
+        if (m_acreditada || m_soltada || m_clase == Clase::sobrante)
+            return ConexionHttp::Cesion::ninguna;
+        const ConexionHttp *c = conexion();
+        return c ? c->cesion() : ConexionHttp::Cesion::ninguna;
+    }
+
+    void acreditar()
+    {
+        if (m_acreditada || m_soltada)
+            return;
+        if (m_clase == Clase::sobrante)
+            tomarPlaza(true);
+        m_acreditada = true;
+        ++m_recuento->acreditadas;
+        ++m_recuento->porPar[m_par].acreditadas;
+        if (m_plazo)
+            m_plazo->stop();
+        std::erase(m_recuento->cedibles, this);
+    }
+
+    // A full server's answer, on a connection that has not sent a whole request; cut if it does
+    // not close by itself (and deleted then when nobody else owns it: `suelto`).
+    static void rechazar(QTcpSocket *s, bool suelto = false)
+    {
+        const RespuestaHttp e = RespuestaHttp::json(
+            503, {{"error", {{"message", "Hay demasiadas conexiones abiertas."}, {"status", "UNAVAILABLE"}}}});
+        s->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\n"
+                 "Content-Length: " + QByteArray::number(e.cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + e.cuerpo);
+        s->disconnectFromHost();
+        QTimer::singleShot(kEsperaRechazoMs, s, [s, suelto] {
+            s->abort();
+            if (suelto)
+                s->deleteLater();
+        });
+    }
+
+private:
+    // One let in past a full cap takes a place. Of its address when that cap is full (past both
+    // caps only that one makes room under both): one that shows who it is, the oldest on the
+    // reserve that showed nobody, else the oldest below it that has not even finished its first
+    // head, and it always gets in; one that shows nobody, the oldest below the reserve that has
+    // not finished its first head, else the oldest such on the reserve (on the reserve's leash
+    // then), else the oldest idle between requests, else the oldest whose body comes slower than
+    // the minimum rate (see cesion; on its class), and none left, it does not get in (false): it
+    // never cuts a request in progress, not even one on the reserve.
+    bool tomarPlaza(bool acreditada)
+    {
+        ServidorHttp::Recuento &r = *m_recuento;
+        const LimitesRed &l = r.limites;
+        const bool parLleno = l.conexionesPorPar > 0 && r.porPar.value(m_par).abiertas >= l.conexionesPorPar;
+        const bool totalLleno = r.total >= l.conexionesTotales;
+        Clase clase = Clase::reservada;
+        if (parLleno || totalLleno) {
+            // One that shows nobody never cuts a request in progress, not even on the reserve.
+            const auto puede = [&](const PlazaConexion *p, Clase c) {
+                return p->m_clase == c && (acreditada || !p->m_cabeza) && (!parLleno || p->par() == m_par);
+            };
+            const Clase primera = acreditada ? Clase::reservada : Clase::libre;
+            const Clase segunda = acreditada ? Clase::libre : Clase::reservada;
+            auto it = std::find_if(r.cedibles.begin(), r.cedibles.end(), [&](PlazaConexion *p) { return puede(p, primera); });
+            clase = primera;
+            if (it == r.cedibles.end()) {
+                it = std::find_if(r.cedibles.begin(), r.cedibles.end(), [&](PlazaConexion *p) { return puede(p, segunda); });
+                clase = segunda;
+            }
+            if (it != r.cedibles.end()) {
+                (*it)->ceder();
+            } else if (!acreditada) {
+                // Then the oldest idle between requests, then the oldest with a slow body.
+                PlazaConexion *cedida = nullptr;
+                for (const auto como : {ConexionHttp::Cesion::ociosa, ConexionHttp::Cesion::cuerpoLento}) {
+                    it = std::find_if(r.contadas.begin(), r.contadas.end(), [&](PlazaConexion *p) {
+                        return (!parLleno || p->par() == m_par) && p->cesion() == como;
+                    });
+                    if (it != r.contadas.end()) {
+                        cedida = *it;
+                        cedida->ceder(como);
+                        break;
+                    }
+                }
+                if (!cedida)
+                    return false;
+                clase = cedida->m_clase;
+            }
+        } else if (!acreditada) {
+            clase = r.anonimasLlenas(m_par) ? Clase::reservada : Clase::libre;
+        }
+        std::erase(r.sobrantes, this);
+        m_clase = acreditada ? Clase::reservada : clase;
+        contar();
+        if (m_plazo && m_clase == Clase::reservada && !acreditada)
+            m_plazo->start(l.esperaReserva);   // the reserve's leash, from now
+        else if (m_plazo)
+            m_plazo->stop();
+        return true;
+    }
+
+    ConexionHttp *conexion() const
+    {
+        QObject *socket = parent();
+        return socket ? dynamic_cast<ConexionHttp *>(socket->parent()) : nullptr;
+    }
+
+    void contar()
+    {
+        m_recuento->contadas.push_back(this);
+        ++m_recuento->total;
+        ++m_recuento->porPar[m_par].abiertas;
+    }
+
+    void soltar()
+    {
+        if (std::exchange(m_soltada, true))
+            return;
+        if (m_clase == Clase::sobrante) {
+            std::erase(m_recuento->sobrantes, this);
+            return;
+        }
+        std::erase(m_recuento->cedibles, this);
+        std::erase(m_recuento->contadas, this);
+        --m_recuento->total;
+        auto it = m_recuento->porPar.find(m_par);
+        if (m_acreditada) {
+            --m_recuento->acreditadas;
+            --it->acreditadas;
+        }
+        if (--it->abiertas <= 0)
+            m_recuento->porPar.erase(it);
+    }
+
+    std::shared_ptr<ServidorHttp::Recuento> m_recuento;
+    QByteArray m_par;
+    Clase m_clase;
+    bool m_acreditada = false;
+    bool m_soltada = false;
+    bool m_cabeza = false;   // its first request's head was read
+    QTimer *m_plazo = nullptr;
+    QElapsedTimer m_desde;
+};
+
+namespace {
+
+PlazaConexion *plazaDe(QObject *socket)
+{
+    if (!socket)
+        return nullptr;
+    // The place is a child of the TCP socket, itself the WebSocket's child for a channel.
+    for (QObject *o : socket->findChildren<QObject *>(QString(), Qt::FindChildrenRecursively))
+        if (auto *p = dynamic_cast<PlazaConexion *>(o))
+            return p;
+    return nullptr;
+}
+
+} // namespace
+
+void ServidorHttp::acreditar(QObject *socket)
+{
+    if (PlazaConexion *p = plazaDe(socket))
+        p->acreditar();
+}
+
+void ServidorHttp::cabezaLeida(QObject *socket, bool tomar)
+{
+    if (PlazaConexion *p = plazaDe(socket))
+        p->cabezaLeida(tomar);
+}
+
+bool ServidorHttp::sobrante(QObject *socket)
+{
+    const PlazaConexion *p = plazaDe(socket);
+    return p && p->sobrante();
+}
+
+ServidorHttp::ServidorHttp(LimitesRed limites, QObject *parent)
+    : QObject(parent), m_limites(limites), m_recuento(std::make_shared<Recuento>(limites))
+{
+    connect(&m_tcp, &QTcpServer::newConnection, this, &ServidorHttp::nuevasConexiones);
+    connect(&m_tcp, &QTcpServer::acceptError, this, &ServidorHttp::alFallarAceptar);
+}
+
+ServidorHttp::~ServidorHttp()
+{
+    m_tcp.close();
+}
+
+quint16 ServidorHttp::escuchar(const QHostAddress &direccion, quint16 puerto)
+{
+    return m_tcp.listen(direccion, puerto) ? m_tcp.serverPort() : 0;
+}
+
+void ServidorHttp::nuevasConexiones()
+{
+    if (m_turno)
+        return;   // accepting again when the room's oldest has had its turn
+    for (;;) {
+        QTcpSocket *s = nullptr;
+        if (!m_enEspera.empty()) {
+            s = m_enEspera.front();
+            m_enEspera.erase(m_enEspera.begin());
+        } else if (!(s = m_tcp.nextPendingConnection())) {
+            break;
+        }
+        if (s->state() != QAbstractSocket::ConnectedState) {
+            s->deleteLater();
+            continue;
+        }
+        const QByteArray par = grupoDe(s->peerAddress());
+        Recuento &r = *m_recuento;
+        const Recuento::Par delPar = r.porPar.value(par);
+        const int porPar = m_limites.conexionesPorPar;
+        const bool parLleno = porPar > 0 && delPar.abiertas >= porPar;
+        const bool lleno = r.total >= m_limites.conexionesTotales || parLleno;
+        // Full, while connections that showed nobody hold reserved slots or have not finished
+        // their first head: the new one may be the app with its key, or anybody whose head comes
+        // at once, which those must not keep out. It is let in to show who it is, one for each such slot it could take (of its
+        // address when that cap is full). When those let in already fill that room, the oldest
+        // of them makes way: a client that shows who it is sends its head at once, and a stream
+        // of new connections that do not cannot keep it out by holding the room. Idle and slow
+        // ones are such slots too (PlazaConexion::cesion): full of keep-alive connections that
+        // sent one cheap request, or of bodies dribbled a byte a second, is not full for a sign-in.
+        const auto puedeTomar = [&](const PlazaConexion *p) { return !parLleno || p->par() == par; };
+        const auto cedibles =
+            std::count_if(r.cedibles.begin(), r.cedibles.end(), puedeTomar) +
+            std::count_if(r.contadas.begin(), r.contadas.end(), [&](const PlazaConexion *p) {
+                return puedeTomar(p) && !p->enReserva() && p->cesion() != ConexionHttp::Cesion::ninguna;
+            });
+        const bool aPrueba = lleno && cedibles > 0;
+        if (aPrueba && std::count_if(r.sobrantes.begin(), r.sobrantes.end(), puedeTomar) >= cedibles) {
+            PlazaConexion *vieja = *std::find_if(r.sobrantes.begin(), r.sobrantes.end(), puedeTomar);
+            if (const qint64 falta = kTurnoCabezaMs - vieja->edadMs(); falta > 0) {
+                // Its head may be in already, unread: this one and the rest wait a moment.
+                m_enEspera.insert(m_enEspera.begin(), s);
+                m_turno = true;
+                QTimer::singleShot(std::chrono::milliseconds(falta), this, [this] {
+                    m_turno = false;
+                    nuevasConexiones();
+                });
+                return;
+            }
+            vieja->apartar();
+        }
+        if (lleno && !aPrueba) {
+            if (!m_avisoLleno.isValid() || m_avisoLleno.hasExpired(10000)) {
+                m_avisoLleno.start();
+                qCWarning(lcService).noquote() << QStringLiteral("Conexión rechazada: demasiadas abiertas (%1 en total).")
+                                                      .arg(r.total);
+            }
+            PlazaConexion::rechazar(s, true);
+            connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
+            continue;
+        }
+        const PlazaConexion::Clase clase = aPrueba                ? PlazaConexion::Clase::sobrante
+                                           : r.anonimasLlenas(par) ? PlazaConexion::Clase::reservada
+                                                                  : PlazaConexion::Clase::libre;
+        new PlazaConexion(s, m_recuento, par, clase, m_limites.esperaReserva);
+        new ConexionHttp(s, *this);
+    }
+}
+
+void ServidorHttp::decidirAntesDelCuerpo(ConexionHttp *conexion, quint64 numero, PeticionHttp peticion,
+                                         qint64 longitud,
+                                         std::function<std::optional<RespuestaHttp>(PeticionHttp &, qint64)> decidir)
+{
+    QPointer<ConexionHttp> c(conexion);
+    aparte([this, c, numero, p = std::move(peticion), longitud, decidir = std::move(decidir)]() mutable {
+        verificar(p);
+        std::optional<RespuestaHttp> r = decidir(p, longitud);
+        QMetaObject::invokeMethod(this, [c, numero, r = std::move(r), reserva = std::move(p.reserva)]() mutable {
+            if (c)
+                c->alDecidir(numero, std::move(r), std::move(reserva));
+        }, Qt::QueuedConnection);
+    });
+}
+
+void ServidorHttp::alFallarAceptar(QAbstractSocket::SocketError error)
+{
+    if (error == QAbstractSocket::TemporaryError || m_pausado)
+        return;
+    // Out of descriptors the pending connection stays in the queue and the socket keeps
+    // signalling: pause, and try again later instead of spinning.
+    m_tcp.pauseAccepting();
+    m_pausado = true;
+    qCWarning(lcService).noquote() << QStringLiteral("No se pueden aceptar conexiones (%1); se reintenta en %2 ms.")
+                                          .arg(m_tcp.errorString())
+                                          .arg(m_limites.pausaSinDescriptores.count());
+    QTimer::singleShot(m_limites.pausaSinDescriptores, this, [this] {
+        m_pausado = false;
+        m_tcp.resumeAccepting();
+    });
+}
+
+} // namespace service

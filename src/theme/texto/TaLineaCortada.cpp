@@ -1,0 +1,25 @@
+#include "theme/texto/TaLineaCortada.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+QSize TaLineaCortada::minimumSizeHint() const
+{
+    const QSize ideal = QLabel::sizeHint();
+    return {std::min(ideal.width(), fontMetrics().horizontalAdvance(QStringLiteral("Mm…"))), ideal.height()};
+}
+
+bool TaLineaCortada::cortada() const
+{
+    return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+}
+
+void TaLineaCortada::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(palette().color(foregroundRole()));
+    const QRect r = contentsRect();
+    p.drawText(r, int(alignment()) | Qt::TextSingleLine, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+}

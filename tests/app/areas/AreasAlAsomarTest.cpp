@@ -1,0 +1,159 @@
+// The app's window prepares the areas made ahead only once the pointer comes onto the sidebar
+// (MainSplit::Fabricas::adelantarAlAsomar): a session that stays on its chat list makes none of
+// them and starts none of their stores; the pointer on the sidebar prepares the four at once, so
+// the area clicked next opens in the frame that stays, as one prepared after the chat list did.
+// And the pages the session's first answers freed go back once, a while after the chat list's.
+#include "app/ventana/MainSplit.h"
+#include "app/ventana/SidebarView.h"
+#include "app/areas/TaArea.h"
+#include "app/areas/TaAreaAjustes.h"
+#include "app/areas/TaAreaEmpresa.h"
+#include "app/areas/TaAreaFeed.h"
+#include "app/areas/TaAreaTrabajo.h"
+#include "chat/TaComandos.h"
+#include "company/ModeloMiEmpresa.h"
+#include "model/Documentos.h"
+#include "model/TaCalendarioTrabajo.h"
+#include "settings/AjustesModelo.h"
+#include "support/EsperaEventos.h"
+#include "support/VentanaDePrueba.h"
+#include "work/TareasStore.h"
+#include "work/TrabajoModelo.h"
+#include "work/pantalla/ListaTareasTrabajo.h"
+#include "work/pantalla/TrabajoContenido.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QImage>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using db::Value;
+
+namespace {
+
+struct AreasAlAsomar : VentanaSobreServicio {
+    void SetUp() override
+    {
+        entrarAna();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(membresia(ana, {{"A", "Alfa"}}));
+        const std::string u = ana.toStdString();
+        ASSERT_TRUE(e.escribir("empresas/A", Value::map({{"nombre", Value("Alfa")}})));
+        ASSERT_TRUE(e.escribir("empresas/A/usuarios/" + u,
+                               Value::map({{"uid", Value(u)}, {"nombre", Value("Ana Pérez")}})));
+        const Value vence(db::Timestamp::fromMillis(
+            TaCalendarioTrabajo::aLas9(QDateTime::currentDateTime()).toMSecsSinceEpoch()));
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(e.escribir("empresas/A/tareas/A-t" + std::to_string(i),
+                                   doc::mapa({{"titulo", Value("Alfa tarea " + std::to_string(i))},
+                                              {"estado", "Pendiente"},
+                                              {"hecha", Value(false)},
+                                              {"venceTs", vence},
+                                              {"ts", vence},
+                                              {"creadorUid", Value(u)},
+                                              {"responsables", Value(db::Array{Value(u)})}})));
+        iniciarModelos();
+        ASSERT_FALSE(HasFatalFailure());
+        // The pointer away from where the sidebar shows: a window shown under it gets its Enter.
+        QCursor::setPos(1500, 1000);
+        mostrarVentana(taVentanaDePrueba(e, *auth, *ws, true, nullptr, true), {1180, 780});
+    }
+
+    template <class T>
+    T *area(const char *nombre) const
+    {
+        return v->findChild<T *>(QLatin1String(nombre));
+    }
+    void asomar()
+    {
+        auto *barra = v->split()->findChild<SidebarView *>();
+        ASSERT_TRUE(barra);
+        QEvent entra(QEvent::Enter);
+        QCoreApplication::sendEvent(barra, &entra);
+    }
+    // The section chosen; then only what its first frame runs (the layouts posted before it).
+    void mostrar(Seccion s)
+    {
+        v->comandos()->irA(s);
+        for (int pasada = 0; pasada < 3; ++pasada)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    QImage columnas() const { return v->split()->grab().toImage(); }
+    static QString textoDe(QWidget *raiz, const char *nombre)
+    {
+        auto *l = raiz ? raiz->findChild<QLabel *>(QLatin1String(nombre)) : nullptr;
+        return l ? l->text() : QString();
+    }
+};
+
+TEST_F(AreasAlAsomar, SinElPunteroEnLaBarraNoSeHaceNinguna)
+{
+    // Past the chat list's first answer and the wait of the areas prepared later.
+    ASSERT_TRUE(esperarQue([&] { return !v->split()->findChildren<SidebarView *>().isEmpty(); }));
+    girar(TaArea::kPrepararTrasMs + 700);
+    for (const Seccion s : {Seccion::feed, Seccion::trabajo, Seccion::empresa, Seccion::ajustes}) {
+        SCOPED_TRACE(int(s));
+        EXPECT_FALSE(v->areaHecha(s));
+    }
+    EXPECT_EQ(area<TaAreaFeed>("areaFeed"), nullptr);
+    EXPECT_EQ(area<TaAreaTrabajo>("areaTrabajo"), nullptr);
+    EXPECT_EQ(area<TaAreaEmpresa>("areaEmpresa"), nullptr);
+    EXPECT_EQ(area<TaAreaAjustes>("areaAjustes"), nullptr);
+}
+
+TEST_F(AreasAlAsomar, ElPunteroEnLaBarraLasPreparaYSuPrimerCuadroSeQueda)
+{
+    girar(300);
+    asomar();
+    ASSERT_FALSE(HasFatalFailure());
+    // At once, no timer waited for: the stores of the company and settings areas run, the work
+    // model's start is on its way.
+    TaAreaEmpresa *empresa = area<TaAreaEmpresa>("areaEmpresa");
+    TaAreaAjustes *ajustes = area<TaAreaAjustes>("areaAjustes");
+    ASSERT_TRUE(empresa && ajustes && area<TaAreaFeed>("areaFeed"));
+    EXPECT_TRUE(empresa->modelo().arrancado());
+    EXPECT_TRUE(ajustes->modelo().store().corriendo());
+    TaAreaTrabajo *trabajo = area<TaAreaTrabajo>("areaTrabajo");
+    ASSERT_TRUE(trabajo);
+    ASSERT_TRUE(esperarQue(
+        [&] {
+            return trabajo->modelo().tareas().tareas().size() == 2 && !trabajo->modelo().tareas().cargando()
+                   && trabajo->conPantallas() && !trabajo->adelantando() && empresa->conPantallas()
+                   && textoDe(empresa->pantalla().detalle, "heroeNombre") == QStringLiteral("Alfa");
+        },
+        5000));
+    EXPECT_EQ(v->modelo().seccion(), Seccion::chats) << "prepared without being shown";
+
+    mostrar(Seccion::empresa);
+    QImage primero = columnas();
+    EXPECT_EQ(textoDe(v->detalleActual(), "heroeNombre").toStdString(), "Alfa");
+    girar(600);
+    EXPECT_TRUE(primero == columnas()) << "a later frame changed what Mi Empresa's first showed";
+
+    mostrar(Seccion::trabajo);
+    auto *p = qobject_cast<TrabajoContenido *>(v->contenidoActual());
+    ASSERT_TRUE(p);
+    EXPECT_GE(p->filas()->filaDe(QStringLiteral("A-t0")), 0) << "the tasks in the first frame";
+    EXPECT_GE(p->filas()->filaDe(QStringLiteral("A-t1")), 0);
+    primero = columnas();
+    girar(600);
+    EXPECT_TRUE(primero == columnas()) << "a later frame changed what Trabajo's first showed";
+}
+
+TEST_F(AreasAlAsomar, LaMemoriaDeLasPrimerasRespuestasSeDevuelveUnaVez)
+{
+    int devueltas = 0;
+    v->modelo().devolverMemoria = [&] { ++devueltas; };
+    girar(MainSplit::kDevolverTrasEntrarMs / 2);
+    EXPECT_EQ(devueltas, 0) << "given back while the start's answers were still coming";
+    ASSERT_TRUE(esperarQue([&] { return devueltas == 1; }, MainSplit::kDevolverTrasEntrarMs + 3000));
+    // More answers and repaints after it ask for nothing more.
+    asomar();
+    girar(MainSplit::kDevolverTrasEntrarMs + 500);
+    EXPECT_EQ(devueltas, 1);
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// What every company sheet takes from HojaModuloEmp, offscreen: the save follows the sheet's own
+// rule and the wait for the service (its waiting text, off meanwhile, its callback not run while
+// off), the refusal line shows only with the service's sentence; and a choice of people's picker
+// is forgotten when it closes, so opening it again finds no stale popup.
+#include "company/comun/DirectorioEmpresaStore.h"
+#include "company/comun/vistas/BotonPersonasEmp.h"
+#include "company/comun/vistas/HojaModuloEmp.h"
+#include "company/comun/vistas/HojasModuloEmp.h"
+#include "company/comun/vistas/SelectoresEmp.h"
+#include "company/solicitudes/vistas/HojasSolicitud.h"
+#include "support/EsperaEventos.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HojaDePrueba : public HojaModuloEmp {
+public:
+    HojaDePrueba() : HojaModuloEmp(QStringLiteral("emp.prueba"), QStringLiteral("Prueba"), 10, nullptr)
+    {
+        FormaPieEmp pie;
+        pie.guardar = QStringLiteral("Crear");
+        pie.idGuardar = QStringLiteral("emp.prueba.guardar");
+        pie.idCancelar = QStringLiteral("emp.prueba.cancelar");
+        pie.idAviso = QStringLiteral("emp.prueba.aviso");
+        pie.idError = QStringLiteral("emp.prueba.error");
+        colocarPie(pie, [this] { ++cancelados; }, [this] { ++guardados; }, QStringLiteral("Guardando…"));
+        refrescar();
+    }
+    void fijarListo(bool l)
+    {
+        listo = l;
+        refrescar();
+    }
+    bool listo = true;
+    int guardados = 0;
+    int cancelados = 0;
+
+private:
+    void refrescar() override { habilitarGuardar(listo); }
+};
+
+} // namespace
+
+TEST(HojaModuloEmp, ElGuardarSigueLaReglaDeLaHojaYLaEspera)
+{
+    const struct {
+        const char *caso;
+        bool listo;
+        bool guardando;
+        bool activo;
+        const char *texto;
+    } casos[] = {
+        {"ready", true, false, true, "Crear"},
+        {"not ready", false, false, false, "Crear"},
+        {"waiting for the service", true, true, false, "Guardando…"},
+        {"waiting and not ready", false, true, false, "Guardando…"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        HojaDePrueba hoja;
+        hoja.fijarListo(c.listo);
+        hoja.fijarGuardando(c.guardando);
+        EXPECT_EQ(hoja.objectName(), "emp.prueba");
+        EXPECT_EQ(hoja.windowTitle(), "Prueba");
+        EXPECT_EQ(hoja.encabezado()->text(), "Prueba");
+        EXPECT_EQ(hoja.guardando(), c.guardando);
+        ASSERT_TRUE(hoja.botonGuardar());
+        EXPECT_EQ(hoja.botonGuardar()->objectName(), "emp.prueba.guardar");
+        EXPECT_EQ(hoja.botonGuardar()->isEnabled(), c.activo);
+        EXPECT_EQ(hoja.botonGuardar()->text(), QString::fromUtf8(c.texto));
+        EXPECT_TRUE(hoja.botonGuardar()->isDefault());
+        EXPECT_FALSE(hoja.botonCancelar()->autoDefault()) << "Return on Cancelar still saves";
+        QTest::mouseClick(hoja.botonGuardar(), Qt::LeftButton);
+        EXPECT_EQ(hoja.guardados, c.activo ? 1 : 0);
+        QTest::mouseClick(hoja.botonCancelar(), Qt::LeftButton);
+        EXPECT_EQ(hoja.cancelados, 1) << "Cancelar answers while saving too";
+    }
+}
+
+TEST(HojaModuloEmp, LaLineaDelRechazoSoloConLaFraseDelServicio)
+{
+    HojaDePrueba hoja;
+    hoja.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hoja));
+    ASSERT_TRUE(hoja.error());
+    EXPECT_EQ(hoja.error()->objectName(), "emp.prueba.error");
+    EXPECT_FALSE(hoja.error()->isVisible());
+    hoja.fijarError(QStringLiteral("No tienes permiso para crear esto."));
+    EXPECT_TRUE(hoja.error()->isVisible());
+    EXPECT_EQ(hoja.error()->text(), "No tienes permiso para crear esto.");
+    // Above the buttons, the note beside them.
+    EXPECT_LT(hoja.error()->geometry().bottom(), hoja.botonGuardar()->geometry().top());
+    EXPECT_LT(hoja.aviso()->geometry().right(), hoja.botonCancelar()->geometry().left());
+    hoja.fijarError({});
+    EXPECT_FALSE(hoja.error()->isVisible());
+}
+
+// A sheet's choice of people (the new request's recipients and observers) opens the people picker
+// beside its button; closed with "Listo" or by clicking elsewhere it is forgotten, so opening it
+// again makes a fresh one over the choice kept, which the button reads and the sheet hands over.
+TEST(HojaModuloEmp, ElSelectorDePersonasCerradoSeOlvida)
+{
+    MiembroDirectorioEmp ana;
+    ana.id = "u1";
+    ana.nombre = "Ana";
+    NuevaSolicitudSheet hoja("e1", {ana}, nullptr, {}, {});
+    hoja.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hoja));
+    EXPECT_EQ(hoja.botonDestinatarios()->text(), "Administradores");
+    for (BotonPersonasEmp *boton : {hoja.botonDestinatarios(), hoja.botonObservadores(), hoja.botonDestinatarios()}) {
+        SCOPED_TRACE(boton->objectName().toStdString());
+        QTest::mouseClick(boton, Qt::LeftButton);
+        ASSERT_TRUE(boton->selector());
+        auto *selector = qobject_cast<SelectorEmp *>(boton->selector());
+        ASSERT_TRUE(selector);
+        EXPECT_TRUE(selector->isVisible());
+        selector->alternar(0);
+        boton->selector()->close();
+        girar(30);
+        EXPECT_EQ(boton->selector(), nullptr);
+    }
+    EXPECT_EQ(hoja.construida().destinatarios, QStringList()) << "ticked twice: off again";
+    EXPECT_EQ(hoja.botonDestinatarios()->text(), "Administradores");
+    EXPECT_EQ(hoja.construida().observadores, QStringList({"u1"}));
+    EXPECT_EQ(hoja.botonObservadores()->text(), "Ana");
+}
+
+// A picker asked for beside a button near the screen's edge opens whole on the screen: moved in
+// from the right and up from the bottom, where it was asked when it fits.
+TEST(AbrirEmergenteEmp, ElSelectorCabeEnLaPantalla)
+{
+    const QRect zona = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char *caso;
+        QPoint pedido;
+        bool dondeSePidio;
+    } casos[] = {
+        {"room enough", zona.topLeft() + QPoint(20, 20), true},
+        {"past the right edge", QPoint(zona.right() - 40, zona.top() + 20), false},
+        {"past the bottom", QPoint(zona.left() + 20, zona.bottom() - 30), false},
+        {"past both", zona.bottomRight() - QPoint(10, 10), false},
+        // Beside a button at the screen's right edge: asked on no screen at all.
+        {"off the right edge", QPoint(zona.right() + 5, zona.top() + 20), false},
+        {"off the bottom corner", zona.bottomRight() + QPoint(30, 30), false},
+    };
+    for (const auto &c : casos) {
+        QPointer<QWidget> abierto;
+        auto *emergente = new QWidget;
+        emergente->setFixedSize(320, 240);
+        abrirEmergenteEmp(abierto, emergente, c.pedido);
+        ASSERT_TRUE(abierto) << c.caso;
+        // The test platform puts a window a frame's width (2 px) from where it was moved.
+        const QRect r = abierto->geometry();
+        const QRect holgura = zona.adjusted(0, 0, 2, 2);
+        EXPECT_TRUE(holgura.contains(r)) << c.caso << ": " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_EQ((abierto->pos() - c.pedido).manhattanLength() <= 4, c.dondeSePidio) << c.caso;
+        abierto->close();
+        QCoreApplication::processEvents();
+    }
+}

@@ -1,0 +1,112 @@
+// A request addressed to "Administradores" (no recipient chosen: the new-request sheet routes it to
+// the administrators) on a real embedded service: Beto files it through the app's store, which
+// marks it `paraAdministradores`; Jefa, an administrator, finds it in her "Recibidas" with its
+// count there and on the sidebar's "Solicitudes", brought by the leg that asks for that mark (her
+// gate is not followed here, so she has no whole-company leg); its requester and a plain member
+// do not receive it.
+#include "company/solicitudes/SolicitudesEstadoEmp.h"
+#include "company/SeccionEmpresa.h"
+#include "company/solicitudes/SolicitudesStore.h"
+#include "company/ModeloMiEmpresa.h"
+#include "company/solicitudes/vistas/SolicitudesModuloEmp.h"
+#include "company/solicitudes/vistas/ListaSolicitudes.h"
+
+#include "EntornoEmpresa.h"
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+
+using db::Value;
+
+namespace {
+
+struct SolicitudesAdministradores : EntornoEmpresa {
+    OtraSesion sesionCris{e.integrado};
+    QString cris;
+    void SetUp() override
+    {
+        EntornoEmpresa::SetUp();
+        cris = sesionCris.entrar("cris@ejemplo.test");
+        ASSERT_FALSE(cris.isEmpty());
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(cris), Value::map({{"nombre", "Cris Paz"}, {"rol", "member"}})));
+    }
+    static QStringList recibidas(ModeloMiEmpresa &m)
+    {
+        QStringList r;
+        for (const SolicitudEmpresa &x : m.solicitudes().solicitudes())
+            if (solicitudCaeEn(x, AlcanceSolicitud::recibidas, m.miUid(), m.soyAdmin()))
+                r.append(x.titulo);
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(SolicitudesAdministradores, LaDirigidaAAdministradoresLlegaALasRecibidasDeCadaAdministradora)
+{
+    ModeloMiEmpresa deJefa(*dbJefa), deBeto(*dbBeto), deCris(*sesionCris.db);
+    deJefa.iniciar("e1", jefa, "Jefa");
+    deBeto.iniciar("e1", beto, "Beto");
+    deCris.iniciar("e1", cris, "Cris");
+    ASSERT_TRUE(esperarQue([&] {
+        return deJefa.soyAdmin() && !deJefa.solicitudes().cargando() && !deBeto.solicitudes().cargando() &&
+               !deCris.solicitudes().cargando();
+    }));
+    EXPECT_TRUE(deJefa.solicitudes().pideAdministradores());
+    EXPECT_FALSE(deJefa.solicitudes().pideTodas()) << "the mark's leg alone brings it";
+    EXPECT_FALSE(deBeto.solicitudes().pideAdministradores());
+
+    SolicitudesStore::Nueva n;
+    n.tipo = "Vacaciones";
+    n.titulo = "Puente de mayo";
+    n.prioridad = "Media";
+    ASSERT_TRUE(QCoro::waitFor(deBeto.solicitudes().crear("e1", n, beto, "Beto Gil")).ok());
+    ASSERT_TRUE(esperarQue([&] { return deJefa.solicitudes().solicitudes().size() == 1; }));
+    const SolicitudEmpresa sol = deJefa.solicitudes().solicitudes().front();
+    EXPECT_TRUE(sol.paraAdministradores());
+    EXPECT_EQ(campo("empresas/e1/solicitudes/" + sol.id.toStdString(), "paraAdministradores"), Value(true));
+
+    // Who receives it: every administrator but its requester.
+    EXPECT_EQ(recibidas(deJefa), QStringList{"Puente de mayo"});
+    EXPECT_EQ(deJefa.badge(SeccionEmpresa::solicitudes), 1);
+    ASSERT_TRUE(esperarQue([&] { return deBeto.solicitudes().solicitudes().size() == 1; }));
+    EXPECT_TRUE(recibidas(deBeto).isEmpty()) << "he asked for it";
+    EXPECT_EQ(deBeto.badge(SeccionEmpresa::solicitudes), 1) << "his own open request";
+    girar(200);
+    EXPECT_TRUE(deCris.solicitudes().solicitudes().isEmpty()) << "not hers to read";
+    EXPECT_EQ(deCris.badge(SeccionEmpresa::solicitudes), 0);
+    const struct {
+        bool paraAdmins;
+        const char *uid;
+        bool admin;
+        bool recibida;
+    } casos[] = {{true, "j", true, true}, {true, "j", false, false}, {true, "b", true, false}, {false, "j", true, false}};
+    for (const auto &c : casos) {
+        SolicitudEmpresa x;
+        x.solicitanteUid = "b";
+        if (!c.paraAdmins)
+            x.destinatarios = {"c"};
+        EXPECT_EQ(x.recibidaPor(c.uid, c.admin), c.recibida) << c.paraAdmins << c.uid << c.admin;
+        EXPECT_EQ(solicitudCaeEn(x, AlcanceSolicitud::recibidas, c.uid, c.admin), c.recibida);
+    }
+
+    // On her screen: "Recibidas" lists it and counts it.
+    SolicitudesModuloEmp v(deJefa);
+    v.resize(1000, 600);
+    v.show();
+    QComboBox *alcance = v.alcance();
+    // Nothing of her own pending, one to review: the screen opens on it.
+    EXPECT_EQ(alcance->currentText(), "Recibidas");
+    ASSERT_TRUE(esperarQue([&] { return v.columna()->modelo()->rowCount() == 1; }));
+    capturarPng(&v, QStringLiteral("emp_solicitudes_abre_en_recibidas"));
+    const int i = alcance->findText("Recibidas");
+    ASSERT_GE(i, 0);
+    alcance->setCurrentIndex(i);
+    emit alcance->activated(i);
+    ASSERT_TRUE(esperarQue([&] { return v.columna()->modelo()->rowCount() == 1; }));
+    EXPECT_TRUE(v.subtitulo()->text().startsWith("Recibidas · 1 pendiente")) << v.subtitulo()->text().toStdString();
+    capturarPng(&v, QStringLiteral("emp_solicitudes_recibidas_administradores"));
+}

@@ -1,0 +1,381 @@
+// One member flooding a colleague, through a real service on both stores: a burst of each kind
+// of his (messages of their direct chat, mentions, stories, events inviting her, reactions on her
+// post taken off and put back, changes of a commitment or a decision she is in) is refused past
+// the kind's rate and folds into a bounded number of notices in her inbox; the trim then takes
+// his out first, so what an administrator told her before stays.
+#include "Ayudas.h"
+
+#include "service/derivaciones/Avisos.h"
+#include "service/reglas/LimitesEscritura.h"
+
+#include "platform/db/FieldPath.h"
+#include "platform/db/FieldValue.h"
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+using namespace service;
+using namespace pruebas;
+using db::FieldPath;
+using db::FieldValue;
+using db::Value;
+
+namespace {
+
+// Company e1 "Acme": Ana administers it; Beto (who may make events) and Carla are members. Chat
+// dm is Beto and Carla's direct chat; post p0 is Carla's; commitment a1 and decision d1 name her.
+class AvisosEnServicioRafagas : public ConServicioAvisos {
+protected:
+    void SetUp() override
+    {
+        ConDeposito::SetUp();
+        if (!IsSkipped())
+            montar();
+    }
+
+public:
+    void montar()
+    {
+        e = std::make_unique<Entorno>(GetParam());
+        reacciona = false;
+        const Value permisos = Value::map({{"personas", Value::map({{"beto", Value::map({{"crearEventos", true}})}})}});
+        servidor({fijar("empresas/e1", Value::map({{"nombre", "Acme"}})),
+                  fijar("empresas/e1/usuarios/ana", Value::map({{"nombre", "Ana"}, {"rol", "admin"}})),
+                  fijar("empresas/e1/usuarios/beto", Value::map({{"nombre", "Beto"}})),
+                  fijar("empresas/e1/usuarios/carla", Value::map({{"nombre", "Carla"}})),
+                  fijar("empresas/e1/config/permisos", permisos),
+                  fijar("empresas/e1/chats/dm", Value::map({{"esDirecto", true}, {"creadorUid", "beto"},
+                                                            {"miembros", Value::array({"beto", "carla"})}})),
+                  fijar("empresas/e1/muro/p0", Value::map({{"autorUid", "carla"}, {"autor", "Carla"}, {"contenido", "Mi informe"},
+                                                           {"likes", Value::emptyMap()}, {"comentarios", 0}})),
+                  fijar("empresas/e1/acuerdos/a1", Value::map({{"titulo", "Entregar informe"}, {"creadorUid", "ana"},
+                                                               {"responsables", Value::array({"carla"})},
+                                                               {"estado", "Pendiente"}})),
+                  fijar("empresas/e1/decisiones/d1", Value::map({{"titulo", "Nuevo horario"}, {"creadorUid", "ana"},
+                                                                 {"observadores", Value::array({"carla"})}}))});
+    }
+    // Beto's batch: its error when refused.
+    std::optional<db::Error> beto(std::vector<db::Mutation> m)
+    {
+        auto r = (*e)->confirmarAhora(Identidad::usuario("beto"), lote(std::move(m)));
+        return r.ok() ? std::nullopt : std::optional<db::Error>(r.error());
+    }
+    std::vector<db::Document> deBeto(const std::string &uid)
+    {
+        std::vector<db::Document> r = bandeja(uid);
+        std::erase_if(r, [](const db::Document &d) { return textoEn(d.fields(), "actorUid") != "beto"; });
+        return r;
+    }
+    std::vector<db::Mutation> mensaje(int i)
+    {
+        const std::string id = "m" + std::to_string(i);
+        return {db::Mutation::set(P("empresas/e1/chats/dm/mensajes/" + id),
+                                  Value::map({{"texto", "hola " + std::to_string(i)}, {"autorUid", "beto"}}))
+                    .withTransform(FieldPath{"ts"}, FieldValue::serverTimestamp())};
+    }
+
+    bool reacciona = false;   // Beto's reaction is on p0
+};
+DEPOSITOS_DE_PRUEBA(AvisosEnServicioRafagas);
+
+constexpr int kIntentos = 300;
+constexpr int kPropios = int(avisos::kAvisosPorRemitente);
+
+// What the newest of `n` notices of one kind and place stands for, the first kPropios his own.
+int plegados(int n)
+{
+    return n > kPropios ? n - kPropios + 1 : 0;
+}
+
+} // namespace
+
+// 300 events of one kind from Beto as fast as a program sends them: past the kind's burst each
+// is refused with its sentence (ResourceExhausted), and what passed leaves Carla no more notices
+// of his than his allowance for her in a minute, the rest folded into his newest, which counts
+// what it stands for. Before, each made a notice of its own.
+TEST_P(AvisosEnServicioRafagas, LaRafagaDeUnRemitenteDejaPocosAvisos)
+{
+    using std::chrono::milliseconds;
+    const struct Caso {
+        const char *que;
+        std::function<std::optional<db::Error>(AvisosEnServicioRafagas &, int)> hacer;   // the i-th
+        int rafaga;                  // what passes of the 300 at once
+        milliseconds intervalo;      // and one more every
+        std::string_view frase;      // the refusal's
+        std::size_t avisos;          // Beto's notices in her inbox at most
+        std::function<std::string(int hechos)> ultimoCuerpo;   // his newest's
+        std::function<int(int hechos)> cuenta;                 // what it stands for (0: one)
+    } casos[] = {
+        {"mensajes de su chat directo", [](auto &f, int i) { return f.beto(f.mensaje(i)); }, limites::kRafagaMensajes,
+         limites::kIntervaloMensajes, limites::kMensajesSeguidos, avisos::kAvisosPorRemitente,
+         [](int n) { return "hola " + std::to_string(n - 1); }, plegados},
+        {"menciones",
+         [](auto &f, int i) {
+             // The message names her in its own list, as a mention must.
+             std::vector<db::Mutation> m = f.mensaje(i);
+             m[0] = db::Mutation::set(m[0].path(), Value::map({{"texto", "hola " + std::to_string(i)},
+                                                               {"autorUid", "beto"},
+                                                               {"menciones", Value::array({"carla"})}}))
+                        .withTransform(FieldPath{"ts"}, FieldValue::serverTimestamp());
+             if (auto error = f.beto(std::move(m)))
+                 return error;
+             const std::string id = "m" + std::to_string(i);
+             return f.beto({fijar("empresas/e1/usuarios/carla/menciones/" + id,
+                                  Value::map({{"deUid", "beto"}, {"de", "Beto"}, {"texto", "hola " + std::to_string(i)},
+                                              {"chatId", "dm"}, {"msgId", id}, {"chatTitulo", "Beto"},
+                                              {"leido", false}}))});
+         },
+         limites::kRafagaMensajes, limites::kIntervaloMensajes, limites::kMensajesSeguidos, avisos::kAvisosPorRemitente,
+         // A message and its mention each: his own half and half, then each kind folds into its newest.
+         [](int n) { return "hola " + std::to_string(n - 1); }, [](int n) { return n > kPropios / 2 ? n - kPropios / 2 + 1 : 0; }},
+        {"historias",
+         [](auto &f, int i) {
+             return f.beto({fijar("empresas/e1/historias/h" + std::to_string(i),
+                                  Value::map({{"autorUid", "beto"}, {"texto", "Historia " + std::to_string(i)},
+                                              {"vistas", Value::emptyMap()},
+                                              {"expira", Value(db::Timestamp::fromMillis(ahoraMs() + 3'600'000))}}))});
+         },
+         limites::kRafagaHistorias, limites::kIntervaloHistorias, limites::kHistoriasSeguidas, avisos::kAvisosPorRemitente,
+         [](int n) { return "Historia " + std::to_string(n - 1); }, plegados},
+        {"eventos que la invitan",
+         [](auto &f, int i) {
+             return f.beto({fijar("empresas/e1/eventos/ev" + std::to_string(i),
+                                  Value::map({{"titulo", "Junta " + std::to_string(i)}, {"creadorUid", "beto"},
+                                              {"invitados", Value::array({"carla"})}}))});
+         },
+         limites::kRafagaEventos, limites::kIntervaloEventos, limites::kEventosSeguidos, avisos::kAvisosPorRemitente,
+         [](int n) { return "Junta " + std::to_string(n - 1); }, plegados},
+        {"reacciones a su publicación, quitadas y puestas otra vez",
+         [](auto &f, int) {
+             // Taken off when it is there, put back when not: each write a change.
+             auto error = f.beto({f.campo("empresas/e1/muro/p0", FieldPath{"likes", "beto"},
+                                          f.reacciona ? db::FieldInput(FieldValue::deleteField()) : db::FieldInput(Value("👍")))});
+             if (!error)
+                 f.reacciona = !f.reacciona;
+             return error;
+         },
+         limites::kRafagaReacciones, limites::kIntervaloReacciones, limites::kReaccionesSeguidas, avisos::kAvisosPorRemitente,
+         [](int) { return std::string("👍 Mi informe"); }, [](int n) { return plegados((n + 1) / 2); }},
+        {"cambios de un compromiso suyo",
+         [](auto &f, int i) { return f.beto({f.campo("empresas/e1/acuerdos/a1", FieldPath{"avance"}, Value(i))}); },
+         limites::kRafagaCambiosRegistros, limites::kIntervaloCambiosRegistros, limites::kCambiosRegistrosSeguidos,
+         avisos::kAvisosPorRemitente, [](int) { return std::string("Entregar informe"); }, plegados},
+        {"cambios de una decisión que sigue",
+         [](auto &f, int i) {
+             return f.beto({f.campo("empresas/e1/decisiones/d1", FieldPath{"justificacion"}, Value("Razón " + std::to_string(i)))});
+         },
+         limites::kRafagaCambiosRegistros, limites::kIntervaloCambiosRegistros, limites::kCambiosRegistrosSeguidos,
+         avisos::kAvisosPorRemitente, [](int) { return std::string("Nuevo horario"); }, plegados},
+    };
+    bool primero = true;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        if (!primero) {   // each kind on a company of its own: Beto's allowance starts afresh
+            e.reset();
+            montar();
+            if (HasFatalFailure())
+                return;
+        }
+        primero = false;
+        int hechos = 0;
+        std::optional<db::Error> frenado;
+        const auto desde = std::chrono::steady_clock::now();
+        for (int i = 0; i < kIntentos; ++i) {
+            if (std::optional<db::Error> error = c.hacer(*this, i))
+                frenado = frenado ? frenado : error;
+            else
+                ++hechos;
+        }
+        // The burst, and what the bucket earned back while the loop ran.
+        const auto cuanto = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - desde);
+        EXPECT_GE(hechos, c.rafaga);
+        EXPECT_LE(hechos, c.rafaga + 1 + int(cuanto / c.intervalo)) << cuanto.count() << " ms";
+        EXPECT_TRUE(frenado);
+        if (frenado) {
+            EXPECT_EQ(int(frenado->code()), int(db::Code::ResourceExhausted));
+            EXPECT_EQ(frenado->message(), c.frase);
+        }
+        const std::vector<db::Document> suyos = deBeto("carla");
+        ASSERT_FALSE(suyos.empty());
+        EXPECT_LE(suyos.size(), c.avisos);
+        const db::Value &ultimo = suyos.back().fields();
+        EXPECT_EQ(textoEn(ultimo, "cuerpo"), c.ultimoCuerpo(hechos)) << "his newest";
+        const db::Value *cuenta = ultimo.get("cuenta");
+        if (const int n = c.cuenta(hechos); n > 1) {
+            EXPECT_EQ(cuenta && cuenta->isInteger() ? cuenta->integerValue() : -1, n);
+        } else {
+            EXPECT_EQ(cuenta, nullptr);
+        }
+        EXPECT_EQ(ultimo.get("visto"), nullptr);
+    }
+}
+
+// An administrator's "te asignó una tarea", the oldest of Carla's inbox, then Beto's notices up
+// to her mark (an hour of his, within his allowance): the notice that takes her past the mark
+// trims Beto's oldest, not hers. Before, the oldest went, whoever had written them.
+TEST_P(AvisosEnServicioRafagas, LoQueOtrosLeDijeronSobreviveAlRecorteDeSuRafaga)
+{
+    ASSERT_TRUE((*e)->confirmarAhora(Identidad::usuario("ana"),
+                                     lote({fijar("empresas/e1/tareas/t1",
+                                                 Value::map({{"titulo", "Cerrar el mes"}, {"creadorUid", "ana"},
+                                                             {"responsables", Value::array({"carla"})}}))}))
+                    .ok());
+    std::vector<db::Document> suyos = bandeja("carla");
+    ASSERT_EQ(suyos.size(), 1u);
+    const db::Path tarea = suyos[0].path();
+    ASSERT_EQ(textoEn(suyos[0].fields(), "titulo"), "Ana te asignó una tarea");
+    const long long desde = std::stoll(std::string(tarea.lastSegment().substr(0, 16)));
+    const std::size_t marca = avisos::marcaDe("carla");
+    std::vector<db::Mutation> suyosDeBeto;
+    for (std::size_t i = 0; i + 1 < marca; ++i) {
+        char id[32];
+        std::snprintf(id, sizeof id, "%016lld-000", desde + 1 + static_cast<long long>(i));
+        suyosDeBeto.push_back(fijar("avisos/carla/items/" + std::string(id),
+                                    Value::map({{"tipo", "historias"}, {"actorUid", "beto"}, {"titulo", "Beto publicó una historia"},
+                                                {"cuerpo", "viejo " + std::to_string(i)}, {"visto", true}})));
+    }
+    servidor(std::move(suyosDeBeto));
+    ASSERT_EQ(bandeja("carla").size(), marca);
+    ASSERT_FALSE(beto({fijar("empresas/e1/historias/h1",
+                             Value::map({{"autorUid", "beto"}, {"texto", "Una más"}, {"vistas", Value::emptyMap()},
+                                         {"expira", Value(db::Timestamp::fromMillis(ahoraMs() + 3'600'000))}}))}));
+    suyos = bandeja("carla");
+    ASSERT_EQ(suyos.size(), avisos::kMaximoPorPersona) << "past the mark, back to 300";
+    EXPECT_EQ(suyos.front().path(), tarea) << "Ana's notice stays";
+    EXPECT_EQ(textoEn(suyos.front().fields(), "titulo"), "Ana te asignó una tarea");
+    // marca - 1 of his and the new one: his oldest marca + 1 - 300 went.
+    EXPECT_EQ(textoEn(suyos[1].fields(), "cuerpo"), "viejo " + std::to_string(marca + 1 - avisos::kMaximoPorPersona));
+    EXPECT_EQ(textoEn(suyos.back().fields(), "cuerpo"), "Una más");
+}
+
+namespace {
+
+// A stand-in for the store: the state `antes` reads, with what each admitted batch left.
+struct Estado {
+    std::map<std::string, Value> docs;
+    Reglas::Lector lector()
+    {
+        return [this](const db::Path &p) -> const Value * {
+            const auto it = docs.find(p.toString());
+            return it == docs.end() ? nullptr : &it->second;
+        };
+    }
+};
+
+} // namespace
+
+// Each bucket of what lands on a colleague's screen without one before: 300 writes in a second
+// (a program) are refused past the burst with the kind's sentence; a brisk human pace for half an
+// hour (after a flurry) all passes. Before, every one of them passed.
+TEST(RitmoDeEscritura, RefrenaUnaMaquinaPeroNoAUnaPersona)
+{
+    using std::chrono::milliseconds;
+    const Identidad ana = Identidad::usuario("ana");
+    const struct Caso {
+        const char *que;
+        std::function<db::DocumentUpdate(int i, const Reglas::Lector &antes)> escritura;   // the i-th
+        int rafaga;
+        milliseconds intervalo;
+        milliseconds humano;   // one every, after a flurry of half the burst
+        std::string_view frase;
+    } casos[] = {
+        {"mensajes",
+         [](int i, const Reglas::Lector &) {
+             return db::DocumentUpdate{P("empresas/e1/chats/c1/mensajes/m" + std::to_string(i)),
+                                       db::Document(P("empresas/e1/chats/c1/mensajes/m" + std::to_string(i)),
+                                                    Value::map({{"texto", "hola"}, {"autorUid", "ana"}}))};
+         },
+         limites::kRafagaMensajes, limites::kIntervaloMensajes, milliseconds(2000), limites::kMensajesSeguidos},
+        {"respuestas de un hilo entre empresas conectadas",
+         [](int i, const Reglas::Lector &) {
+             const db::Path p = P("conexiones/k1/chats/c1/mensajes/m0/hilo/r" + std::to_string(i));
+             return db::DocumentUpdate{p, db::Document(p, Value::map({{"texto", "sí"}, {"autorUid", "ana"}}))};
+         },
+         limites::kRafagaMensajes, limites::kIntervaloMensajes, milliseconds(2000), limites::kMensajesSeguidos},
+        {"historias",
+         [](int i, const Reglas::Lector &) {
+             const db::Path p = P("empresas/e1/historias/h" + std::to_string(i));
+             return db::DocumentUpdate{p, db::Document(p, Value::map({{"texto", "Hoy"}, {"autorUid", "ana"}}))};
+         },
+         limites::kRafagaHistorias, limites::kIntervaloHistorias, milliseconds(6000), limites::kHistoriasSeguidas},
+        {"eventos",
+         [](int i, const Reglas::Lector &) {
+             const db::Path p = P("empresas/e1/eventos/ev" + std::to_string(i));
+             return db::DocumentUpdate{p, db::Document(p, Value::map({{"titulo", "Junta"}, {"creadorUid", "ana"}}))};
+         },
+         limites::kRafagaEventos, limites::kIntervaloEventos, milliseconds(3000), limites::kEventosSeguidos},
+        {"reacciones puestas y quitadas",
+         [](int, const Reglas::Lector &antes) {
+             const Value *post = antes(P("empresas/e1/muro/p0"));
+             const bool puesta = post && post->get(db::FieldPath{"likes", "ana"});
+             const Value likes = puesta ? Value::emptyMap() : Value::map({{"ana", "👍"}});
+             return db::DocumentUpdate{P("empresas/e1/muro/p0"),
+                                       db::Document(P("empresas/e1/muro/p0"), Value::map({{"autorUid", "beto"}, {"likes", likes}}))};
+         },
+         limites::kRafagaReacciones, limites::kIntervaloReacciones, milliseconds(2000), limites::kReaccionesSeguidas},
+        {"cambios de un compromiso",
+         [](int i, const Reglas::Lector &) {
+             return db::DocumentUpdate{P("empresas/e1/acuerdos/a1"),
+                                       db::Document(P("empresas/e1/acuerdos/a1"), Value::map({{"titulo", "Informe"}, {"avance", i}}))};
+         },
+         limites::kRafagaCambiosRegistros, limites::kIntervaloCambiosRegistros, milliseconds(2000),
+         limites::kCambiosRegistrosSeguidos},
+        {"cambios de una decisión",
+         [](int i, const Reglas::Lector &) {
+             return db::DocumentUpdate{P("empresas/e1/decisiones/d1"),
+                                       db::Document(P("empresas/e1/decisiones/d1"),
+                                                    Value::map({{"titulo", "Horario"}, {"justificacion", std::to_string(i)}}))};
+         },
+         limites::kRafagaCambiosRegistros, limites::kIntervaloCambiosRegistros, milliseconds(2000),
+         limites::kCambiosRegistrosSeguidos},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        const auto probar = [&](LimitesEscritura &limites, Estado &estado, int i, LimitesEscritura::Reloj::time_point t) {
+            const Reglas::Lector antes = estado.lector();
+            std::vector<db::DocumentUpdate> cambios{c.escritura(i, antes)};
+            std::optional<db::Error> r = limites.admite(ana, cambios, antes, t);
+            if (!r)
+                estado.docs[cambios[0].path.toString()] = cambios[0].document->fields();
+            return r;
+        };
+        const auto inicial = [] {
+            Estado s;
+            s.docs["empresas/e1/muro/p0"] = Value::map({{"autorUid", "beto"}, {"likes", Value::emptyMap()}});
+            s.docs["empresas/e1/acuerdos/a1"] = Value::map({{"titulo", "Informe"}});
+            s.docs["empresas/e1/decisiones/d1"] = Value::map({{"titulo", "Horario"}});
+            return s;
+        };
+        const auto t0 = LimitesEscritura::Reloj::now();
+        {   // A program: 300 in a second.
+            LimitesEscritura limites;
+            Estado estado = inicial();
+            int hechos = 0;
+            std::optional<db::Error> frenado;
+            for (int i = 0; i < kIntentos; ++i) {
+                std::optional<db::Error> r = probar(limites, estado, i, t0 + milliseconds(i * 1000 / kIntentos));
+                if (r)
+                    frenado = frenado ? frenado : r;
+                else
+                    ++hechos;
+            }
+            EXPECT_GE(hechos, c.rafaga);
+            EXPECT_LE(hechos, c.rafaga + 1);
+            ASSERT_TRUE(frenado);
+            EXPECT_EQ(int(frenado->code()), int(db::Code::ResourceExhausted));
+            EXPECT_EQ(frenado->message(), c.frase);
+        }
+        {   // A person: a flurry of half the burst, one every 200 ms, then a brisk pace for half an hour.
+            LimitesEscritura limites;
+            Estado estado = inicial();
+            auto t = t0;
+            int i = 0;
+            for (; i < c.rafaga / 2; ++i, t += milliseconds(200))
+                ASSERT_FALSE(probar(limites, estado, i, t)) << "flurry " << i;
+            for (; t < t0 + std::chrono::minutes(30); ++i, t += c.humano)
+                ASSERT_FALSE(probar(limites, estado, i, t)) << i;
+        }
+    }
+}
