@@ -41,7 +41,11 @@ FeedModelo::FeedModelo(db::Database &db, Reloj &reloj, QObject *parent)
     connect(m_pulso.get(), &FeedPulsoStore::cambio, this, publicar);
     connect(m_directorio.get(), &FeedMiembrosStore::cambio, this, publicar);
     connect(m_felicitaciones.get(), &FeedFelicitacionesStore::cambio, this, publicar);
-    connect(m_historias.get(), &FeedHistoriasStore::cambio, this, publicar);
+    connect(m_historias.get(), &FeedHistoriasStore::cambio, this, [this, publicar] {
+        publicar();
+        if (!m_historiaPorAbrir.isEmpty() && !m_historias->cargando())
+            abrirHistoria(std::exchange(m_historiaPorAbrir, QString()));
+    });
     connect(m_bloqueos.get(), &FeedBloqueosStore::cambio, this, publicar);
     connect(m_permisos.get(), &FeedPermisosStore::cambio, this, publicar);
     m_soltar.setSingleShot(true);
@@ -143,8 +147,28 @@ void FeedModelo::aplicarPendientes()
         QCoreApplication::sendPostedEvents(s, QEvent::MetaCall);
 }
 
+void FeedModelo::abrirHistoria(const QString &id)
+{
+    m_historiaPorAbrir.clear();
+    if (id.isEmpty())
+        return;
+    if (m_historias->cargando()) {
+        m_historiaPorAbrir = id;
+        return;
+    }
+    for (const FeedGrupoHistorias &g : m_historias->grupos())
+        for (const FeedHistoria &h : g.historias)
+            if (h.id == id) {
+                m_historiaInicial = id;
+                m_selHistoria = g.id;
+                emit cambio();
+                return;
+            }
+}
+
 void FeedModelo::detener()
 {
+    m_historiaPorAbrir.clear();
     m_preparado = false;
     m_store->stop();
     m_pulso->stop();

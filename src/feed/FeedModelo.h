@@ -131,7 +131,17 @@ public:
     const std::optional<FeedCulturaSeccion> &selCultura() const { return m_selCultura; }
     void ponerSelCultura(std::optional<FeedCulturaSeccion> s) { poner(m_selCultura, s); }
     const std::optional<QString> &selHistoria() const { return m_selHistoria; }
-    void ponerSelHistoria(std::optional<QString> id) { poner(m_selHistoria, std::move(id)); }
+    // An author picked (the story ring) opens on his oldest story.
+    void ponerSelHistoria(std::optional<QString> id)
+    {
+        m_historiaInicial.clear();
+        poner(m_selHistoria, std::move(id));
+    }
+    // A story a notice opens: the viewer on its author's stories at it, once the stories store
+    // has read them; one gone (expired, deleted) leaves the feed as it is.
+    void abrirHistoria(const QString &id);
+    // The story the viewer opens at for the selected author (none: his oldest).
+    const QString &historiaInicial() const { return m_historiaInicial; }
     const QString &busqueda() const { return m_busqueda; }
     void ponerBusqueda(QString q) { poner(m_busqueda, std::move(q)); }
     FeedFiltro filtro() const { return m_filtro; }
@@ -231,6 +241,8 @@ private:
     std::optional<QString> m_selId;
     std::optional<FeedCulturaSeccion> m_selCultura;
     std::optional<QString> m_selHistoria;
+    QString m_historiaInicial;
+    QString m_historiaPorAbrir;   // until the stories store has read its list
     QString m_busqueda;
     FeedFiltro m_filtro = FeedFiltro::todo;
     FeedOrden m_orden = FeedOrden::recientes;

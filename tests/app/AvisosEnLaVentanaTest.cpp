@@ -12,6 +12,7 @@
 #include "company/ModeloMiEmpresa.h"
 #include "kit/TaAvisoBreve.h"
 #include "feed/FeedModelo.h"
+#include "feed/muro/historias/VisorHistorias.h"
 #include "settings/AjustesModelo.h"
 #include "work/TrabajoModelo.h"
 
@@ -227,7 +228,7 @@ namespace {
 
 // Each kind's notice opens its item in the window, not only its area: the invitation (to a
 // company he is not in yet) the settings' spaces, a request, a record and a member selected in
-// their module, a reminder the chat it was made in.
+// their module, a reminder the chat it was made in, a story its author's stories at it.
 TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
 {
     const std::string u = ana.toStdString();
@@ -242,6 +243,17 @@ TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
     ASSERT_TRUE(e.escribir("empresas/A/usuarios/" + u + "/recordatorios/r1",
                            db::Value::map({{"texto", "En \"Diseño\": la maqueta"}, {"fecha", ahora}, {"hecho", false},
                                            {"chatId", "c1"}})));
+    // Two live stories of Beto's: a notice of the newer opens his stories at it, not at his oldest.
+    const qint64 seg = QDateTime::currentSecsSinceEpoch();
+    const qsizetype previos = servidor.notify.size();
+    for (const auto &[h, hace] : {std::pair("h1", 600), std::pair("h2", 60)})
+        ASSERT_TRUE(e.escribir("empresas/A/historias/" + std::string(h),
+                               db::Value::map({{"autorUid", "u2"}, {"autor", "Beto"}, {"tipo", "texto"},
+                                               {"texto", std::string("Historia ") + h}, {"bg", 0},
+                                               {"ts", db::Value(db::Timestamp{seg - hace, 0})},
+                                               {"expira", db::Value(db::Timestamp{seg + 86400 - hace, 0})}})));
+    // Their own notices come first, so each case below clicks its own.
+    ASSERT_TRUE(esperarNotify(previos + 2));
     v->comandos()->irA(Seccion::feed);
 
     struct Caso {
@@ -250,6 +262,17 @@ TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
         db::Value destino;
         std::function<bool()> abierto;
         const char *captura;
+        std::function<QWidget *()> vista = {};   // what the capture shows (else the window)
+    };
+    const auto visor = [&]() -> FeedHistoriasVisor * {
+        for (FeedHistoriasVisor *d : v->findChildren<FeedHistoriasVisor *>())
+            if (d->isVisible())
+                return d;
+        return nullptr;
+    };
+    const auto feed = [&]() -> FeedModelo * {
+        auto *a = qobject_cast<TaAreaFeed *>(v->pantallaDe(Seccion::feed).area);
+        return a ? &a->modelo() : nullptr;
     };
     const auto empresa = [&]() -> ModeloMiEmpresa * {
         auto *a = qobject_cast<TaAreaEmpresa *>(v->pantallaDe(Seccion::empresa).area);
@@ -278,6 +301,14 @@ TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
         {"recordatorio", "recordatorios", "A", db::Value::map({{"clase", "recordatorio"}, {"id", "r1"}}),
          [&] { return v->modelo().seccion() == Seccion::chats && v->modelo().chatSelId() == QStringLiteral("c1"); },
          "app_avisos_recordatorio_abre_su_chat"},
+        // Last: its viewer stays open.
+        {"historia", "historias", "A", db::Value::map({{"clase", "historia"}, {"id", "h2"}}),
+         [&] {
+             FeedHistoriasVisor *d = visor();
+             return v->modelo().seccion() == Seccion::feed && feed() && feed()->selHistoria() == QStringLiteral("u2") &&
+                    d && d->indice() == 1;
+         },
+         "app_avisos_historia_abierta", [&]() -> QWidget * { return visor(); }},
     };
     int i = 0;
     for (const Caso &c : casos) {
@@ -289,7 +320,8 @@ TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
         servidor.invocar(ultimo());
         EXPECT_TRUE(esperarQue(c.abierto, 8000));
         girar(300);
-        capturarPng(marco.get(), QString::fromUtf8(c.captura));
+        QWidget *w = c.vista ? c.vista() : nullptr;
+        capturarPng(w ? w : marco.get(), QString::fromUtf8(c.captura));
         v->comandos()->irA(Seccion::feed);
     }
 }

@@ -135,6 +135,12 @@ void TaAreaFeed::abrirPublicacion(const QString &postId)
     m_modelo->ponerSelId(postId);
 }
 
+void TaAreaFeed::abrirElemento(const QString &clase, const QString &id)
+{
+    if (clase == u"historia")
+        m_modelo->abrirHistoria(id);
+}
+
 void TaAreaFeed::detener()
 {
     m_modelo->detener();

@@ -35,6 +35,8 @@ public:
     void olvidar() override;
     // The wall with the post chosen: the detail column shows it.
     void abrirPublicacion(const QString &postId) override;
+    // A story ("historia"): the stories viewer on its author's stories at it.
+    void abrirElemento(const QString &clase, const QString &id) override;
     // The post selected on the wall.
     QList<AjustesDestinoAviso> aLaVista() const override;
 

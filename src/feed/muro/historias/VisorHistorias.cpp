@@ -329,7 +329,7 @@ FeedHistoriasVisor::FeedHistoriasVisor(FeedModelo &m, QWidget *padre) : QDialog(
     connect(&m.historias(), &FeedHistoriasStore::cambio, this, [this] { mostrar(); });
     // Another author picked while the sheet is open.
     connect(&m, &FeedModelo::cambio, this, [this] {
-        if (m_m.selHistoria().value_or(QString()) != m_grupoId)
+        if (m_m.selHistoria().value_or(QString()) != m_grupoId || m_m.historiaInicial() != m_inicialTomada)
             mostrar();
     });
     connect(&m.directorio(), &FeedMiembrosStore::cambio, this, [this] { mostrar(); });
@@ -401,6 +401,13 @@ void FeedHistoriasVisor::mostrar()
     if (id != m_grupoId) {
         m_grupoId = id;
         m_indice = 0;
+    }
+    // A notice's story: its author's group opens at it.
+    if (m_m.historiaInicial() != m_inicialTomada) {
+        m_inicialTomada = m_m.historiaInicial();
+        for (qsizetype i = 0; g && i < g->historias.size(); ++i)
+            if (g->historias.at(i).id == m_inicialTomada)
+                m_indice = int(i);
     }
     if (!g || g->historias.isEmpty()) {
         m_autor->setText(QStringLiteral("Selecciona una historia"));

@@ -77,6 +77,7 @@ private:
     QTimer *m_reloj;
     std::optional<FeedHistoria> m_actual;
     QString m_grupoId;
+    QString m_inicialTomada;   // the model's historiaInicial last taken
     int m_indice = 0;
     QString m_urlMostrada;
 };
