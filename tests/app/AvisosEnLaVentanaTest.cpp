@@ -13,6 +13,9 @@
 #include "kit/TaAvisoBreve.h"
 #include "feed/FeedModelo.h"
 #include "feed/muro/historias/VisorHistorias.h"
+#include "chat/conversacion/ChatDetailView.h"
+#include "chat/conversacion/MensajesModelo.h"
+#include <QListView>
 #include "settings/AjustesModelo.h"
 #include "work/TrabajoModelo.h"
 
@@ -243,6 +246,22 @@ TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
     ASSERT_TRUE(e.escribir("empresas/A/usuarios/" + u + "/recordatorios/r1",
                            db::Value::map({{"texto", "En \"Diseño\": la maqueta"}, {"fecha", ahora}, {"hecho", false},
                                            {"chatId", "c1"}})));
+    // Thirty messages in "Diseño": a notice of the third opens the chat there, not at its end.
+    const qsizetype antesMensajes = servidor.notify.size();
+    for (int n = 1; n <= 30; ++n)
+        ASSERT_TRUE(e.escribir("empresas/A/chats/c1/mensajes/m" + std::to_string(n),
+                               db::Value::map({{"autorUid", "u2"}, {"autorNombre", "Beto Ruiz"},
+                                               {"texto", "Mensaje " + std::to_string(n) + " de la maqueta"},
+                                               {"ts", db::Value(db::Timestamp{QDateTime::currentSecsSinceEpoch() - 3600 + n * 60, 0})}})));
+    ASSERT_TRUE(esperarNotify(antesMensajes + 1));
+    // Their own notices (and the stories' below) come before the cases, so each case clicks its own.
+    const auto calmarse = [&] {
+        for (qsizetype n = -1; n != servidor.notify.size();) {
+            n = servidor.notify.size();
+            girar(700);
+        }
+    };
+    calmarse();
     // Two live stories of Beto's: a notice of the newer opens his stories at it, not at his oldest.
     const qint64 seg = QDateTime::currentSecsSinceEpoch();
     const qsizetype previos = servidor.notify.size();
@@ -252,8 +271,8 @@ TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
                                                {"texto", std::string("Historia ") + h}, {"bg", 0},
                                                {"ts", db::Value(db::Timestamp{seg - hace, 0})},
                                                {"expira", db::Value(db::Timestamp{seg + 86400 - hace, 0})}})));
-    // Their own notices come first, so each case below clicks its own.
-    ASSERT_TRUE(esperarNotify(previos + 2));
+    ASSERT_TRUE(esperarNotify(previos + 1));
+    calmarse();
     v->comandos()->irA(Seccion::feed);
 
     struct Caso {
@@ -301,6 +320,17 @@ TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
         {"recordatorio", "recordatorios", "A", db::Value::map({{"clase", "recordatorio"}, {"id", "r1"}}),
          [&] { return v->modelo().seccion() == Seccion::chats && v->modelo().chatSelId() == QStringLiteral("c1"); },
          "app_avisos_recordatorio_abre_su_chat"},
+        {"mensaje de un chat", "mensajes", "A", db::Value::map({{"clase", "chat"}, {"id", "c1"}, {"mensajeId", "m3"}}),
+         [&] {
+             auto *d = v->findChild<ChatDetailView *>();
+             if (v->modelo().seccion() != Seccion::chats || v->modelo().chatSelId() != QStringLiteral("c1") || !d ||
+                 !d->isVisible())
+                 return false;
+             const int fila = d->modelo()->filaDe(QStringLiteral("m3"));
+             return fila >= 0 && d->resaltado() == QStringLiteral("m3") &&
+                    d->lista()->viewport()->rect().intersects(d->lista()->visualRect(d->modelo()->index(fila)));
+         },
+         "app_avisos_chat_abre_su_mensaje"},
         // Last: its viewer stays open.
         {"historia", "historias", "A", db::Value::map({{"clase", "historia"}, {"id", "h2"}}),
          [&] {

@@ -270,7 +270,13 @@ void MainSplitModelo::tareaEmpresa()
 
 // ---- bindings and column actions ---------------------------------------------------------------
 
-void MainSplitModelo::setChatSelId(std::optional<QString> id) { poner(m_chatSelId, id); }
+void MainSplitModelo::setChatSelId(std::optional<QString> id)
+{
+    // Another chat picked: a notice's message waiting for its chat is forgotten.
+    if (m_mensajePorVer && id != m_mensajePorVer->first)
+        m_mensajePorVer.reset();
+    poner(m_chatSelId, id);
+}
 void MainSplitModelo::setHiloSel(std::optional<HiloRef> hilo) { poner(m_hiloSel, hilo); }
 void MainSplitModelo::setHojaLista(std::optional<HojaLista> hoja) { poner(m_hojaLista, hoja); }
 void MainSplitModelo::cerrarAviso() { poner(m_aviso, std::optional<PuertaAviso>()); }

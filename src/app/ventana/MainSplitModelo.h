@@ -149,6 +149,8 @@ public:
     // ---- derived
     Contenido contenido() const;
     std::optional<Chat> chatSel() const;
+    // The message a notice opens its chat at, taken (once) by the conversation that shows `chatId`.
+    std::optional<QString> tomarMensajePorVer(const QString &chatId);
     QString miNombre() const;
     QString claveArea() const;
     TaCuentasVentana cuentas() const;
@@ -232,6 +234,7 @@ private:
     void contarPendiente(MemoNoLeidos &memo, const QString &id) const;
     QTimer *m_devolver = nullptr;
     std::optional<QString> m_chatPorAbrir;
+    std::optional<std::pair<QString, QString>> m_mensajePorVer;   // chat, message
     // A notice's destination waiting for its company to become the active one.
     std::optional<std::pair<QString, AjustesDestinoAviso>> m_destinoPorAbrir;
     std::optional<PuertaAviso> m_aviso;

@@ -48,6 +48,9 @@ void MainSplitModelo::irADestino(const AjustesDestinoAviso &d)
     };
     const QString &c = d.clase;
     if (c == u"chat") {
+        // The message (a thread's parent for its replies) the conversation opens at.
+        if (!d.id.isEmpty() && !d.mensajeId.isEmpty())
+            m_mensajePorVer = std::pair(d.id, d.mensajeId);
         if (!d.id.isEmpty())
             abrirChat(d.id);
     } else if (c == u"publicacion") {
@@ -84,6 +87,13 @@ void MainSplitModelo::irADestino(const AjustesDestinoAviso &d)
         if (TaModeloArea *m = irA(Seccion::ajustes); m && !d.seccion.isEmpty())
             m->abrirSeccion(d.seccion);
     }
+}
+
+std::optional<QString> MainSplitModelo::tomarMensajePorVer(const QString &chatId)
+{
+    if (!m_mensajePorVer || m_mensajePorVer->first != chatId)
+        return std::nullopt;
+    return std::exchange(m_mensajePorVer, std::nullopt)->second;
 }
 
 QCoro::Task<> MainSplitModelo::abrirRecordatorio(QString id)

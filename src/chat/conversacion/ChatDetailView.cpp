@@ -451,6 +451,7 @@ void ChatDetailView::cambiarDeConversacion()
     m_buscando = false;
     m_busqueda.clear();
     m_resaltado.reset();
+    m_mensajePorVer.reset();
     m_indiceResultado = -1;
     ponerSeleccion(false);
     m_subidas.clear();
@@ -690,6 +691,11 @@ void ChatDetailView::resaltar(const QString &msgId)
         return;
     m_resaltado = msgId;
     refrescar();
+    centrarResaltado(msgId);
+}
+
+void ChatDetailView::centrarResaltado(const QString &msgId)
+{
     m_colocacion->medirTodo();   // the centre is worked out from every row's real size
     m_lista->scrollTo(m_modelo->index(m_modelo->filaDe(msgId)), QAbstractItemView::PositionAtCenter);
     const quint64 apertura = m_apertura;

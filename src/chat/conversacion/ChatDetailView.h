@@ -258,6 +258,9 @@ public:
     // Up, Down, Page Up, Page Down, Home and End on the message list; false for any other key.
     bool teclaDeLista(QKeyEvent *evento);
     void resaltar(const QString &msgId);
+    // A notice's message: highlighted and centred once the conversation shows it (the opening's
+    // anchoring at the end left aside); another chat opened forgets it.
+    void irAMensaje(const QString &msgId);
     // "Ver más" / "Ver menos": a long transcription of the row `clave` shown whole or folded.
     void alternarTranscripcion(const QString &clave);
     // A linked message's card: in this chat the message is highlighted, else its chat opens.
@@ -389,6 +392,8 @@ public:
     // The file picker (photos and videos, or any file).
     void elegirArchivos(bool soloMedios);
 private:
+    // Scrolls the highlighted row `msgId` to the list's centre and takes the highlight off later.
+    void centrarResaltado(const QString &msgId);
     ContextoHojas contextoHojas();
     // Message actions, selection and search stepping (their own files).
     void avisoAutz(const QString &texto);
@@ -455,6 +460,7 @@ private:
     QString m_busqueda;
     bool m_buscando = false;
     std::optional<QString> m_resaltado;
+    std::optional<QString> m_mensajePorVer;   // irAMensaje's, until its row is shown
     int m_indiceResultado = -1;
     bool m_grabando = false;
     bool m_seleccionando = false;

@@ -75,6 +75,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <cstdlib>
 
@@ -114,10 +115,25 @@ QList<MensajeCompartido> ChatDetailView::filtrados() const { return mensajesFilt
 
 // --- refresh ----------------------------------------------------------------------------------
 
+void ChatDetailView::irAMensaje(const QString &msgId)
+{
+    if (msgId.isEmpty())
+        return;
+    m_mensajePorVer = msgId;
+    refrescar();
+}
+
 void ChatDetailView::refrescar()
 {
     ++m_refrescos;
     const QList<MensajeCompartido> vis = visibles();
+    // The message a notice opens at, once it is among those shown: highlighted, and centred
+    // below instead of the opening's anchoring at the end.
+    std::optional<QString> centrar;
+    if (m_mensajePorVer && std::any_of(vis.cbegin(), vis.cend(), [&](const MensajeCompartido &x) { return x->id == *m_mensajePorVer; })) {
+        centrar = std::exchange(m_mensajePorVer, std::nullopt);
+        m_resaltado = centrar;
+    }
     TaEntradaFilas e;
     e.filtrados = mensajesFiltrados(vis, m_busqueda);
     e.miUid = m_p.miUid;
@@ -149,6 +165,8 @@ void ChatDetailView::refrescar()
                 m_leerAlVolver = true;
         }
     }
+    if (centrar)
+        centrarResaltado(*centrar);
     const QString ultimo = vis.isEmpty() ? QString() : vis.last()->id;
     if (ultimo != m_ultimoId) {
         m_ultimoId = ultimo;
