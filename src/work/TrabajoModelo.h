@@ -29,7 +29,7 @@
 enum class PestanaTrabajo { tareas, espacios, metas, habitos, resumen };
 
 // The one sheet the work area shows. `ref` is the id its kind names (space of a new task, task,
-// space, goal or habit); `id()` is the sheet's identity: "nt-{space}-{day key}", "et-{task}",
+// space, goal or habit; the agenda's, the event a notice opened it at); `id()` is the sheet's identity: "nt-{space}-{day key}", "et-{task}",
 // "ee-", "em-", "nh-true"/"nh-false", "eh-", "nhi-", "nri-", "nev-", "ngr-", "mie-", "ne", "nm",
 // "cal", "agenda".
 struct HojaTrabajo {

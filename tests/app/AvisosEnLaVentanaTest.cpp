@@ -18,6 +18,7 @@
 #include <QListView>
 #include "settings/AjustesModelo.h"
 #include "work/TrabajoModelo.h"
+#include "work/agenda/HojaAgendaTrabajo.h"
 
 #include "VentanaPrueba.h"
 #include "platform/escritorio/AvisosEscritorio.h"
@@ -231,7 +232,8 @@ namespace {
 
 // Each kind's notice opens its item in the window, not only its area: the invitation (to a
 // company he is not in yet) the settings' spaces, a request, a record and a member selected in
-// their module, a reminder the chat it was made in, a story its author's stories at it.
+// their module, a reminder the chat it was made in, an event the agenda at its card, a story its
+// author's stories at it.
 TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
 {
     const std::string u = ana.toStdString();
@@ -246,6 +248,12 @@ TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
     ASSERT_TRUE(e.escribir("empresas/A/usuarios/" + u + "/recordatorios/r1",
                            db::Value::map({{"texto", "En \"Diseño\": la maqueta"}, {"fecha", ahora}, {"hecho", false},
                                            {"chatId", "c1"}})));
+    // An event Beto invited her to, tomorrow.
+    ASSERT_TRUE(e.escribir("empresas/A/eventos/ev1",
+                           db::Value::map({{"titulo", "Revisión de la maqueta"},
+                                           {"fecha", db::Value(db::Timestamp{QDateTime::currentSecsSinceEpoch() + 86400, 0})},
+                                           {"creadorUid", "u2"},
+                                           {"invitados", db::Value::array({db::Value(u)})}})));
     // Thirty messages in "Diseño": a notice of the third opens the chat there, not at its end.
     const qsizetype antesMensajes = servidor.notify.size();
     for (int n = 1; n <= 30; ++n)
@@ -282,6 +290,13 @@ TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
         std::function<bool()> abierto;
         const char *captura;
         std::function<QWidget *()> vista = {};   // what the capture shows (else the window)
+        std::function<void()> despues = {};
+    };
+    const auto agenda = [&]() -> HojaAgendaTrabajo * {
+        for (HojaAgendaTrabajo *h : v->findChildren<HojaAgendaTrabajo *>())
+            if (h->isVisible())
+                return h;
+        return nullptr;
     };
     const auto visor = [&]() -> FeedHistoriasVisor * {
         for (FeedHistoriasVisor *d : v->findChildren<FeedHistoriasVisor *>())
@@ -331,6 +346,12 @@ TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
                     d->lista()->viewport()->rect().intersects(d->lista()->visualRect(d->modelo()->index(fila)));
          },
          "app_avisos_chat_abre_su_mensaje"},
+        {"evento", "eventos", "A", db::Value::map({{"clase", "evento"}, {"id", "ev1"}}),
+         [&] {
+             HojaAgendaTrabajo *h = agenda();
+             return v->modelo().seccion() == Seccion::trabajo && h && h->eventoResaltado() == QStringLiteral("ev1");
+         },
+         "app_avisos_evento_abre_la_agenda", [&]() -> QWidget * { return agenda(); }, [&] { agenda()->close(); }},
         // Last: its viewer stays open.
         {"historia", "historias", "A", db::Value::map({{"clase", "historia"}, {"id", "h2"}}),
          [&] {
@@ -352,6 +373,8 @@ TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
         girar(300);
         QWidget *w = c.vista ? c.vista() : nullptr;
         capturarPng(w ? w : marco.get(), QString::fromUtf8(c.captura));
+        if (c.despues)
+            c.despues();
         v->comandos()->irA(Seccion::feed);
     }
 }

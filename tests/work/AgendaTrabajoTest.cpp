@@ -13,6 +13,7 @@
 #include "theme/color/TaApariencia.h"
 
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -346,4 +347,63 @@ TEST_F(HojaAgenda, VerMasTraeLasFilasConTransicion)
         hoja->fijar(datos(eventos, 2));
         EXPECT_FALSE(hoja->animando());
     }
+}
+
+namespace {
+
+bool filaALaVista(HojaAgendaTrabajo &h, const QString &id)
+{
+    // The whole card between the list's top and bottom.
+    const int fila = h.filaDeEvento(id);
+    const QRect r = fila >= 0 ? h.lista()->visualRect(h.lista()->model()->index(fila, 0)) : QRect();
+    return r.isValid() && r.top() >= 0 && r.bottom() < h.lista()->viewport()->height();
+}
+
+} // namespace
+
+// A notice opens the agenda at its event: its card scrolled into view and outlined, among the
+// folded past ones too, and one not listed yet as soon as the store brings it. Scrolling away
+// and the store's next answer do not pull the list back.
+TEST_F(HojaAgenda, UnAvisoLaAbreEnSuEvento)
+{
+    QList<EventoAgenda> eventos;
+    for (int i = 30; i >= 1; --i)
+        eventos.append(evento(QStringLiteral("p%1").arg(i), -60 * i, "ana", {"yo"}));
+    for (int i = 1; i <= 12; ++i)
+        eventos.append(evento(QStringLiteral("f%1").arg(i), 60 * i, "ana", {"yo"}, {{"yo", "si"}}));
+    hoja->fijar(datos(eventos, 1));
+    QApplication::processEvents();
+    ASSERT_FALSE(filaALaVista(*hoja, "f12"));
+
+    struct Caso {
+        const char *nombre, *id;
+    };
+    for (const Caso &c : {Caso{"próximo, más abajo", "f12"}, Caso{"pasado, entre los plegados", "p27"}}) {
+        SCOPED_TRACE(c.nombre);
+        hoja->lista()->scrollToTop();
+        hoja->mostrarEvento(QString::fromUtf8(c.id));
+        QApplication::processEvents();
+        EXPECT_EQ(hoja->eventoResaltado(), QString::fromUtf8(c.id));
+        EXPECT_TRUE(filaALaVista(*hoja, QString::fromUtf8(c.id)));
+    }
+    EXPECT_TRUE(hoja->verTodosPasados());
+    QTRY_VERIFY(!hoja->animando());   // the past ones it brought in fade in
+    capturarPng(hoja.get(), "agenda_hoja_evento_de_un_aviso");
+
+    // Scrolled away, a new answer of the store keeps the list where the user left it.
+    hoja->lista()->scrollToTop();
+    const int arriba = hoja->lista()->verticalScrollBar()->value();
+    hoja->mostrarEvento(QStringLiteral("p27"));
+    hoja->fijar(datos(eventos, 2));
+    QApplication::processEvents();
+    EXPECT_EQ(hoja->lista()->verticalScrollBar()->value(), arriba);
+
+    // An event the store does not hold yet: shown when it comes.
+    hoja->mostrarEvento(QStringLiteral("nuevo"));
+    EXPECT_EQ(hoja->eventoResaltado(), QStringLiteral("p27"));
+    eventos.append(evento("nuevo", 60 * 20, "ana", {"yo"}));
+    hoja->fijar(datos(eventos, 3));
+    QApplication::processEvents();
+    EXPECT_EQ(hoja->eventoResaltado(), QStringLiteral("nuevo"));
+    EXPECT_TRUE(filaALaVista(*hoja, "nuevo"));
 }

@@ -282,13 +282,19 @@ void TaAreaTrabajo::abrirElemento(const QString &clase, const QString &id)
     m_modelo->setPestana(PestanaTrabajo::tareas);
     if (clase == u"tarea" && !id.isEmpty())
         m_modelo->setTareaSel(id);
+    // An event: the agenda, at its card (where its invitation is answered).
+    if (clase == u"evento" && !id.isEmpty())
+        m_modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::agenda, id});
 }
 
 QList<AjustesDestinoAviso> TaAreaTrabajo::aLaVista() const
 {
+    QList<AjustesDestinoAviso> vistos;
     if (m_modelo->pestana() == PestanaTrabajo::tareas && m_modelo->tareaSel())
-        return {AjustesDestinoAviso{QStringLiteral("tarea"), *m_modelo->tareaSel(), {}, {}}};
-    return {};
+        vistos.append(AjustesDestinoAviso{QStringLiteral("tarea"), *m_modelo->tareaSel(), {}, {}});
+    if (const std::optional<HojaTrabajo> &h = m_modelo->hoja(); h && h->tipo == HojaTrabajo::Tipo::agenda && !h->ref.isEmpty())
+        vistos.append(AjustesDestinoAviso{QStringLiteral("evento"), h->ref, {}, {}});
+    return vistos;
 }
 
 void TaAreaTrabajo::detener()

@@ -240,6 +240,17 @@ QString respuestaEnFilaEvento(const DisposicionFilaEvento &l, const QPointF &pun
     return {};
 }
 
+void pintarResalteFilaEvento(QPainter &p, const QPointF &origen, const DisposicionFilaEvento &l)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(origen);
+    p.setPen(QPen(TaColor::marca().actual(), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(TaPintura::redondeado(QRectF(0, 0, l.ancho, l.alto).adjusted(1, 1, -1, -1), kRadio));
+    p.restore();
+}
+
 void pintarFilaEvento(QPainter &p, const QPointF &origen, const DisposicionFilaEvento &l, const DatosFilaEvento &d,
                       const QString &encima)
 {

@@ -58,3 +58,5 @@ QString respuestaEnFilaEvento(const DisposicionFilaEvento &l, const QPointF &pun
 // Paints the card at `origen`; `encima` is the answer whose button the pointer is over.
 void pintarFilaEvento(QPainter &p, const QPointF &origen, const DisposicionFilaEvento &l, const DatosFilaEvento &d,
                       const QString &encima);
+// The outline of the card a notice opened, over the card painted at `origen`.
+void pintarResalteFilaEvento(QPainter &p, const QPointF &origen, const DisposicionFilaEvento &l);

@@ -95,6 +95,7 @@ public:
         if (avance >= 1)
             m_apareciendo.clear();
     }
+    void setResaltado(const QString &eventoId) { m_resaltado = eventoId; }
     void setEncima(int fila, const QString &valor)
     {
         m_filaEncima = fila;
@@ -190,6 +191,8 @@ public:
         case ModeloFilasAgenda::Fila::evento:
             pintarFilaEvento(*p, origenTarjeta(r), disposicion(i.row()), f.datos,
                              m_filaEncima == i.row() ? m_valorEncima : QString());
+            if (!m_resaltado.isEmpty() && f.datos.evento.id == m_resaltado)
+                pintarResalteFilaEvento(*p, origenTarjeta(r), disposicion(i.row()));
             break;
         }
         p->restore();
@@ -209,6 +212,7 @@ private:
     mutable QHash<int, double> m_altos;   // the heights of cards not laid out
     int m_filaEncima = -1;
     QString m_valorEncima;
+    QString m_resaltado;   // the event a notice opened
     QSet<int> m_apareciendo;
     double m_avance = 1;
 };
@@ -411,6 +415,34 @@ void HojaAgendaTrabajo::refrescar()
     m_aparicion->fijar(1);
     m_modelo->fijar(std::move(filas));
     m_contenido->setCurrentWidget(m_paginaLista);
+    irAlEventoPedido();
+}
+
+void HojaAgendaTrabajo::mostrarEvento(const QString &id)
+{
+    if (id.isEmpty() || id == m_resaltado || id == m_pedido)
+        return;
+    m_pedido = id;
+    irAlEventoPedido();
+}
+
+void HojaAgendaTrabajo::irAlEventoPedido()
+{
+    if (m_pedido.isEmpty() || m_contenido->currentWidget() != m_paginaLista)
+        return;
+    const int fila = filaDeEvento(m_pedido);
+    if (fila < 0) {
+        // Among the past ones the list folds: all of them shown, which comes back here. Else not
+        // known yet (the store's first answer, a change on its way) or gone: the next list tries.
+        const QList<EventoAgenda> &pasados = reparto().pasados;
+        if (!m_verTodos && std::any_of(pasados.begin(), pasados.end(), [&](const EventoAgenda &e) { return e.id == m_pedido; }))
+            setVerTodosPasados(true);
+        return;
+    }
+    m_resaltado = std::exchange(m_pedido, QString());
+    m_delegado->setResaltado(m_resaltado);
+    m_lista->scrollTo(m_modelo->index(fila), QAbstractItemView::PositionAtCenter);
+    m_lista->viewport()->update();
 }
 
 int HojaAgendaTrabajo::filaDeEvento(const QString &id) const
@@ -563,6 +595,9 @@ HojaAgendaTrabajo *hojaAgendaTrabajo(TrabajoModelo &m, QWidget *padre)
         d.miUid = modelo->miUid();
         d.empresaId = modelo->empresaId();
         h->fijar(std::move(d));
+        // The event a notice opened the agenda at (the sheet may be open already).
+        if (const std::optional<HojaTrabajo> &hoja = modelo->hoja(); hoja && hoja->tipo == HojaTrabajo::Tipo::agenda)
+            h->mostrarEvento(hoja->ref);
     };
     llenar();
     QObject::connect(&m, &TrabajoModelo::cambio, h, llenar);

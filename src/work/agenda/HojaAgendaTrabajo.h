@@ -80,6 +80,10 @@ public:
     // notice, the show-more label), for tests.
     QStringList textosFilas() const;
     int memosCalculados() const { return m_calculos; }
+    // The event a notice opened: its card scrolled to the middle of the list and outlined, the
+    // past events all listed when it is among them; one not in the list yet waits for it.
+    void mostrarEvento(const QString &id);
+    QString eventoResaltado() const { return m_resaltado; }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -88,11 +92,13 @@ protected:
 
 private:
     void refrescar();
+    void irAlEventoPedido();
     void cerrar();
 
     DatosAgenda m_datos;
     QDateTime m_ahora;
     bool m_verTodos = false;
+    QString m_pedido, m_resaltado;   // the event asked for (mostrarEvento), and the one shown
     std::optional<std::pair<qint64, QString>> m_claveMemo;
     RepartoAgenda m_memo;
     int m_calculos = 0;
