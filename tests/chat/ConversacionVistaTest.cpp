@@ -505,3 +505,29 @@ TEST_F(EntornoVista, MenuDeOpcionesSegunElChat)
     v.opcion("Desbloquear a Bea");
     EXPECT_EQ(claves(*v.modelo()).size(), 2);
 }
+
+namespace {
+
+// A notice opens the chat at a message older than the live window: the history comes a page at a
+// time until it is in, and it is highlighted within the list's view. One that is gone (the whole
+// history read without it) leaves the conversation at its end, where it opened.
+TEST_F(EntornoVista, AbreEnUnMensajeAnteriorALosCargados)
+{
+    sembrar(620);
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    v.irAMensaje(QStringLiteral("m020"));
+    ASSERT_TRUE(esperarQue([&] { return v.resaltado() == QStringLiteral("m020"); }));
+    QCoreApplication::processEvents();
+    const QRect r = v.lista()->visualRect(v.modelo()->index(v.modelo()->filaDe(QStringLiteral("m020"))));
+    EXPECT_TRUE(v.lista()->viewport()->rect().intersects(r)) << r.top();
+
+    v.irAMensaje(QStringLiteral("borrado"));
+    QScrollBar *barra = v.lista()->verticalScrollBar();
+    ASSERT_TRUE(esperarQue([&] { return !v.msgs()->hayMas() && !v.msgs()->cargandoMas(); }));
+    EXPECT_TRUE(esperarQue([&] { return barra->value() == barra->maximum(); }));
+    EXPECT_EQ(claves(*v.modelo()).first(), "m000");
+}
+
+} // namespace

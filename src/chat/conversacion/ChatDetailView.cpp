@@ -452,6 +452,7 @@ void ChatDetailView::cambiarDeConversacion()
     m_busqueda.clear();
     m_resaltado.reset();
     m_mensajePorVer.reset();
+    m_paginasPorVer = 0;
     m_indiceResultado = -1;
     ponerSeleccion(false);
     m_subidas.clear();
@@ -641,8 +642,9 @@ void ChatDetailView::seguirScroll()
         refrescarBajar();
     }
     // Scrolling up to the top loads the previous page, once the list was placed at its end; not
-    // while a page is coming in (its rows move the range before the position is put back).
-    if (m_anclado && !m_anclaPaginacion && b->value() == b->minimum() && b->maximum() > 0 &&
+    // while a page is coming in (its rows move the range before the position is put back), nor
+    // while a message a notice opened at is highlighted there (an early one is near the top).
+    if (m_anclado && !m_anclaPaginacion && !m_resaltado && b->value() == b->minimum() && b->maximum() > 0 &&
         m_cabecera->isVisibleTo(this) && m_seguirValor)
         pedirHistorial();
 }

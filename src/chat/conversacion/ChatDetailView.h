@@ -394,6 +394,7 @@ public:
 private:
     // Scrolls the highlighted row `msgId` to the list's centre and takes the highlight off later.
     void centrarResaltado(const QString &msgId);
+    void buscarMensajePorVer();
     ContextoHojas contextoHojas();
     // Message actions, selection and search stepping (their own files).
     void avisoAutz(const QString &texto);
@@ -461,6 +462,8 @@ private:
     bool m_buscando = false;
     std::optional<QString> m_resaltado;
     std::optional<QString> m_mensajePorVer;   // irAMensaje's, until its row is shown
+    int m_paginasPorVer = 0;                  // older pages asked for it (buscarMensajePorVer)
+    static constexpr int kPaginasHastaMensaje = 20;
     int m_indiceResultado = -1;
     bool m_grabando = false;
     bool m_seleccionando = false;

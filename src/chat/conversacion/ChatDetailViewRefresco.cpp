@@ -120,7 +120,22 @@ void ChatDetailView::irAMensaje(const QString &msgId)
     if (msgId.isEmpty())
         return;
     m_mensajePorVer = msgId;
+    m_paginasPorVer = 0;
     refrescar();
+}
+
+// The message a notice opens at is older than those loaded: the history comes a page at a time
+// until it is in (refrescar centres it then), up to kPaginasHastaMensaje pages. Not found by the
+// chat's beginning (deleted) or that far back, the conversation shows its end, where a chat opens.
+void ChatDetailView::buscarMensajePorVer()
+{
+    if (m_msgs->hayMas() && m_paginasPorVer < kPaginasHastaMensaje) {
+        ++m_paginasPorVer;
+        pedirHistorial();
+        return;
+    }
+    m_mensajePorVer.reset();
+    alFinal();
 }
 
 void ChatDetailView::refrescar()
@@ -154,6 +169,10 @@ void ChatDetailView::refrescar()
             m_lista->scrollTo(m_modelo->index(fila), QAbstractItemView::PositionAtTop);
         }
     }
+    // The older rest of a page the history brought for the message a notice opened at came in
+    // above it while it is highlighted: centred again.
+    if (!centrar && m_resaltado && m_paginasPorVer > 0 && int(vis.size()) != m_cuantosVisibles)
+        centrar = m_resaltado;
     // Read mark: a new last message from someone else while the chat is open and in view (else
     // when the window comes in front).
     if (int(vis.size()) != m_cuantosVisibles) {
@@ -167,6 +186,8 @@ void ChatDetailView::refrescar()
     }
     if (centrar)
         centrarResaltado(*centrar);
+    else if (m_mensajePorVer && listo() && m_msgs && !m_msgs->cargando() && !m_msgs->cargandoMas())
+        buscarMensajePorVer();
     const QString ultimo = vis.isEmpty() ? QString() : vis.last()->id;
     if (ultimo != m_ultimoId) {
         m_ultimoId = ultimo;
