@@ -98,6 +98,13 @@ void mensajeNuevo(const ContextoDerivacion &c, const db::DocumentUpdate &u, Band
         return;
     }
     const db::Value *miembros = campo(chat, "miembros");
+    // A space's own chat (`abierto`) and its groups list nobody (the whole company reads them):
+    // they are the chats of the space's members, who are told as a group's are.
+    if (verdadero(chat, "abierto") || verdadero(chat, "grupoDeEspacio")) {
+        const std::string espacio = textoDe(chat, "espacioId");
+        const db::Value *doc = db::Path::isValidId(espacio) ? b.leer("empresas/" + e + "/espacios/" + espacio) : nullptr;
+        miembros = doc ? campo(doc, "miembros") : nullptr;
+    }
     if (!miembros || !miembros->isArray())
         return;
     // A big chat that holds a good part of the company: its member documents in one read.

@@ -23,7 +23,8 @@ namespace {
 
 // Company e1 "Acme": Ana administers it, Eli may approve requests (her entry of the matrix),
 // Beto, Carla and Dani are members. Channel "General" lists only its creator Ana, as the app
-// makes one; chat c1 "Equipo" holds Ana, Beto, Carla and Dani. Company e2 "Beta" (Zoe) is
+// makes one; chat c1 "Equipo" holds Ana, Beto, Carla and Dani; space s1 "Obra Norte" (Beto and
+// Carla) has its open chat and a group "Compras", neither listing anybody. Company e2 "Beta" (Zoe) is
 // connected to e1 by k1, whose chat x1 "Proveedores" holds Ana and Zoe.
 class AvisosEnServicioComoLlegan : public ConServicioAvisos {
 protected:
@@ -53,6 +54,20 @@ protected:
                                                        {"creadorUid", "ana"},
                                                        {"admins", Value::array({"ana"})},
                                                        {"miembros", Value::array({"ana", "beto", "carla", "dani"})}})),
+             fijar("empresas/e1/espacios/s1", Value::map({{"nombre", "Obra Norte"},
+                                                          {"creadorUid", "beto"},
+                                                          {"miembros", Value::array({"beto", "carla"})}})),
+             fijar("empresas/e1/chats/espacio-s1", Value::map({{"titulo", "Obra Norte"},
+                                                               {"espacioId", "s1"},
+                                                               {"abierto", true},
+                                                               {"esGrupo", true},
+                                                               {"creadorUid", "beto"}})),
+             fijar("empresas/e1/chats/g-s1", Value::map({{"titulo", "Compras"},
+                                                         {"espacioId", "s1"},
+                                                         {"grupoDeEspacio", true},
+                                                         {"esGrupo", true},
+                                                         {"creadorUid", "beto"},
+                                                         {"admins", Value::array({"beto"})}})),
              fijar("empresas/e2", Value::map({{"nombre", "Beta"}})),
              fijar("empresas/e2/usuarios/zoe", Value::map({{"nombre", "Zoe"}})),
              fijar("conexiones/k1", Value::map({{"empresas", Value::array({"e1", "e2"})}})),
@@ -139,6 +154,20 @@ TEST_P(AvisosEnServicioComoLlegan, CadaUnoSabeDeLoQueLeToca)
          {"beto", "carla", "eli"},
          {"ana", "dani"},
          {"mensajes", "Ana en #General", "Mañana también", "chat", "general", "g2"}},
+        {"un mensaje en el chat de un espacio, que no lista a nadie",
+         [](auto &f) {
+             ASSERT_EQ(f.como("beto", f.mensaje("empresas/e1/chats/espacio-s1", "s1m", "beto", "Llega el cemento")), kSi);
+         },
+         {"carla"},
+         {"beto", "ana", "dani", "eli"},
+         {"mensajes", "Beto en Obra Norte", "Llega el cemento", "chat", "espacio-s1", "s1m"}},
+        {"un mensaje en un grupo de ese espacio",
+         [](auto &f) {
+             ASSERT_EQ(f.como("carla", f.mensaje("empresas/e1/chats/g-s1", "gm", "carla", "Pido presupuesto")), kSi);
+         },
+         {"beto"},
+         {"carla", "ana", "dani"},
+         {"mensajes", "Carla en Compras", "Pido presupuesto", "chat", "g-s1", "gm"}},
         {"una solicitud a los administradores",
          [nuevaSolicitud](auto &f) {
              ASSERT_EQ(f.como("carla", {fijar("empresas/e1/solicitudes/s1", nuevaSolicitud)}), kSi);
