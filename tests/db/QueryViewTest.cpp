@@ -198,8 +198,9 @@ TEST(VistaConsulta, AleatoriaContraRecalculo)
                 const int i = v.indexOf(p);
                 const Document *d = v.windowDocument(p);
                 ASSERT_EQ(d != nullptr, i >= 0) << q.canonicalId() << " d" << id;
-                if (d)
+                if (d) {
                     ASSERT_EQ(*d, v.documents()[std::size_t(i)]) << q.canonicalId() << " d" << id;
+                }
             }
             filas = cs.applyTo(filas);
             ASSERT_EQ(ids(filas), ids(esperado)) << q.canonicalId() << " cambios " << describe(cs);
@@ -408,11 +409,13 @@ TEST(VistaConsulta, SoloLaCabezaComoLaVistaEntera)
             ASSERT_FALSE(cabeza.lacking());
             ASSERT_EQ(ids(cabeza.documents()), ids(entera.documents())) << q.canonicalId() << " ronda " << ronda << " paso " << paso;
             ASSERT_EQ(cabeza.documents(), entera.documents()) << q.canonicalId();
-            if (n == 1)
+            if (n == 1) {
                 ASSERT_EQ(describe(visto), describe(esperado)) << q.canonicalId() << " ronda " << ronda << " paso " << paso;
+            }
             ASSERT_LE(cabeza.matchingCount(), limite) << q.canonicalId();
-            if (cabeza.documents().size() < limite)   // short only when nothing more matches
+            if (cabeza.documents().size() < limite) {   // short only when nothing more matches
                 ASSERT_EQ(cabeza.documents().size(), entera.matchingCount()) << q.canonicalId();
+            }
             cambiosVistos += int(visto.changes.size());
         }
     }

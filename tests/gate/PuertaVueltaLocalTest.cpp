@@ -71,8 +71,9 @@ TEST(PuertaVueltaLocal, SoloUnGetDeSuRutaEsUnaVuelta)
         EXPECT_TRUE(respuesta.startsWith("HTTP/1.1 " + c.estado + "\r\n")) << c.caso << ": " << respuesta.left(80).toStdString();
         EXPECT_EQ(respuesta.endsWith(kPagina), c.valores.has_value()) << c.caso;
         ASSERT_EQ(vueltas.size(), c.valores ? 1 : 0) << c.caso;
-        if (c.valores)
+        if (c.valores) {
             EXPECT_EQ(vueltas.at(0).at(0).value<Valores>(), *c.valores) << c.caso;
+        }
     }
 }
 

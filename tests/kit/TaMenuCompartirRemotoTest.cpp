@@ -298,7 +298,8 @@ TEST(MenuCompartirRemoto, CopiarPoneElArchivoYLaImagen)
         EXPECT_EQ(QFileInfo(ruta).fileName(), QString::fromLatin1(caso.objeto));
         EXPECT_EQ(d->data(QStringLiteral("x-special/gnome-copied-files")), "copy\n" + d->urls()[0].toEncoded());
         EXPECT_EQ(d->hasImage(), caso.imagen) << caso.objeto;
-        if (caso.imagen)
+        if (caso.imagen) {
             EXPECT_EQ(qvariant_cast<QImage>(d->imageData()).size(), QSize(30, 20));
+        }
     }
 }

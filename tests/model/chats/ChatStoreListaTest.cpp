@@ -315,8 +315,9 @@ TEST_F(Lista, CadaRevisionDiceQueChatsCambio)
             previos.insert(r->id, r);
         for (const ChatCompartido &r : store->chats()) {
             const auto it = previos.constFind(r->id);
-            if (it == previos.cend() || !it->mismo(r))
+            if (it == previos.cend() || !it->mismo(r)) {
                 EXPECT_TRUE(dicho->contains(r->id)) << c.nombre << ": " << r->id.toStdString();
+            }
             previos.remove(r->id);
         }
         for (auto it = previos.cbegin(); it != previos.cend(); ++it)
@@ -328,8 +329,9 @@ TEST_F(Lista, CadaRevisionDiceQueChatsCambio)
             EXPECT_TRUE(hallado->mismo(r)) << c.nombre << ": " << r->id.toStdString();
         }
         for (const QString &ido : *dicho)
-            if (std::none_of(store->chats().cbegin(), store->chats().cend(), [&](const ChatCompartido &r) { return r->id == ido; }))
+            if (std::none_of(store->chats().cbegin(), store->chats().cend(), [&](const ChatCompartido &r) { return r->id == ido; })) {
                 EXPECT_EQ(store->enLista(ido), nullptr) << c.nombre << ": " << ido.toStdString();
+            }
     }
 
     // Two revisions together; then further back than the store keeps.

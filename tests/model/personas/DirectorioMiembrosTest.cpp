@@ -85,8 +85,9 @@ TEST_F(DirectorioMiembrosPrueba, UnaEscuchaPorEmpresaYSesion)
         EXPECT_EQ(chats.miembros() == otro.miembros(), compartido) << c.caso;
         if (c.otraSesion)
             EXPECT_EQ(escuchasDe(*otra.db, "e1"), 1u) << c.caso;
-        else if (!compartido)
+        else if (!compartido) {
             EXPECT_EQ(escuchasDe(*e.db, c.segunda), 1u) << c.caso;
+        }
         // The listener stays while one view holds it and goes with the last.
         otro.stop();
         EXPECT_EQ(escuchasDe(*e.db, "e1"), 1u) << c.caso;

@@ -116,8 +116,9 @@ TEST_P(BusquedaEnDepositos, LoQueMuestraLaHojaDeInvitar)
         else
             EXPECT_FALSE(r.contains("sugerencia")) << c.caso;
         EXPECT_EQ(r["puedo"]["invitar"], c.deJefa) << c.caso;
-        if (!h.empty())
+        if (!h.empty()) {
             EXPECT_EQ(invitable(r), c.deJefa) << c.caso;
+        }
     }
 }
 

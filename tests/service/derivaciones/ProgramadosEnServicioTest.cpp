@@ -108,8 +108,9 @@ TEST_P(ProgramadosEnServicio, SoloSeProgramaParaMasTarde)
         SCOPED_TRACE(c.caso);
         const auto r = (*e)->confirmarAhora(c.quien, lote(c.escritura));
         EXPECT_EQ(codigo(r), c.codigo) << (r.ok() ? "" : r.error().message());
-        if (!c.mensaje.empty())
+        if (!c.mensaje.empty()) {
             EXPECT_EQ(r.ok() ? std::string() : r.error().message(), c.mensaje);
+        }
         for (const std::string &id : c.quedan)
             EXPECT_TRUE(existe(kMios + id)) << id;
         for (const std::string &id : c.faltan)

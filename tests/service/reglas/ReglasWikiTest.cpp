@@ -283,8 +283,9 @@ TEST_P(WikiEnServicio, UnArticuloRestringidoSoloLoLeenAQuienesNombra)
             auto d = (*e)->leerAhora(quien, P("empresas/e1/wiki/" + id));
             const bool lee = std::find(l.lee.begin(), l.lee.end(), id) != l.lee.end();
             EXPECT_EQ(d.ok() ? 0 : int(d.error().code()), lee ? kSi : kNo) << l.quien << " lee " << id;
-            if (lee && d.ok())
+            if (lee && d.ok()) {
                 EXPECT_TRUE(d->has_value()) << l.quien << " lee " << id;
+            }
         }
         auto q = (*e)->consultarAhora(quien, wiki);
         ASSERT_TRUE(q.ok()) << l.quien << ": " << q.error().message();

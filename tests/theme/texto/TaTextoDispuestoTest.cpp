@@ -327,9 +327,10 @@ TEST(TextoDispuesto, SoloPartenLosEspaciosEnTextosSencillos)
         separado.replace(u'\n', QChar::LineSeparator);
         QTextBoundaryFinder f(QTextBoundaryFinder::Line, separado);
         for (qsizetype p = f.toNextBoundary(); p != -1; p = f.toNextBoundary())
-            if (p > 0 && p < t.size())
+            if (p > 0 && p < t.size()) {
                 ASSERT_TRUE((t[p - 1] == u' ' && t[p] != u' ') || t[p - 1] == u'\n')
                     << t.toStdString() << " breaks at " << p;
+            }
     };
     for (QChar a : letras)
         for (QChar b : letras)
@@ -559,8 +560,9 @@ TEST(TextoDispuesto, UnTextoRecortadoSeDisponePorPiezas)
         ASSERT_EQ(d->lineas().size(), c.maxLineas) << c.nombre;
         const QString mostrado = d->texto();
         ASSERT_TRUE(mostrado.endsWith(QChar(0x2026))) << c.nombre;
-        if (!c.mostrado.isEmpty())
+        if (!c.mostrado.isEmpty()) {
             EXPECT_EQ(mostrado, c.mostrado) << c.nombre;
+        }
         // The start of the text, never half a character, nothing after the ellipsis.
         EXPECT_TRUE(c.texto.startsWith(mostrado.chopped(1))) << c.nombre;
         EXPECT_FALSE(mostrado.chopped(1).endsWith(u' ')) << c.nombre;
