@@ -421,6 +421,9 @@ static void BM_Canal_Difusion_50Escritores_200Oyentes(benchmark::State &state)
         // --conexiones 1024).
         o.limites.conexionesPorPar = 0;
         o.limites.conexionesTotales = 1024;
+        // Each writer commits 80 messages as fast as it gets its answers, far above a member's
+        // write rate (the standalone figure's --sin-ritmo-de-escritura).
+        o.ritmoEscritura = false;
         Servicio s(o);
         if (!s.iniciar()) {
             state.SkipWithError("el servicio no arrancó");

@@ -12,6 +12,9 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include <sys/socket.h>
+#include <sys/uio.h>
+
 namespace service {
 
 namespace {
@@ -61,11 +64,15 @@ json confirmacion(const json &id, const Confirmacion &c)
 
 } // namespace
 
-CanalWs::CanalWs(std::unique_ptr<QWebSocket> ws, Servicio &servicio, Enchufes &enchufes, QThreadPool &pool,
-                 EntradaCanales &entrada, QObject *parent)
-    : QObject(parent), m_ws(std::move(ws)), m_servicio(servicio), m_enchufes(enchufes), m_pool(pool),
+CanalWs::CanalWs(std::unique_ptr<QWebSocket> ws, QTcpSocket *tcp, Servicio &servicio, Enchufes &enchufes,
+                 QThreadPool &pool, EntradaCanales &entrada, std::shared_ptr<RondaBuzones> ronda, QObject *parent)
+    : QObject(parent), m_ws(std::move(ws)), m_tcp(tcp), m_servicio(servicio), m_enchufes(enchufes), m_pool(pool),
       m_entrada(entrada), m_salida(servicio.salidaCanales()),
-      m_buzon(std::make_shared<Buzon>(this, [this] { soltarCambios(); }))
+      m_buzon(std::make_shared<Buzon>(
+          this, [this] { soltarCambios(); }, std::move(ronda),
+          [this](std::int64_t objetivo, Version version, std::shared_ptr<const std::string> texto) {
+              enviarCambios(objetivo, version, std::move(texto));
+          }))
 {
     const OpcionesServicio &op = servicio.opciones();
     // Until it authenticates a channel takes small messages only (a token fits); bigger ones
@@ -159,8 +166,57 @@ void CanalWs::enviarTexto(const std::string &texto)
     soltarCambios();   // whatever was handed over before goes first
     if (m_cerrando || m_ws->state() != QAbstractSocket::ConnectedState)
         return;
-    m_ws->sendTextMessage(QString::fromStdString(texto));
+    escribirTexto(QByteArray::fromStdString(texto));
     anotarSalida();
+}
+
+// A message of the service is written as one frame, as QWebSocket writes one of up to its
+// outgoing frame size (a server's frames are not masked): the 2 to 10 bytes of its head and the
+// text. Straight to the socket while nothing waits in Qt's buffer (a client that keeps up), in one
+// call for both parts; whatever the kernel does not take now, and everything while something
+// waits, goes to Qt's buffer after what is there. Through QWebSocket each message was converted to
+// UTF-16 and back, framed per channel, buffered, and written only when the socket's write
+// notifier fired on the next turn of the event loop (taken into glib's list of 250 and out again
+// at every send).
+void CanalWs::escribirTexto(const QByteArray &utf8)
+{
+    const qsizetype n = utf8.size();
+    if (!m_tcp || quint64(n) > m_ws->outgoingFrameSize()) {
+        m_ws->sendTextMessage(QString::fromUtf8(utf8));
+        return;
+    }
+    char cabeza[10];
+    size_t largoCabeza = 2;
+    cabeza[0] = char(0x81);   // FIN, text
+    if (n < 126) {
+        cabeza[1] = char(n);
+    } else if (n <= 0xFFFF) {
+        cabeza[1] = char(126);
+        cabeza[2] = char(n >> 8);
+        cabeza[3] = char(n);
+        largoCabeza = 4;
+    } else {
+        cabeza[1] = char(127);
+        for (int i = 0; i < 8; ++i)
+            cabeza[2 + i] = char(quint64(n) >> (8 * (7 - i)));
+        largoCabeza = 10;
+    }
+    size_t escritos = 0;
+    if (m_tcp->bytesToWrite() == 0 && m_tcp->socketDescriptor() >= 0) {
+        iovec partes[2] = {{cabeza, largoCabeza}, {const_cast<char *>(utf8.constData()), size_t(n)}};
+        msghdr mensaje{};
+        mensaje.msg_iov = partes;
+        mensaje.msg_iovlen = 2;
+        // Full, or an error: Qt's buffer takes it, and its notifier meets the error.
+        const ssize_t r = ::sendmsg(int(m_tcp->socketDescriptor()), &mensaje, MSG_NOSIGNAL | MSG_DONTWAIT);
+        escritos = r > 0 ? size_t(r) : 0;
+    }
+    if (escritos < largoCabeza) {
+        m_tcp->write(cabeza + escritos, qint64(largoCabeza - escritos));
+        m_tcp->write(utf8);
+    } else if (const size_t hecho = escritos - largoCabeza; hecho < size_t(n)) {
+        m_tcp->write(utf8.constData() + hecho, qint64(size_t(n) - hecho));
+    }
 }
 
 void CanalWs::enviarCambios(std::int64_t objetivo, Version version, std::shared_ptr<const std::string> cambios)
@@ -194,7 +250,7 @@ void CanalWs::soltarCambios()
     if (m_cerrando || m_ws->state() != QAbstractSocket::ConnectedState)
         return;
     for (const CambiosPorEnviar &c : lote)
-        m_ws->sendTextMessage(t_ultimoMensaje.texto(c.objetivo, c.version, {c.listas.data(), size_t(c.listas.size())}));
+        escribirTexto(t_ultimoMensaje.texto(c.objetivo, c.version, {c.listas.data(), size_t(c.listas.size())}));
     lote.clear();
     if (m_cambiosPorEnviar.empty() && lote.capacity() <= 64)
         m_cambiosPorEnviar.swap(lote);
@@ -429,9 +485,7 @@ void CanalWs::atender(const json &m)
             if (e.tipo != EventoEscucha::Tipo::Cambios)
                 return buzon->enviar([this, e] { alEvento(e); });
             // Changes are shared by every listen of the same result: only their text travels.
-            buzon->enviar([this, objetivo = e.objetivo, version = e.version, texto = e.textoCambios()] {
-                enviarCambios(objetivo, version, texto);
-            });
+            buzon->enviarCambio(e.objetivo, e.version, e.textoCambios());
         };
         m_escuchas[t] = m_servicio.escuchar(m_identidad, std::move(objetivo), alLlegar, t, reanudar,
                                             std::move(tenidas));

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QTcpSocket>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVarLengthArray>
@@ -29,8 +30,11 @@ class CanalWs : public QObject {
 public:
     // `pool`: where tokens are verified and sessions checked (they may wait on a database),
     // never the network thread.
-    CanalWs(std::unique_ptr<QWebSocket> ws, Servicio &servicio, Enchufes &enchufes, QThreadPool &pool,
-            EntradaCanales &entrada, QObject *parent);
+    // `ronda`: the round of the mailboxes of the endpoint's channels (see Buzon). `tcp`: the
+    // connection under `ws` (which owns it), where its text frames are written; null, and they go
+    // through `ws`.
+    CanalWs(std::unique_ptr<QWebSocket> ws, QTcpSocket *tcp, Servicio &servicio, Enchufes &enchufes,
+            QThreadPool &pool, EntradaCanales &entrada, std::shared_ptr<RondaBuzones> ronda, QObject *parent);
     ~CanalWs() override;
 
 private:
@@ -50,6 +54,8 @@ private:
     void alInactividad();
     void enviar(const nlohmann::json &m);
     void enviarTexto(const std::string &texto);
+    // One text message, valid UTF-8, as QWebSocket would frame it (see the .cpp).
+    void escribirTexto(const QByteArray &utf8);
     void enviarCambios(std::int64_t objetivo, Version version, std::shared_ptr<const std::string> cambios);
     void soltarCambios();
     void responderError(const nlohmann::json &id, const db::Error &e);
@@ -66,6 +72,7 @@ private:
     void cerrarPorSalida();
 
     std::unique_ptr<QWebSocket> m_ws;
+    QTcpSocket *m_tcp;
     Servicio &m_servicio;
     Enchufes &m_enchufes;
     QThreadPool &m_pool;

@@ -68,6 +68,7 @@ Endpoint::Endpoint(Servicio &servicio, Enchufes &enchufes, QThreadPool &pool, QO
     : ServidorHttp(servicio.opciones().limites, parent), m_servicio(servicio), m_enchufes(enchufes), m_pool(pool),
       m_clave(servicio.opciones().clave),
       m_entrada(servicio.opciones().limiteEntradaTotal), m_buzon(std::make_shared<Buzon>(this)),
+      m_rondaCanales(std::make_shared<RondaBuzones>(this)),
       m_canales(QStringLiteral("Tandelo"), QWebSocketServer::NonSecureMode)
 {
     m_canales.setHandshakeTimeout(servicio.opciones().limites.esperaCabeceras);
@@ -77,6 +78,7 @@ Endpoint::Endpoint(Servicio &servicio, Enchufes &enchufes, QThreadPool &pool, QO
 Endpoint::~Endpoint()
 {
     m_buzon->cerrar();
+    m_rondaCanales->cerrar();
     // Channels give their input allowance back to m_entrada: they go before it.
     qDeleteAll(findChildren<CanalWs *>(Qt::FindDirectChildrenOnly));
 }
@@ -246,16 +248,19 @@ void Endpoint::nuevoCanal()
         // socket, which it does not delete by itself (the socket's end frees its place among
         // the connections).
         ws->setParent(nullptr);
+        QTcpSocket *tcp = nullptr;
         for (qsizetype i = 0; i < m_enMejora.size(); ++i) {
             QTcpSocket *s = m_enMejora[i];
             if (s && s->peerPort() == ws->peerPort() && s->peerAddress() == ws->peerAddress()) {
                 disconnect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
                 s->setParent(ws);
                 m_enMejora.removeAt(i);
+                tcp = s;
                 break;
             }
         }
-        new CanalWs(std::unique_ptr<QWebSocket>(ws), m_servicio, m_enchufes, m_pool, m_entrada, this);
+        new CanalWs(std::unique_ptr<QWebSocket>(ws), tcp, m_servicio, m_enchufes, m_pool, m_entrada, m_rondaCanales,
+                    this);
     }
 }
 

@@ -60,6 +60,8 @@ private:
     const QByteArray m_clave;
     EntradaCanales m_entrada;
     std::shared_ptr<class Buzon> m_buzon;     // answers from the store thread (health checks)
+    // The channels' mailboxes: one queued call empties all that have work (see Buzon).
+    std::shared_ptr<class RondaBuzones> m_rondaCanales;
     QWebSocketServer m_canales;
     QList<QPointer<QTcpSocket>> m_enMejora;   // handed to m_canales, handshake not done yet
     bool m_cerrado = false;

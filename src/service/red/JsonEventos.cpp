@@ -70,21 +70,21 @@ std::string mensajeCambios(std::int64_t objetivo, Version version,
     return cabezaCambios(cambios) + colaCambios(objetivo, version);
 }
 
-QString UltimoMensajeCambios::texto(std::int64_t objetivo, Version version,
-                                   std::span<const std::shared_ptr<const std::string>> listas)
+QByteArray UltimoMensajeCambios::texto(std::int64_t objetivo, Version version,
+                                      std::span<const std::shared_ptr<const std::string>> listas)
 {
     if (!std::equal(m_listas.begin(), m_listas.end(), listas.begin(), listas.end())) {
         m_listas.assign(listas.begin(), listas.end());
-        m_cabeza = QString::fromStdString(cabezaCambios(listas));
+        m_cabeza = QByteArray::fromStdString(cabezaCambios(listas));
         m_mensaje.clear();
     } else if (!m_mensaje.isEmpty() && m_objetivo == objetivo && m_version == version) {
         return m_mensaje;
     }
     const std::string cola = colaCambios(objetivo, version);
-    QString m;
+    QByteArray m;
     m.reserve(m_cabeza.size() + qsizetype(cola.size()));
     m.append(m_cabeza);
-    m.append(QLatin1StringView(cola.data(), qsizetype(cola.size())));   // digits and ASCII only
+    m.append(cola.data(), qsizetype(cola.size()));
     m_objetivo = objetivo;
     m_version = version;
     m_mensaje = m;

@@ -4,7 +4,7 @@
 // EventoEscucha::textoCambios().
 #include "service/Servicio.h"
 
-#include <QString>
+#include <QByteArray>
 
 #include <nlohmann/json.hpp>
 
@@ -33,23 +33,23 @@ std::string mensajeCambios(std::int64_t objetivo, Version version,
 std::string cabezaCambios(std::span<const std::shared_ptr<const std::string>> cambios);
 std::string colaCambios(std::int64_t objetivo, Version version);
 
-// The last "changes" message made, as the channel hands it to its WebSocket (UTF-16). The
-// listens of one result get the same change lists at the same version one after the other (200
-// channels for a commit to a chat's messages): the head is converted once for all of them, and
-// the whole text shared while their targets are equal too. One message at most: the next one
-// that differs takes its place. It holds the lists themselves, not their addresses, so a list
-// freed and another made at the same address is never taken for it. One thread only.
+// The last "changes" message made, as the channel writes it (UTF-8). The listens of one result
+// get the same change lists at the same version one after the other (200 channels for a commit to
+// a chat's messages): the head is made once for all of them, and the whole text shared while their
+// targets are equal too. One message at most: the next one that differs takes its place. It holds
+// the lists themselves, not their addresses, so a list freed and another made at the same address
+// is never taken for it. One thread only.
 class UltimoMensajeCambios {
 public:
     // The text of mensajeCambios(objetivo, version, listas).
-    QString texto(std::int64_t objetivo, Version version, std::span<const std::shared_ptr<const std::string>> listas);
+    QByteArray texto(std::int64_t objetivo, Version version, std::span<const std::shared_ptr<const std::string>> listas);
 
 private:
     std::vector<std::shared_ptr<const std::string>> m_listas;
-    QString m_cabeza;
+    QByteArray m_cabeza;
     std::int64_t m_objetivo = 0;
     Version m_version = 0;
-    QString m_mensaje;   // empty: only the head stands
+    QByteArray m_mensaje;   // empty: only the head stands
 };
 
 } // namespace service

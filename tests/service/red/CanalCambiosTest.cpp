@@ -230,10 +230,10 @@ TEST(CanalCambios, ElUltimoMensajeEsElDeCadaEscucha)
     };
     for (const auto &c : casos) {
         UltimoMensajeCambios ultimo;
-        QString anterior;
+        QByteArray anterior;
         for (size_t i = 0; i < c.pasos.size(); ++i) {
             const Paso &p = c.pasos[i];
-            const QString t = ultimo.texto(p.objetivo, p.version, p.listas);
+            const QByteArray t = ultimo.texto(p.objetivo, p.version, p.listas);
             EXPECT_EQ(t.toStdString(), mensajeCambios(p.objetivo, p.version, p.listas)) << c.nombre << ", paso " << i;
             EXPECT_EQ(t.isSharedWith(anterior), p.compartido) << c.nombre << ", paso " << i;
             anterior = t;

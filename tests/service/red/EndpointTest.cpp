@@ -278,18 +278,31 @@ TEST(Endpoint, UnCommitRepetidoConSuWriteIdSeAplicaUnaVez)
     EXPECT_EQ(ana.respuesta(20)["doc"]["fields"]["n"], 1);
 }
 
+// A client that stops reading while its listen's document keeps changing: past what the
+// kernel's socket buffers take, what waits to be sent passes the channel's cap and the channel is
+// closed (1009), which the client reads once it reads again.
 TEST(Endpoint, UnClienteQueNoLeeSeDesconecta)
 {
-    // Anything waiting to go counts as too much.
-    ServicioRed s([](OpcionesServicio &o) { o.limiteSalidaCanal = 1; });
+    ServicioRed s([](OpcionesServicio &o) { o.limiteSalidaCanal = 64 * 1024; });
     ASSERT_TRUE(s.iniciado);
-    ASSERT_TRUE(s->confirmarAhora(Identidad::delServidor(), lote({fijar("empresasPublicas/e1", db::Value::map({}))})).ok());
+    const db::Path ruta = db::Path::parse("empresasPublicas/e1").value();
+    ASSERT_TRUE(s->confirmarAhora(Identidad::delServidor(), lote({fijar(ruta.toString(), db::Value::map({}))})).ok());
     s->ponerVerificador(verificadorDePrueba);
 
     Canal c(s->url());
     c.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:ana"}});
+    ASSERT_FALSE(c.respuesta(1).is_null());
+    c.enviar({{"op", "listen"}, {"target", 1}, {"doc", ruta.toString()}});
+    ASSERT_FALSE(c.evento(1, "initial").is_null());
     QSignalSpy cerrado(c.socket(), &QWebSocket::disconnected);
-    ASSERT_TRUE(cerrado.wait(5000));
+    // This thread does not run its event loop while it writes: the client reads nothing. 60
+    // changes of 256 KB, far more than the kernel's socket buffers hold.
+    const std::string relleno(256 * 1024, 'x');
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(s->confirmarAhora(Identidad::delServidor(),
+                                      lote({fijar(ruta.toString(), db::Value::map({{"t", db::Value(relleno + std::to_string(i))}}))}))
+                        .ok());
+    ASSERT_TRUE(cerrado.wait(10000) || !cerrado.isEmpty());
     EXPECT_EQ(c.socket()->closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
 }
 
