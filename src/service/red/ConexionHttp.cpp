@@ -386,6 +386,16 @@ bool ConexionHttp::leerCabeceras()
         ServidorHttp::acreditar(m_socket);
     if (m_numero == 0)
         ServidorHttp::cabezaLeida(m_socket, a.tipo != Admision::Tipo::respuesta);
+    if (ServidorHttp::esperaPlaza(m_socket)) {
+        // Let in past a full cap, and every place is serving a request: the head goes back and
+        // it asks again in a moment, while its time to be let in runs.
+        devolver(vistos.left(fin + separador));
+        QTimer::singleShot(kReintentoPlaza, this, [this] {
+            if (m_socket && m_estado == Estado::cabeceras)
+                procesar();
+        });
+        return false;
+    }
     if (ServidorHttp::sobrante(m_socket)) {
         // Let in past a full cap to show who it is, and it did not.
         fallar(503, "UNAVAILABLE", "Hay demasiadas conexiones abiertas.");

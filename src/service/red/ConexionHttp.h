@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTimer>
 
+#include <chrono>
+
 #include <memory>
 
 class QTcpSocket;
@@ -37,6 +39,8 @@ public:
     void cortar(Cesion como);
 
 private:
+    // How soon one let in past a full cap asks again for a place (ServidorHttp::esperaPlaza).
+    static constexpr std::chrono::milliseconds kReintentoPlaza{10};
     enum class Estado { esperando, cabeceras, cuerpo, atendiendo, escribiendo, descartando };
     enum class Trozo { tamano, datos, finDatos, remolque };
 

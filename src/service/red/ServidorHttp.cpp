@@ -119,28 +119,42 @@ public:
     // theirs must not keep it out. Else it leaves the room of those let in (answered 503 next).
     void cabezaLeida(bool tomar)
     {
-        if (m_acreditada || m_soltada || m_cabeza)
+        if (m_acreditada || m_soltada || (m_cabeza && !m_esperando))
             return;
         m_cabeza = true;
         if (m_clase == Clase::libre) {
             std::erase(m_recuento->cedibles, this);
         } else if (m_clase == Clase::sobrante) {
             if (tomar && tomarPlaza(false)) {
+                m_esperando = false;
                 std::erase(m_recuento->cedibles, this);
                 return;
             }
-            soltar();
-            if (m_plazo)
-                m_plazo->stop();
+            // Every place it could take is serving a request that showed nobody: it waits for
+            // one of them to go idle (its connection asks again), until its time runs out and it
+            // is answered as a full server.
+            if (tomar && m_plazo && m_plazo->isActive()) {
+                m_esperando = true;
+                return;
+            }
+            dejar();
         }
+    }
+
+    // Waiting with its head complete for a place to go idle (cabezaLeida).
+    bool esperandoPlaza() const { return m_esperando && !m_soltada; }
+
+    // Being served, having shown nobody, on no reserve: idle once answered, so a place one let in
+    // past a full cap may wait for. Never a channel's.
+    bool cederaAlTerminar() const
+    {
+        return !m_acreditada && !m_soltada && m_clase == Clase::libre && conexion() != nullptr;
     }
 
     // A newer connection let in to show who it is takes its room: answered as a full server.
     void apartar()
     {
-        soltar();
-        if (m_plazo)
-            m_plazo->stop();
+        dejar();
         if (auto *socket = qobject_cast<QTcpSocket *>(parent()))
             rechazar(socket);
     }
@@ -259,6 +273,14 @@ private:
         return true;
     }
 
+    // Gives its room back and stops its time: it will be answered as a full server.
+    void dejar()
+    {
+        soltar();
+        if (m_plazo)
+            m_plazo->stop();
+    }
+
     ConexionHttp *conexion() const
     {
         QObject *socket = parent();
@@ -298,6 +320,7 @@ private:
     bool m_acreditada = false;
     bool m_soltada = false;
     bool m_cabeza = false;   // its first request's head was read
+    bool m_esperando = false;   // let in past a full cap, its head complete, waiting for a place
     QTimer *m_plazo = nullptr;
     QElapsedTimer m_desde;
 };
@@ -333,6 +356,12 @@ bool ServidorHttp::sobrante(QObject *socket)
 {
     const PlazaConexion *p = plazaDe(socket);
     return p && p->sobrante();
+}
+
+bool ServidorHttp::esperaPlaza(QObject *socket)
+{
+    const PlazaConexion *p = plazaDe(socket);
+    return p && p->esperandoPlaza();
 }
 
 ServidorHttp::ServidorHttp(LimitesRed limites, QObject *parent)
@@ -383,14 +412,27 @@ void ServidorHttp::nuevasConexiones()
         // ones are such slots too (PlazaConexion::cesion): full of keep-alive connections that
         // sent one cheap request, or of bodies dribbled a byte a second, is not full for a sign-in.
         const auto puedeTomar = [&](const PlazaConexion *p) { return !parLleno || p->par() == par; };
+        // So are those serving a request of somebody who showed nobody, idle once answered: one
+        // let in with its head complete waits for them (PlazaConexion::cabezaLeida), so a flood
+        // of cheap requests that keeps every place busy at one instant does not keep it out.
         const auto cedibles =
             std::count_if(r.cedibles.begin(), r.cedibles.end(), puedeTomar) +
             std::count_if(r.contadas.begin(), r.contadas.end(), [&](const PlazaConexion *p) {
-                return puedeTomar(p) && !p->enReserva() && p->cesion() != ConexionHttp::Cesion::ninguna;
+                return puedeTomar(p) && !p->enReserva() &&
+                       (p->cesion() != ConexionHttp::Cesion::ninguna || p->cederaAlTerminar());
             });
         const bool aPrueba = lleno && cedibles > 0;
+        // Of those let in, one waiting with its head complete is never pushed out by a newer one.
+        const auto apartable = [&](const PlazaConexion *p) { return puedeTomar(p) && !p->esperandoPlaza(); };
         if (aPrueba && std::count_if(r.sobrantes.begin(), r.sobrantes.end(), puedeTomar) >= cedibles) {
-            PlazaConexion *vieja = *std::find_if(r.sobrantes.begin(), r.sobrantes.end(), puedeTomar);
+            const auto v = std::find_if(r.sobrantes.begin(), r.sobrantes.end(), apartable);
+            if (v == r.sobrantes.end()) {
+                // Their room is full of complete heads waiting: this one is answered as full.
+                PlazaConexion::rechazar(s, true);
+                connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
+                continue;
+            }
+            PlazaConexion *vieja = *v;
             if (const qint64 falta = kTurnoCabezaMs - vieja->edadMs(); falta > 0) {
                 // Its head may be in already, unread: this one and the rest wait a moment.
                 m_enEspera.insert(m_enEspera.begin(), s);

@@ -88,6 +88,9 @@ public:
     // Whether the connection of `socket` was let in past a full cap and has not shown who it is
     // (its request is then answered 503). Server's thread.
     static bool sobrante(QObject *socket);
+    // Let in past a full cap with its first head complete, and waiting for a place to go idle:
+    // its connection asks again in a moment (cabezaLeida), until its time runs out.
+    static bool esperaPlaza(QObject *socket);
 
 protected:
     // The request without its body: `metodo`, `ruta` (decoded path), `consulta`, `cabeceras`,
