@@ -5,7 +5,9 @@
 #include "PantallaTrabajo.h"
 
 #include "work/FechasTrabajo.h"
+#include "work/detalle/BitacoraTareaView.h"
 #include "work/detalle/DetalleTareaView.h"
+#include "work/kit/FilasTrabajo.h"
 
 #include "model/Documentos.h"
 
@@ -84,7 +86,6 @@ TEST_F(Pantalla, CadaClicPintaUnaVezLoQueSeQueda)
     QTest::qWait(600);   // the column stood still: its detail in reserve is made
 
     QStringList cambiaron;
-    int clics = 0;
     for (int ronda = 0; ronda < 2; ++ronda)
         for (const FormaTarea &f : formas) {
             const QRect r = filaRect(f.id);
@@ -111,11 +112,15 @@ TEST_F(Pantalla, CadaClicPintaUnaVezLoQueSeQueda)
                     quieto.restart();
                 ASSERT_LT(todo.elapsed(), 5000) << f.id << ": sin quedarse quieta (" << cambios << " cambios)";
             }
-            ASSERT_TRUE(qobject_cast<DetalleTareaView *>(detalle->cuerpo())) << f.id;
-            ++clics;
+            auto *d = qobject_cast<DetalleTareaView *>(detalle->cuerpo());
+            ASSERT_TRUE(d) << f.id;
+            // The picture that stayed is the task's with its log as the service has it.
+            ASSERT_TRUE(d->grupo(QStringLiteral("ACTIVIDAD")));
+            auto *bitacora = d->grupo(QStringLiteral("ACTIVIDAD"))->findChild<BitacoraTareaView *>();
+            ASSERT_TRUE(bitacora) << f.id;
+            EXPECT_EQ(bitacora->estado(), f.entradas ? QStringLiteral("lista") : QStringLiteral("vacio")) << f.id;
             if (cambios != 1)
                 cambiaron << QStringLiteral("%1 (ronda %2): %3").arg(QString::fromLatin1(f.id)).arg(ronda + 1).arg(cambios);
         }
-    EXPECT_EQ(clics, 10);
     EXPECT_EQ(cambiaron, QStringList()) << "clics que no cambiaron lo que se ve una sola vez";
 }

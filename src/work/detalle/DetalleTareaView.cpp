@@ -245,11 +245,6 @@ void DetalleTareaView::esperarBitacora()
     m_retenidos->retener(window(), kEsperaBitacoraMs, [] { asentarAntesDelCuadro(); });
 }
 
-bool DetalleTareaView::esperandoBitacora() const
-{
-    return m_retenidos->reteniendo();
-}
-
 bool DetalleTareaView::dejarTarea()
 {
     if (m_enMarcha || (m_subida && m_subida->subiendo()) || !m_fallidos.isEmpty())

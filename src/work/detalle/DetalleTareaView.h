@@ -91,7 +91,6 @@ public:
     // row: nothing is held for it.
     void esperarBitacora();
     static constexpr int kEsperaBitacoraMs = 60;
-    bool esperandoBitacora() const;
     const Tarea &tarea() const { return m_tarea; }
     int reconstrucciones() const { return m_reconstrucciones; }
 
