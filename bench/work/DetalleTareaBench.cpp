@@ -306,6 +306,60 @@ void BM_DetalleNuevoDesdeLaListaHastaElUltimoCuadro(benchmark::State &state)
 }
 BENCHMARK(BM_DetalleNuevoDesdeLaListaHastaElUltimoCuadro)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
 
+// A click on a task whose activity log the client has not read (every task has three entries and
+// the log's last stamp): the log is asked of the service in the click and answers a moment later.
+// The first four tasks of the list, each opened once, after the fifth (a task after a task).
+// Counters as above; before the window waited for the log's answer, `cuadros` was 2 (the answer
+// grew the column and moved its scroll bar in a second frame).
+void BM_DetalleConSuBitacoraPorLlegar(benchmark::State &state)
+{
+    using namespace ventana_trabajo;
+    static Ventana *ventana = nullptr;
+    if (!ventana) {
+        ventana = new Ventana(false, true);
+        ventana->abrir();
+    }
+    Ventana *v = ventanaConLista(state, ventana);
+    if (!v)
+        return;
+    if (v->filaDeTarea(4) < 0) {
+        state.SkipWithError("la lista tiene menos de cinco tareas");
+        return;
+    }
+    v->clic(v->filaDeTarea(4));
+    girar(RUNNING_ON_VALGRIND ? 6000 : 300);
+    double primer = 0, cuadros = 0, barra = 0, clic = 0;
+    int n = 0, k = 0;
+    for (auto _ : state) {
+        const int fila = v->filaDeTarea(k++ % 4);
+        girar(30);
+        Cuadros obs(v->ventana.get(), v->detalle);
+        const RelojPared::time_point t0 = RelojPared::now();
+        CALLGRIND_START_INSTRUMENTATION;
+        v->clic(fila);
+        clic += std::chrono::duration<double, std::milli>(RelojPared::now() - t0).count();
+        girar(RUNNING_ON_VALGRIND ? 6000 : 300);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        const double ultimo = obs.ultimo(t0);
+        if (ultimo < 0) {
+            state.SkipWithError("la columna no se pintó");
+            break;
+        }
+        state.SetIterationTime(ultimo / 1000.0);
+        primer += obs.primero(t0);
+        cuadros += obs.pintados();
+        barra += obs.barra;
+        ++n;
+    }
+    if (n) {
+        state.counters["primer_ms"] = primer / n;
+        state.counters["cuadros"] = cuadros / n;
+        state.counters["barra"] = barra / n;
+        state.counters["clic_ms"] = clic / n;
+    }
+}
+BENCHMARK(BM_DetalleConSuBitacoraPorLlegar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+
 // The first task opened after Trabajo is shown, as in a launch: a new window over a new client
 // and model each time, shown, 1.5 s of the event loop left to it (what it does once shown and
 // idle), then a click on the first task of the list, up to the last frame that paints the

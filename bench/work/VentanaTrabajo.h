@@ -56,8 +56,9 @@ bool esperar(F listo, int ms = 5000)
 inline db::Value texto(const QString &s) { return db::Value(s.toStdString()); }
 inline db::Value instante(const QDateTime &d) { return db::Value(db::Timestamp::fromMillis(d.toMSecsSinceEpoch())); }
 
-// The company's documents, written into the service before any client listens.
-inline void sembrar(db::ServidorMemoria &servidor)
+// The company's documents, written into the service before any client listens. `conBitacora`:
+// each task's activity log has three entries by p1 (and the task the log's last stamp).
+inline void sembrar(db::ServidorMemoria &servidor, bool conBitacora = false)
 {
     const QDateTime hoy = TaCalendarioTrabajo::aLas9(QDateTime::currentDateTime());
     const db::Timestamp creado = db::Timestamp::fromMillis(hoy.addDays(-40).toMSecsSinceEpoch());
@@ -95,8 +96,8 @@ inline void sembrar(db::ServidorMemoria &servidor)
                                                   {"texto", texto(QStringLiteral("Comentario %1 sobre las cifras del trimestre.").arg(c))},
                                                   {"ts", instante(hoy.addSecs(-3600 * (c + 1)))}}));
         const int dias = i % 4 == 0 ? 0 : i % 5 == 0 ? -(i % 10) - 1 : i % 30;
-        poner("empresas/e1/tareas/t" + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')).toStdString(),
-              db::Value::map({{"titulo", texto(QStringLiteral("Tarea %1: preparar el informe de ventas").arg(i))},
+        const std::string ruta = "empresas/e1/tareas/t" + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')).toStdString();
+        db::MapEntries campos{{"titulo", texto(QStringLiteral("Tarea %1: preparar el informe de ventas").arg(i))},
                               {"descripcion", texto(QStringLiteral("Reunir las **cifras** y preparar los gráficos.\nRevisar con finanzas."))},
                               {"estado", texto(i % 7 ? QStringLiteral("Pendiente") : QStringLiteral("En progreso"))},
                               {"prioridad", texto(i % 5 ? QStringLiteral("Media") : QStringLiteral("Alta"))},
@@ -107,7 +108,17 @@ inline void sembrar(db::ServidorMemoria &servidor)
                               {"responsables", db::Value::array({texto(QStringLiteral("p0")), texto(QStringLiteral("p%1").arg(1 + i % 9))})},
                               {"espacioId", texto(QStringLiteral("s%1").arg(i % kEspacios))},
                               {"subtareas", db::Value(std::move(subtareas))},
-                              {"comentarios", db::Value(std::move(comentarios))}}));
+                              {"comentarios", db::Value(std::move(comentarios))}};
+        if (conBitacora) {
+            campos.emplace_back("ultimaActividadTs", instante(hoy.addSecs(-600)));
+            for (int a = 0; a < 3; ++a)
+                poner(ruta + "/actividad/a" + std::to_string(a),
+                      db::Value::map({{"tipo", texto(a ? QStringLiteral("comentado") : QStringLiteral("creado"))},
+                                      {"uid", texto(QStringLiteral("p1"))}, {"nombre", texto(QStringLiteral("Persona 1"))},
+                                      {"nota", texto(QStringLiteral("Nota %1 sobre la tarea %2").arg(a).arg(i))},
+                                      {"ts", instante(hoy.addSecs(-600 * (a + 1)))}}));
+        }
+        poner(ruta, db::Value(std::move(campos)));
     }
 }
 
@@ -210,9 +221,9 @@ struct Ventana {
     TrabajoDetalle *detalle = nullptr;
 
     // The client's cache in memory, or (`cacheEnDisco`) in a folder as the app keeps it.
-    explicit Ventana(bool cacheEnDisco = false) : enDisco(cacheEnDisco)
+    explicit Ventana(bool cacheEnDisco = false, bool conBitacora = false) : enDisco(cacheEnDisco)
     {
-        sembrar(servidor);
+        sembrar(servidor, conBitacora);
         abrirCliente();
     }
     // A new client, as the app makes one when it starts: over a cache on disk it finds what the

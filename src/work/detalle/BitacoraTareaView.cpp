@@ -28,7 +28,11 @@ void BitacoraTareaView::escuchar(TareasStore &store, const QString &tareaId)
 {
     // The last task's listener goes with its store (an answer of it finds nobody).
     m_actividad = std::make_unique<ActividadStore>();
-    connect(m_actividad.get(), &ActividadStore::cambio, this, &BitacoraTareaView::refrescar);
+    connect(m_actividad.get(), &ActividadStore::cambio, this, [this] {
+        refrescar();
+        if (!m_actividad->cargando())
+            emit respondida();
+    });
     // Without the company's tasks collection nothing starts: it stays loading.
     if (const std::optional<db::CollectionReference> col = store.actividadDe(tareaId))
         m_actividad->start(*col);

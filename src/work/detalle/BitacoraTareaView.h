@@ -34,6 +34,10 @@ public:
     // The timeline (null until there are entries).
     LineaTiempoActividad *linea() const { return m_linea; }
 
+signals:
+    // The listener answered (entries, none or a failure): what it shows is no longer the loading row.
+    void respondida();
+
 private:
     void refrescar();
     void poner(const QString &estado, QWidget *w);

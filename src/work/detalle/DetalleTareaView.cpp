@@ -10,6 +10,7 @@
 #include "work/TareasStore.h"
 #include "work/kit/FilasTrabajo.h"
 #include "theme/cuadros/TaPrimerCuadro.h"
+#include "theme/cuadros/TaRetenerCuadros.h"
 
 #include "theme/color/TaApariencia.h"
 #include "theme/texto/TaEstilo.h"
@@ -134,8 +135,9 @@ DetalleTareaView::DetalleTareaView(const Tarea &t, EntradasDetalleTarea entradas
                 QMetaObject::invokeMethod(yo, [yo] { if (yo) yo->reconstruir(); }, Qt::QueuedConnection);
         };
     }
+    m_retenidos = new TaRetenerCuadros(this);
     if (m_e.store) {
-        m_bitacora = new BitacoraTareaView(*m_e.store, m_tarea.id, m_e.dir, this);
+        ponerBitacora();
         // The log as the client's cache holds it (a task opened before) is in the first frame,
         // not a loading row replaced a turn later.
         m_e.store->entregarPendientes();
@@ -221,9 +223,26 @@ bool DetalleTareaView::soltar()
         retirarWidget(m_bitacora);
         m_bitacora = nullptr;
     }
-    // Nothing is written for the task put down while the view waits.
+    // Nothing is written for the task put down while the view waits; a window held for its log
+    // paints now.
     m_e.store = nullptr;
+    m_retenidos->soltar();
     return true;
+}
+
+void DetalleTareaView::ponerBitacora()
+{
+    m_bitacora = new BitacoraTareaView(*m_e.store, m_tarea.id, m_e.dir, this);
+    // Its entries are in the section once this returns; the layouts they posted are sent before
+    // the frame the window was held for (`antesDePintar`).
+    connect(m_bitacora, &BitacoraTareaView::respondida, m_retenidos, &TaRetenerCuadros::soltar);
+}
+
+void DetalleTareaView::esperarBitacora()
+{
+    if (!isVisible() || !m_bitacora || m_bitacora->estado() != QLatin1String("cargando") || !m_tarea.ultimaActividadTs)
+        return;
+    m_retenidos->retener(window(), kEsperaBitacoraMs, [] { asentarAntesDelCuadro(); });
 }
 
 bool DetalleTareaView::dejarTarea()
@@ -278,7 +297,7 @@ bool DetalleTareaView::mostrarOtra(const Tarea &t, EntradasDetalleTarea entradas
         // The log is the new task's: its own listener, and what the cache holds of it now.
         if (m_bitacora)
             retirarWidget(m_bitacora);
-        m_bitacora = new BitacoraTareaView(*m_e.store, m_tarea.id, m_e.dir, this);
+        ponerBitacora();
         m_e.store->entregarPendientes();
     }
     reconstruir(Motivo::otraTarea);

@@ -40,6 +40,7 @@ class QVBoxLayout;
 class QHBoxLayout;
 class DescripcionDetalle;
 class BitacoraTareaView;
+class TaRetenerCuadros;
 
 struct EntradasDetalleTarea {
     TareasStore *store = nullptr;
@@ -82,6 +83,14 @@ public:
     // dialogs and menus gone) and its log is no longer heard. False, and nothing changed, while
     // an upload runs or has failures listed.
     bool soltar();
+    // Shown, with its log's first answer still on its way and entries in it (the task carries the
+    // log's last stamp): that answer makes the log's section taller than its loading row, which
+    // changes the column's scroll bar (and what is under the log) a moment after the first frame.
+    // The window's frames are held until the answer is laid out, for kEsperaBitacoraMs at most,
+    // so the frame that comes is the one that stays. A log found empty is as tall as its loading
+    // row: nothing is held for it.
+    void esperarBitacora();
+    static constexpr int kEsperaBitacoraMs = 60;
     const Tarea &tarea() const { return m_tarea; }
     int reconstrucciones() const { return m_reconstrucciones; }
 
@@ -141,6 +150,8 @@ private:
     enum class Motivo { estado, version, otraTarea };
     void reconstruir(Motivo motivo = Motivo::estado);
     void guardarAlSalir();
+    // The task's log in this view, its first answer letting the window paint (esperarBitacora).
+    void ponerBitacora();
     // What a view of the last task does as it goes (`mostrarOtra`, `soltar`); false while an
     // upload of it runs or has failures listed.
     bool dejarTarea();
@@ -253,6 +264,7 @@ private:
     QWidget *m_barra = nullptr;
     PanelTrabajo *m_panel = nullptr;
     QWidget *m_velo = nullptr;   // the drop highlight
+    TaRetenerCuadros *m_retenidos = nullptr;   // the window's frames, held for the log's answer
     QList<QPointer<QToolButton>> m_botonesBarra;
     QHash<QString, QPointer<GrupoTrabajo>> m_grupos;
     QHash<int, QPointer<QMenu>> m_menusReparto;

@@ -161,6 +161,10 @@ void TrabajoDetalle::refrescar()
         m_vista = v;
         m_primera = false;
         ponerCuerpo();
+        // A task whose log's first answer would change the column after the first frame: the
+        // window waits for it (bounded) and paints once.
+        if (auto *d = qobject_cast<DetalleTareaView *>(m_cuerpo); d && isVisible())
+            d->esperarBitacora();
     } else if (auto *d = qobject_cast<DetalleTareaView *>(m_cuerpo)) {
         // The same task, a new version (or a new directory): the detail follows, its state stays.
         if (const TareaPtr t = m_modelo.tareaActual(); t && !(*t == d->tarea()))
