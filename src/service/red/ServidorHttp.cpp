@@ -19,6 +19,7 @@ constexpr int kEsperaRechazoMs = 2000;   // a refused connection that does not c
 // One let in past a full cap is not pushed out by a newer one before this: the time for a head
 // sent with the connection to be read (a burst accepted at once must not push it out unread).
 constexpr qint64 kTurnoCabezaMs = 50;
+constexpr qint64 kMirarCabeza = 16 * 1024;   // what is looked at for a head's end not read yet
 }
 
 class PlazaConexion;
@@ -144,6 +145,23 @@ public:
     // Waiting with its head complete for a place to go idle (cabezaLeida).
     bool esperandoPlaza() const { return m_esperando && !m_soltada; }
 
+    // Its first head may be in but not read yet (it came while the network thread was busy): it
+    // just connected, or its socket holds a head's end. Not cut for a newer one: a client that
+    // sends its head at once must not lose its place to a flood's newcomer while it waits to be
+    // read. One dribbling its head a byte at a time holds no head's end.
+    bool cabezaPorLeer() const
+    {
+        if (m_cabeza)
+            return false;
+        if (edadMs() < kTurnoCabezaMs)
+            return true;
+        auto *socket = qobject_cast<QTcpSocket *>(parent());
+        if (!socket || socket->bytesAvailable() == 0)
+            return false;
+        const QByteArray llegado = socket->peek(std::min<qint64>(socket->bytesAvailable(), kMirarCabeza));
+        return llegado.contains("\r\n\r\n") || llegado.contains("\n\n");
+    }
+
     // Being served, having shown nobody, on no reserve: idle once answered, so a place one let in
     // past a full cap may wait for. Never a channel's.
     bool cederaAlTerminar() const
@@ -231,7 +249,8 @@ private:
         if (parLleno || totalLleno) {
             // One that shows nobody never cuts a request in progress, not even on the reserve.
             const auto puede = [&](const PlazaConexion *p, Clase c) {
-                return p->m_clase == c && (acreditada || !p->m_cabeza) && (!parLleno || p->par() == m_par);
+                return p->m_clase == c && (acreditada || !p->m_cabeza) && (!parLleno || p->par() == m_par) &&
+                       !p->cabezaPorLeer();
             };
             const Clase primera = acreditada ? Clase::reservada : Clase::libre;
             const Clase segunda = acreditada ? Clase::libre : Clase::reservada;
