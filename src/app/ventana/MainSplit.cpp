@@ -9,6 +9,7 @@
 #include "app/areas/TaArea.h"
 #include "app/ventana/TaPilaColumna.h"
 #include "theme/cuadros/TaPrimerCuadro.h"
+#include "theme/cuadros/TaRetenerCuadros.h"
 #include "chat/TaMemoTextoRico.h"
 #include "chat/burbuja/TaPiezasBurbuja.h"
 #include "kit/TaAvisoBreve.h"
@@ -224,6 +225,46 @@ void MainSplit::prepararAdelantadas()
     }
 }
 
+bool MainSplit::esperandoRespuestas() const
+{
+    return m_retenidos->reteniendo() && m_esperada;
+}
+
+void MainSplit::esperarRespuestas(TaArea *area, bool llega)
+{
+    // Held when it comes on screen only (not again at a later repaint), and not offline: what the
+    // client holds is all the area gets then.
+    const bool esperar = area && !area->conRespuestas() && isVisible() && !m_conexion->sinConexion()
+                         && (llega || (area == m_esperada && m_retenidos->reteniendo()));
+    if (m_esperada && (m_esperada != area || !esperar)) {
+        disconnect(m_esperada, &TaArea::respuestasCambio, this, nullptr);
+        m_esperada = nullptr;
+    }
+    if (!esperar) {
+        m_retenidos->soltar();
+        return;
+    }
+    if (!m_esperada) {
+        m_esperada = area;
+        // Looked at two turns after each answer: the columns take it in the next one (a page's
+        // refresh is coalesced to it), and this is queued before theirs.
+        connect(area, &TaArea::respuestasCambio, this, [this, area] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, area] {
+                    QMetaObject::invokeMethod(
+                        this, [this, area] {
+                            if (m_esperada == area && area->conRespuestas())
+                                esperarRespuestas(area, false);
+                        },
+                        Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    m_retenidos->retener(window(), m_esperaRespuestas, [] { asentarAntesDelCuadro(); });
+}
+
 bool MainSplit::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (objeto == m_superior && !m_primeraVez) {
@@ -293,6 +334,7 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
         m_presencia->start(empresaId, uid);
     };
     m_comandos = new TaComandos(this);
+    m_retenidos = new TaRetenerCuadros(this);
 
     m_paginas = new QStackedLayout(this);
     m_preparando = m_fabricas.preparando ? m_fabricas.preparando(this) : nullptr;
@@ -719,6 +761,9 @@ void MainSplit::repintar()
     // not in a frame after the first.
     if (m_modelo->seccion() != Seccion::chats && isVisible())
         asentarAntesDelCuadro();
+    const bool llega = std::exchange(m_seccionPintada, m_modelo->seccion()) != m_modelo->seccion();
+    esperarRespuestas(m_modelo->seccion() == Seccion::chats ? nullptr : m_pantallas.value(m_modelo->seccion()).area,
+                      llega);
     vigilarPantallas();
     seguirAdelantadas();
 
