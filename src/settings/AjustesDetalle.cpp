@@ -235,8 +235,9 @@ void AjustesDetalle::ponerPanel(PanelAjustes p)
 void AjustesDetalle::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
-    // The account and notifications panes, made once the column has stood still a moment after it
-    // shows (never before its first frame): their first visit shows them as a later one does.
+    // The account, notifications and appearance panes, made once the column has stood still a
+    // moment after it shows (never before its first frame): their first visit shows them as a
+    // later one does.
     if (!m_preparar) {
         m_preparar = new QTimer(this);
         m_preparar->setSingleShot(true);
@@ -258,7 +259,7 @@ void AjustesDetalle::prepararReserva()
     if (!isVisible())
         return;
     // One pane a pause, the account's first: each is a few milliseconds of work.
-    for (const PanelAjustes p : {PanelAjustes::cuenta, PanelAjustes::notificaciones}) {
+    for (const PanelAjustes p : {PanelAjustes::cuenta, PanelAjustes::notificaciones, PanelAjustes::apariencia}) {
         if (panelConservado(p) || m_panel == p || !m_modelo.paneles().contains(p) || m_sinConservar.contains(int(p)))
             continue;
         if (m_modelo.store().cargando()) {

@@ -109,7 +109,9 @@ void AjustesStore::start(const QString &empresaId, const QString &uid)
     stop();
     m_empresaId = empresaId;
     m_miUid = uid;
-    m_cargando = true;
+    // Started again for the profile it read (the area shown again): that stays shown, not the
+    // grey rows, until the listener's answer corrects it (its panes are not built twice).
+    m_cargando = m_perfilLeido != empresaId + QLatin1Char('/') + uid;
     m_errorMsg.reset();
     m_aviso.reset();
     const std::optional<TaUsuarioSesion> u = usuario();
@@ -150,8 +152,10 @@ void AjustesStore::start(const QString &empresaId, const QString &uid)
         else
             error = qtexto(r.error().message());
         luego([perfil = std::move(perfil), error = std::move(error)](AjustesStore &s) {
-            if (perfil)
+            if (perfil) {
+                s.m_perfilLeido = s.m_empresaId + QLatin1Char('/') + s.m_miUid;
                 s.adoptarPerfil(*perfil);
+            }
             s.poner(s.m_cargando, false);
             if (error)
                 s.setErrorMsg(error);

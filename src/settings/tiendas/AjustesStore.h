@@ -152,6 +152,7 @@ private:
     AjustesBorrador m_perfilBase;
     AjustesEmpresaInfo m_empresa;
     QString m_miHandle;
+    QString m_perfilLeido;    // "company/user" of the profile read
     QString m_handleLeido;    // the user the @ was read for
     QString m_empresaLeida;   // the company whose document answered
     std::optional<bool> m_hayAdmin;
