@@ -195,6 +195,10 @@ private:
     // The areas made ahead follow the active company (Fabricas::adelantada).
     void seguirAdelantadas();
     void prepararAdelantadas();
+    // The columns of area `s` made ahead for `empresa` (TaArea::adelantarPantallas), once no
+    // area's answers are waited for (looked at again every kEsperaColumnasMs).
+    void adelantarColumnas(Seccion s, const QString &empresa);
+    static constexpr int kEsperaColumnasMs = 10;
     // The area on screen (none: chats) held until its answers come, or let go (kEsperaRespuestasMs).
     void esperarRespuestas(TaArea *area, bool llega);
 
