@@ -1,4 +1,5 @@
 #include "settings/AjustesDetalle.h"
+#include "theme/cuadros/TaPrimerCuadro.h"
 
 #include "kit/BandaSinConexion.h"
 
@@ -199,7 +200,7 @@ QWidget *AjustesDetalle::hacerPanel(PanelAjustes p)
     if (!w)
         w = new TaNoDisponible(tituloPanel(p), simboloPanel(p), kSinPanel, m_pila);
     w->setObjectName(QStringLiteral("panel.") + tituloPanel(p));
-    m_pila->addWidget(w);
+    apilarDetras(m_pila, w);   // not the shown pane's top left painted again
     if (auto *a = qobject_cast<AjustesPanel *>(w); a && a->seConserva())
         m_conservados.insert(int(p), w);
     return w;

@@ -77,8 +77,8 @@ MainSplit::PantallaArea MainSplit::pantallaDe(Seccion s)
         if (it->area)
             *it = it->area->pantalla();
         if (it->contenido && m_contenido->indexOf(it->contenido) < 0) {
-            m_contenido->addWidget(it->contenido);
-            m_detalle->addWidget(it->detalle);
+            apilarDetras(m_contenido, it->contenido);
+            apilarDetras(m_detalle, it->detalle);
         }
         return *it;
     }
@@ -88,8 +88,8 @@ MainSplit::PantallaArea MainSplit::pantallaDe(Seccion s)
     if (!p.contenido || !p.detalle || !p.modelo)
         p = PantallaArea{};   // asked once: an area without screens keeps the placeholder
     if (p.contenido) {
-        m_contenido->addWidget(p.contenido);
-        m_detalle->addWidget(p.detalle);
+        apilarDetras(m_contenido, p.contenido);
+        apilarDetras(m_detalle, p.detalle);
     }
     m_pantallas.insert(s, p);
     return p;
