@@ -125,6 +125,18 @@ void ModeloMiEmpresa::aplicarPendientes()
         QCoreApplication::sendPostedEvents(s, QEvent::MetaCall);
 }
 
+bool ModeloMiEmpresa::respondido() const
+{
+    if (!m_arrancado)
+        return false;
+    for (const TiendaEmpresa *s : std::initializer_list<const TiendaEmpresa *>{
+             m_empresa.get(), m_directorio.get(), m_wiki.get(), m_memoria.get(), m_solicitudes.get(), m_catalogo.get(),
+             m_ingresos.get(), m_permisos.get()})
+        if (s->cargando())
+            return false;
+    return !m_reportesVivos || !m_reportes->cargando();
+}
+
 bool ModeloMiEmpresa::apruebaIngresos() const
 {
     return soyAdmin() || !TaAutorizacion::compartida().bloqueo(TaPermiso::aprobarIngresos);

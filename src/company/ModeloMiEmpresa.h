@@ -69,6 +69,9 @@ public:
     // What the client holds for the listens just started, handed out and applied now: the area
     // shown already paints it in its next frame instead of its empty figures.
     void aplicarPendientes();
+    // Started, and every store it started has had its first answer since (badgesCambio follows
+    // each answer): what the area's first frame shows is all there.
+    bool respondido() const;
     // Starts or stops the reports store after the user's role, and leaves an administrators'
     // section for a member who is not one.
     void sincronizarRol();

@@ -1,4 +1,5 @@
 #include "settings/AjustesDetalle.h"
+#include "theme/cuadros/TaPrimerCuadro.h"
 
 #include "kit/BandaSinConexion.h"
 
@@ -199,7 +200,7 @@ QWidget *AjustesDetalle::hacerPanel(PanelAjustes p)
     if (!w)
         w = new TaNoDisponible(tituloPanel(p), simboloPanel(p), kSinPanel, m_pila);
     w->setObjectName(QStringLiteral("panel.") + tituloPanel(p));
-    m_pila->addWidget(w);
+    apilarDetras(m_pila, w);   // not the shown pane's top left painted again
     if (auto *a = qobject_cast<AjustesPanel *>(w); a && a->seConserva())
         m_conservados.insert(int(p), w);
     return w;
@@ -235,8 +236,9 @@ void AjustesDetalle::ponerPanel(PanelAjustes p)
 void AjustesDetalle::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
-    // The account and notifications panes, made once the column has stood still a moment after it
-    // shows (never before its first frame): their first visit shows them as a later one does.
+    // The account, notifications and appearance panes, made once the column has stood still a
+    // moment after it shows (never before its first frame): their first visit shows them as a
+    // later one does.
     if (!m_preparar) {
         m_preparar = new QTimer(this);
         m_preparar->setSingleShot(true);
@@ -258,7 +260,7 @@ void AjustesDetalle::prepararReserva()
     if (!isVisible())
         return;
     // One pane a pause, the account's first: each is a few milliseconds of work.
-    for (const PanelAjustes p : {PanelAjustes::cuenta, PanelAjustes::notificaciones}) {
+    for (const PanelAjustes p : {PanelAjustes::cuenta, PanelAjustes::notificaciones, PanelAjustes::apariencia}) {
         if (panelConservado(p) || m_panel == p || !m_modelo.paneles().contains(p) || m_sinConservar.contains(int(p)))
             continue;
         if (m_modelo.store().cargando()) {

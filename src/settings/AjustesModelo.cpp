@@ -90,6 +90,11 @@ void AjustesModelo::iniciar(const QString &empresaId, const QString &miUid, cons
     emit cambio();
 }
 
+bool AjustesModelo::respondido() const
+{
+    return m_store->corriendo() && m_store->leido() && !m_espacios->cargando();
+}
+
 void AjustesModelo::reanudar()
 {
     if (!m_empresaId.isEmpty() && !m_miUid.isEmpty())

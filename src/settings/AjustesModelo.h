@@ -76,6 +76,9 @@ public:
     // What the client holds for the listens just started, handed out and applied now: a pane shown
     // already paints it in its next frame instead of its placeholder rows.
     void aplicarPendientes();
+    // What the area's first frame shows has answered since the start: the profile, the company's
+    // document and the @ (AjustesStore::leido) and the spaces (the panes' badges).
+    bool respondido() const;
 
     const QString &empresaId() const { return m_empresaId; }
     const QString &miUid() const { return m_miUid; }

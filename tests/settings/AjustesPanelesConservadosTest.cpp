@@ -3,6 +3,7 @@
 // (a phone linked from the phone, the company renamed, the member's name, a switch flipped on another
 // device, the appearance) is in the frame they show in, and that frame is the one that stays, the
 // same picture a fresh pane paints. Against a real embedded service.
+#include "settings/aplicacion/AjustesAparienciaPane.h"
 #include "settings/piezas/AjustesAvatar.h"
 #include "settings/cuenta/AjustesCuentaPane.h"
 #include "settings/AjustesDetalle.h"
@@ -100,6 +101,11 @@ struct PanelConservado : ::testing::Test {
     QImage comoUnoNuevo(AjustesCuentaPane *guardado)
     {
         AjustesCuentaPane nuevo(*modelo);
+        return pintado(nuevo, guardado->size());
+    }
+    QImage comoUnoNuevo(AjustesAparienciaPane *guardado)
+    {
+        AjustesAparienciaPane nuevo(*modelo);
         return pintado(nuevo, guardado->size());
     }
     QImage comoUnoNuevo(AjustesNotifPane *guardado)
@@ -321,4 +327,20 @@ TEST_F(NotifConservada, ElPermisoSePreguntaAlVolver)
     hecho.show();
     girar(50);
     EXPECT_EQ(preguntas, 3) << "not asked again when shown again";
+}
+
+// Apariencia too is made while the column stands still (its previews were the slowest first frame
+// of the panes): its first visit shows that pane, and its first frame is the one that stays.
+TEST_F(PanelConservado, AparienciaSeHaceAntesDeLaPrimeraVisita)
+{
+    ASSERT_NE(modelo->panel(), PanelAjustes::apariencia);
+    const auto apariencia = [&] {
+        return qobject_cast<AjustesAparienciaPane *>(detalle->panelConservado(PanelAjustes::apariencia));
+    };
+    ASSERT_TRUE(esperarQue([&] { return apariencia() != nullptr; })) << "not made ahead";
+    AjustesAparienciaPane *reserva = apariencia();
+    EXPECT_FALSE(reserva->isVisible());
+    modelo->setPanel(PanelAjustes::apariencia);
+    ASSERT_EQ(detalle->panelActual(), reserva);
+    primerCuadroQueQueda(reserva, "la primera visita");
 }

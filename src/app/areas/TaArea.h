@@ -50,10 +50,16 @@ public:
     // The pointer came onto the sidebar: a preparation still waiting (prepararLuego) runs now,
     // so an area clicked in the seconds after signing in has its stores' answers by its first show.
     void asomar() override;
+    // What the columns' first frame shows has come: every store the model started has answered
+    // once since its start (true by default). The window holds the frame of a show that came
+    // before (MainSplit::kEsperaRespuestasMs) and looks again at each respuestasCambio.
+    virtual bool conRespuestas() const { return true; }
 
 signals:
     // The columns were deleted (tests, measurements).
     void pantallasSoltadas();
+    // One of the model's stores answered: conRespuestas may have turned true.
+    void respuestasCambio();
 
 protected:
     // `ventana`: the parent of the area and of the columns it makes.

@@ -25,6 +25,7 @@ TaAreaAjustes::TaAreaAjustes(db::Database &db, TaCanal canal, std::function<void
     connect(m_modelo.get(), &AjustesModelo::cambio, this, [this] {
         if (onALaVista)
             onALaVista();
+        emit respuestasCambio();
     });
     m_modelo->store().salirDeLaCuenta = std::move(salir);
     m_modelo->onCambiarEspacio = [this](const QString &empresaId) {
@@ -40,6 +41,11 @@ TaAreaAjustes::TaAreaAjustes(db::Database &db, TaCanal canal, std::function<void
     // The desktop's notification service asked once now, so that "Notificaciones" opens with
     // its answer in the first frame.
     ajustesLeerPermisoAvisos(this, [](AjustesPermisoAvisos) {});
+}
+
+bool TaAreaAjustes::conRespuestas() const
+{
+    return m_modelo->respondido();
 }
 
 TaArea::Columnas TaAreaAjustes::hacerColumnas(QWidget *ventana)

@@ -37,6 +37,8 @@ public:
     void abrirSeccion(const QString &seccionId) override;
     // The spaces pane (every invitation and join answer is there).
     QList<AjustesDestinoAviso> aLaVista() const override;
+    // The profile, the company and the @ read (AjustesModelo::respondido).
+    bool conRespuestas() const override;
 
     AjustesModelo &modelo() { return *m_modelo; }
 

@@ -44,6 +44,7 @@ TaAreaEmpresa::TaAreaEmpresa(db::Database &db, TaCanal canal, storage::Storage *
     };
     connect(m_modelo.get(), &ModeloMiEmpresa::elegidoCambio, this, avisar);
     connect(m_modelo.get(), &ModeloMiEmpresa::cambio, this, avisar);
+    connect(m_modelo.get(), &ModeloMiEmpresa::badgesCambio, this, &TaArea::respuestasCambio);
     if (conColumnas)
         pantalla();
 }
@@ -86,6 +87,11 @@ QList<AjustesDestinoAviso> TaAreaEmpresa::aLaVista() const
         break;
     }
     return {};
+}
+
+bool TaAreaEmpresa::conRespuestas() const
+{
+    return m_modelo->respondido();
 }
 
 TaArea::Columnas TaAreaEmpresa::hacerColumnas(QWidget *ventana)

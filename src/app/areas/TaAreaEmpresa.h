@@ -39,6 +39,8 @@ public:
     // selected once known.
     void abrirElemento(const QString &clase, const QString &id) override;
     QList<AjustesDestinoAviso> aLaVista() const override;
+    // Every company store started has answered (ModeloMiEmpresa::respondido).
+    bool conRespuestas() const override;
 
     ModeloMiEmpresa &modelo() { return *m_modelo; }
 

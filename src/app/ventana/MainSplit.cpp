@@ -9,6 +9,7 @@
 #include "app/areas/TaArea.h"
 #include "app/ventana/TaPilaColumna.h"
 #include "theme/cuadros/TaPrimerCuadro.h"
+#include "theme/cuadros/TaRetenerCuadros.h"
 #include "chat/TaMemoTextoRico.h"
 #include "chat/burbuja/TaPiezasBurbuja.h"
 #include "kit/TaAvisoBreve.h"
@@ -76,8 +77,8 @@ MainSplit::PantallaArea MainSplit::pantallaDe(Seccion s)
         if (it->area)
             *it = it->area->pantalla();
         if (it->contenido && m_contenido->indexOf(it->contenido) < 0) {
-            m_contenido->addWidget(it->contenido);
-            m_detalle->addWidget(it->detalle);
+            apilarDetras(m_contenido, it->contenido);
+            apilarDetras(m_detalle, it->detalle);
         }
         return *it;
     }
@@ -87,8 +88,8 @@ MainSplit::PantallaArea MainSplit::pantallaDe(Seccion s)
     if (!p.contenido || !p.detalle || !p.modelo)
         p = PantallaArea{};   // asked once: an area without screens keeps the placeholder
     if (p.contenido) {
-        m_contenido->addWidget(p.contenido);
-        m_detalle->addWidget(p.detalle);
+        apilarDetras(m_contenido, p.contenido);
+        apilarDetras(m_detalle, p.detalle);
     }
     m_pantallas.insert(s, p);
     return p;
@@ -143,85 +144,6 @@ void MainSplit::soltarPantallas(Seccion s)
     TaPintura::olvidarMemos();
     if (m_modelo->devolverMemoria)
         m_modelo->devolverMemoria();
-}
-
-void MainSplit::seguirAdelantadas()
-{
-    if (!m_fabricas.adelantada)
-        return;
-    const QString empresa = m_ws.activo() ? m_modelo->empresaId() : QString();
-    if (empresa != m_preparadasPara && !m_preparadasPara.isEmpty()) {
-        // Another company (or none): what was fetched for the last one, or kept since its area
-        // was left, goes now. The area on screen starts for the new company instead.
-        m_preparadasPara.clear();
-        for (auto it = m_pantallas.cbegin(); it != m_pantallas.cend(); ++it)
-            if (it->modelo && it.key() != m_modelo->seccion())
-                it->modelo->olvidar();
-    }
-    if (!m_devueltaTrasEntrar && !empresa.isEmpty() && m_store->empresaId() == empresa && !m_store->cargando()) {
-        // The session's first answers parsed and applied: the pages their transient copies took
-        // (most in the network thread's malloc arena) go back once the start has settled.
-        m_devueltaTrasEntrar = true;
-        QTimer::singleShot(kDevolverTrasEntrarMs, this, [this] {
-            if (m_modelo->devolverMemoria)
-                m_modelo->devolverMemoria();
-        });
-    }
-    if (m_fabricas.adelantarAlAsomar && !m_barraAsomada)
-        return;   // prepared when the pointer comes onto the sidebar (eventFilter)
-    // Quietly: once the chat list has its first answer, after the frame that paints it.
-    if (empresa.isEmpty() || empresa == m_preparadasPara || m_prepararPedido || m_store->empresaId() != empresa
-        || m_store->cargando())
-        return;
-    m_prepararPedido = true;
-    trasElCuadro(this, [this] {
-        m_prepararPedido = false;
-        prepararAdelantadas();
-    });
-}
-
-void MainSplit::prepararAdelantadas()
-{
-    const QString empresa = m_ws.activo() ? m_modelo->empresaId() : QString();
-    const QString uid = m_modelo->miUid();
-    if (empresa.isEmpty() || uid.isEmpty() || empresa == m_preparadasPara || m_store->empresaId() != empresa
-        || m_store->cargando())
-        return;
-    m_preparadasPara = empresa;
-    for (const Seccion s : todasSecciones()) {
-        if (s == Seccion::chats)
-            continue;
-        if (!m_pantallas.contains(s)) {
-            const PantallaArea p = m_fabricas.adelantada(s, this);
-            if (!p.modelo || !p.area)
-                continue;   // asked again for the next company: cheap, and most give nothing
-            m_pantallas.insert(s, p);
-            m_modelo->fijarArea(s, p.modelo);
-        }
-        // The area on screen was started by the window already (one shown and left for this
-        // company stays stopped: its model knows).
-        if (TaModeloArea *m = m_pantallas.value(s).modelo; m && s != m_modelo->seccion()) {
-            m->preparar(empresa, uid, m_modelo->miNombre());
-            // Its columns too, a turn later: the first show only switches to them. Not shown, they
-            // go as any area's columns left (kSoltarPantallasTrasMs).
-            trasElCuadro(this, [this, s, empresa] {
-                TaArea *area = m_pantallas.value(s).area;
-                if (!area)
-                    return;
-                // Laid out at the size they will show at, and what their first frame paints made
-                // in the idle turns that follow (the cards shown first, laid out and painted).
-                TaArea::Adelanto a;
-                a.vigente = [this, s, empresa] { return s != m_modelo->seccion() && m_preparadasPara == empresa; };
-                a.hacer = [this, s] {
-                    pantallaDe(s);
-                    vigilarPantallas();
-                };
-                a.tamano = [this] { return m_contenido->contentsRect().size(); };
-                a.tamanoDetalle = [this] { return m_detalle->contentsRect().size(); };
-                area->adelantarPantallas(std::move(a));
-            });
-        }
-    }
 }
 
 bool MainSplit::eventFilter(QObject *objeto, QEvent *evento)
@@ -293,6 +215,7 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
         m_presencia->start(empresaId, uid);
     };
     m_comandos = new TaComandos(this);
+    m_retenidos = new TaRetenerCuadros(this);
 
     m_paginas = new QStackedLayout(this);
     m_preparando = m_fabricas.preparando ? m_fabricas.preparando(this) : nullptr;
@@ -719,6 +642,9 @@ void MainSplit::repintar()
     // not in a frame after the first.
     if (m_modelo->seccion() != Seccion::chats && isVisible())
         asentarAntesDelCuadro();
+    const bool llega = std::exchange(m_seccionPintada, m_modelo->seccion()) != m_modelo->seccion();
+    esperarRespuestas(m_modelo->seccion() == Seccion::chats ? nullptr : m_pantallas.value(m_modelo->seccion()).area,
+                      llega);
     vigilarPantallas();
     seguirAdelantadas();
 

@@ -49,6 +49,7 @@ class QStackedWidget;
 class SidebarView;
 class TaArea;
 class TaNoDisponible;
+class TaRetenerCuadros;
 class QTimer;
 
 class MainSplit : public QWidget {
@@ -124,6 +125,14 @@ public:
     // After the chat list's first answer, the freed pages of the session's first answers go back
     // to the system this long later (MainSplitModelo::devolverMemoria), once.
     static constexpr int kDevolverTrasEntrarMs = 3000;
+    // An area shown before its stores answered (TaArea::conRespuestas: a shortcut before the
+    // pointer came onto the sidebar, a click as it arrives) keeps the window's last frame for at
+    // most this long, so the frame that comes has the area whole, not its placeholders and then
+    // its figures (as a conversation waits for its first page: ChatDetailView).
+    static constexpr int kEsperaRespuestasMs = 120;
+    void fijarEsperaRespuestas(int ms) { m_esperaRespuestas = ms; }   // tests
+    // The window's frames held for an area's answers.
+    bool esperandoRespuestas() const;
     ChatsColumna *chats() const { return m_chats; }
     // The page shown: the preparing screen, the split or the no-company screen.
     QWidget *paginaActual() const;
@@ -186,6 +195,12 @@ private:
     // The areas made ahead follow the active company (Fabricas::adelantada).
     void seguirAdelantadas();
     void prepararAdelantadas();
+    // The columns of area `s` made ahead for `empresa` (TaArea::adelantarPantallas), once no
+    // area's answers are waited for (looked at again every kEsperaColumnasMs).
+    void adelantarColumnas(Seccion s, const QString &empresa);
+    static constexpr int kEsperaColumnasMs = 10;
+    // The area on screen (none: chats) held until its answers come, or let go (kEsperaRespuestasMs).
+    void esperarRespuestas(TaArea *area, bool llega);
 
     std::unique_ptr<ChatStore> m_store;
     std::unique_ptr<DirectorioStore> m_dir;
@@ -223,6 +238,10 @@ private:
     bool m_barraAsomada = false;      // the pointer has come onto the sidebar (adelantarAlAsomar)
     bool m_devueltaTrasEntrar = false;   // the memory of the first answers given back (once)
     int m_esperaPantallas = kSoltarPantallasTrasMs;
+    int m_esperaRespuestas = kEsperaRespuestasMs;
+    TaRetenerCuadros *m_retenidos = nullptr;   // the window's frames, while an area's answers come
+    QPointer<TaArea> m_esperada;               // that area
+    Seccion m_seccionPintada = Seccion::chats;  // the area the last repaint showed
     TaNoDisponible *m_detalleVista = nullptr;
     ChatDetailView *m_conversacion = nullptr;
     db::Database &m_db;

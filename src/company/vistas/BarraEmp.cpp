@@ -303,10 +303,7 @@ BarraEmp::BarraEmp(ModeloMiEmpresa &modelo, QWidget *parent) : QWidget(parent), 
     col->addWidget(m_lista, 1);
 
     connect(&m_modelo, &ModeloMiEmpresa::cambio, this, &BarraEmp::actualizar);
-    connect(&m_modelo, &ModeloMiEmpresa::badgesCambio, this, [this] {
-        actualizar();
-        m_filas->refrescar();
-    });
+    connect(&m_modelo, &ModeloMiEmpresa::badgesCambio, this, &BarraEmp::actualizar);
     connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, &BarraEmp::actualizar);
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] {
         m_fotoVista = QStringLiteral("\x01");   // the logo's colours are resolved again
@@ -330,10 +327,20 @@ void BarraEmp::actualizar()
     m_nombre->setText(info.nombre.isEmpty() ? QStringLiteral("Mi Empresa") : info.nombre);
     m_handle->setVisible(!info.handle.isEmpty());
     m_handle->setText(empConArroba(info.handle));
-    QPalette pal = m_handle->palette();
-    pal.setColor(QPalette::WindowText, TaColor::marca().resolver(oscuro));
-    m_handle->setPalette(pal);
-    taEstilo(m_handle, TaEstilo::leyenda2, TaColor::marca());
+    // Each store's answer comes here: what did not change is not painted again.
+    const QColor marca = TaColor::marca().resolver(oscuro);
+    const QColor etiqueta = TaColor::etiqueta().resolver(oscuro);
+    const bool otrosColores = marca != m_marcaVista || etiqueta != m_etiquetaVista;
+    if (otrosColores) {
+        m_marcaVista = marca;
+        m_etiquetaVista = etiqueta;
+        QPalette pal = m_handle->palette();
+        pal.setColor(QPalette::WindowText, marca);
+        m_handle->setPalette(pal);
+        taEstilo(m_handle, TaEstilo::leyenda2, TaColor::marca());
+        m_invitar->setIcon(TaIconos::icono(QStringLiteral("person.badge.plus"), marca, 18));
+        m_mas->setIcon(TaIconos::icono(QStringLiteral("ellipsis.circle"), etiqueta, 18));
+    }
     const QString clave = info.fotoUrl + QLatin1Char('|') + info.nombre;
     if (clave != m_fotoVista) {
         m_fotoVista = clave;
@@ -346,16 +353,24 @@ void BarraEmp::actualizar()
     const bool conEmpresa = !m_modelo.empresaId().isEmpty();
     m_invitar->setEnabled(conEmpresa);
     m_mas->setEnabled(conEmpresa);
-    m_invitar->setIcon(TaIconos::icono(QStringLiteral("person.badge.plus"), TaColor::marca().resolver(oscuro), 18));
-    m_mas->setIcon(TaIconos::icono(QStringLiteral("ellipsis.circle"), TaColor::etiqueta().resolver(oscuro), 18));
     if (invitar != m_invitarVisto || m_filas->rowCount() == 0 ||
         (m_filas->filaDe(SeccionEmpresa::permisos) >= 0) != m_modelo.soyAdmin() ||
         (m_filas->filaDe(SeccionEmpresa::ingresos) >= 0) != m_modelo.apruebaIngresos()) {
         m_invitarVisto = invitar;
         m_filas->reconstruir(invitar);
-    } else {
-        m_lista->viewport()->update();
+        m_filasVistas = filasVistas();
+    } else if (QList<int> vistas = filasVistas(); vistas != m_filasVistas || otrosColores) {
+        m_filasVistas = std::move(vistas);
+        m_filas->refrescar();
     }
+}
+
+QList<int> BarraEmp::filasVistas() const
+{
+    QList<int> r{int(m_modelo.seccion())};
+    for (int i = 0; i < m_filas->rowCount(); ++i)
+        r.append(m_filas->index(i).data(BarraModeloEmp::RolBadge).toInt());
+    return r;
 }
 
 void BarraEmp::menuIdentidad(const QPoint &p)

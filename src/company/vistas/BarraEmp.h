@@ -5,6 +5,8 @@
 // live count. A grouped QListView painted by BarraDelegadoEmp; choosing a row sets the model's
 // section. GUI thread only.
 #include <QAbstractListModel>
+#include <QColor>
+#include <QList>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -77,6 +79,7 @@ signals:
 
 private:
     void actualizar();
+    QList<int> filasVistas() const;
     void menuIdentidad(const QPoint &p);
 
     ModeloMiEmpresa &m_modelo;
@@ -89,5 +92,8 @@ private:
     QListView *m_lista = nullptr;
     BarraModeloEmp *m_filas = nullptr;
     QString m_fotoVista;
+    QColor m_marcaVista;      // the colours the handle and the buttons' icons were given
+    QColor m_etiquetaVista;
+    QList<int> m_filasVistas;   // the section shown and each row's count, as the rows were painted
     bool m_invitarVisto = false;
 };

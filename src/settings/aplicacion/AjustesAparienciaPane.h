@@ -35,6 +35,9 @@ public:
     // Picks a segment: stored, then applied.
     void elegir(AjustesApariencia a);
     QButtonGroup *segmentos() const { return m_segmentos; }
+    // Kept and made ahead (AjustesDetalle): its previews and segments were the slowest first
+    // frame of the panes, 20 ms against 10 once made.
+    bool seConserva() const override { return true; }
 
 protected:
     QString firma() const override;

@@ -187,7 +187,7 @@ AjustesCabeceraPerfil::AjustesCabeceraPerfil(AjustesStore &store, Acciones accio
     textos->addWidget(m_subtitulo);
     m_identidad = taEtiqueta(QString(), TaEstilo::leyenda1, AjustesTono::onMarca(), this);
     m_identidad->setObjectName(QStringLiteral("cuentaPerfil"));
-    m_identidad->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    taSeleccionableAlAsomar(m_identidad, Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_identidad->setWordWrap(true);   // the e-mail under the @ where the two don't fit on a line
     textos->addWidget(m_identidad);
     fila->addLayout(textos, 1);

@@ -186,9 +186,15 @@ void AjustesTextoLineas::changeEvent(QEvent *evento)
         recortar();
 }
 
+void AjustesTextoLineas::setSeleccionable(bool si)
+{
+    m_seleccionable = si;
+    taSeleccionableAlAsomar(this, si ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+}
+
 void AjustesTextoLineas::contextMenuEvent(QContextMenuEvent *evento)
 {
-    if (!(textInteractionFlags() & Qt::TextSelectableByMouse))
+    if (!m_seleccionable)
         return QLabel::contextMenuEvent(evento);
     QMenu menu(this);
     menu.addAction(QStringLiteral("Copiar"), this, [this] {
@@ -248,7 +254,7 @@ AjustesFilaValor::AjustesFilaValor(const QString &icono, const TaColor &color, c
     m_valor = new AjustesTextoLineas(valor, lineas, this);
     m_valor->setObjectName(QStringLiteral("valorFila"));
     m_valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_valor->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_valor->setSeleccionable(true);
     m_valor->setToolTip(valor);
     taEstilo(m_valor, TaEstilo::llamada, AjustesTono::etiqueta2());
     fila->addWidget(m_valor, 0);

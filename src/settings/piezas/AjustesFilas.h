@@ -47,6 +47,9 @@ public:
     // Whether it shows its text otherwise than whole on one line (broken onto its lines, or cut).
     bool cortado() const { return text() != m_texto; }
     void setTextoCompleto(const QString &texto);
+    // Selectable by the mouse, from the pointer's first coming over it (taSeleccionableAlAsomar).
+    void setSeleccionable(bool si);
+    bool seleccionable() const { return m_seleccionable; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -61,6 +64,7 @@ private:
     void recortar();
     QString m_texto;
     int m_lineas;
+    bool m_seleccionable = false;
 };
 
 // Icon square (22), title and the optional subtitle (which wraps onto further lines).

@@ -109,7 +109,9 @@ void AjustesStore::start(const QString &empresaId, const QString &uid)
     stop();
     m_empresaId = empresaId;
     m_miUid = uid;
-    m_cargando = true;
+    // Started again for the profile it read (the area shown again): that stays shown, not the
+    // grey rows, until the listener's answer corrects it (its panes are not built twice).
+    m_cargando = m_perfilLeido != empresaId + QLatin1Char('/') + uid;
     m_errorMsg.reset();
     m_aviso.reset();
     const std::optional<TaUsuarioSesion> u = usuario();
@@ -150,8 +152,10 @@ void AjustesStore::start(const QString &empresaId, const QString &uid)
         else
             error = qtexto(r.error().message());
         luego([perfil = std::move(perfil), error = std::move(error)](AjustesStore &s) {
-            if (perfil)
+            if (perfil) {
+                s.m_perfilLeido = s.m_empresaId + QLatin1Char('/') + s.m_miUid;
                 s.adoptarPerfil(*perfil);
+            }
             s.poner(s.m_cargando, false);
             if (error)
                 s.setErrorMsg(error);
@@ -161,11 +165,14 @@ void AjustesStore::start(const QString &empresaId, const QString &uid)
     m_empresaListener = m_db.document(*rutaEmpresa).addSnapshotListener([luego](const db::Result<db::DocumentSnapshot> &r) {
         const db::Value d = r.ok() && r->exists() ? r->data() : db::Value::emptyMap();
         luego([d](AjustesStore &s) {
+            const bool primera = std::exchange(s.m_empresaLeida, s.m_empresaId) != s.m_empresaId;
             AjustesEmpresaInfo e = s.m_empresa;
             e.nombre = texto(campo(d, "nombre")).value_or(s.m_empresaId);
             e.fotoUrl = texto(campo(d, "fotoUrl")).value_or(QString());
             e.handle = texto(campo(d, "handle")).value_or(QString());
             e.requiereAprobacion = booleano(campo(d, "requiereAprobacion")).value_or(false);
+            if (primera && e == s.m_empresa)
+                emit s.cambio();   // as shown before, read now
             s.ponerEmpresa(e);
         });
     });
@@ -239,11 +246,12 @@ void AjustesStore::cargarHandle(QString uid)
 {
     const std::optional<std::string> ruta = rutaModelo({QStringLiteral("usuariosHandles"), uid});
     if (!ruta) {
+        m_handleLeido = uid;
         poner(m_miHandle, QString());
         return;
     }
     QPointer<AjustesStore> yo(this);
-    m_db.document(*ruta).get().then([yo](const db::Result<db::DocumentSnapshot> &r) {
+    m_db.document(*ruta).get().then([yo, uid](const db::Result<db::DocumentSnapshot> &r) {
         if (!yo)
             return;
         QString h;
@@ -251,7 +259,11 @@ void AjustesStore::cargarHandle(QString uid)
             const db::Value d = r->data();
             h = texto(campo(d, "handle")).value_or(QString());
         }
-        yo->poner(yo->m_miHandle, h);
+        const bool primera = std::exchange(yo->m_handleLeido, uid) != uid;
+        if (h != yo->m_miHandle)
+            yo->poner(yo->m_miHandle, h);
+        else if (primera)
+            emit yo->cambio();   // the same @ as before, read now
     });
 }
 

@@ -73,6 +73,12 @@ public:
     // new name or photo reaches them with every other area's view.
     const QList<AjustesAdministrador> &administradores() const { return m_administradores; }
     bool cargando() const { return m_cargando; }
+    // The profile answered since the start, and the company's document and the @ once for this
+    // company and user (a start again shows what they gave until they answer anew).
+    bool leido() const
+    {
+        return !m_cargando && m_empresaLeida == m_empresaId && m_handleLeido == m_miUid && !m_miUid.isEmpty();
+    }
     bool guardando() const { return m_guardando; }
     bool corriendo() const { return m_corriendo; }
     const std::optional<QString> &aviso() const { return m_aviso; }
@@ -146,6 +152,9 @@ private:
     AjustesBorrador m_perfilBase;
     AjustesEmpresaInfo m_empresa;
     QString m_miHandle;
+    QString m_perfilLeido;    // "company/user" of the profile read
+    QString m_handleLeido;    // the user the @ was read for
+    QString m_empresaLeida;   // the company whose document answered
     std::optional<bool> m_hayAdmin;
     QList<AjustesAdministrador> m_administradores;
     std::shared_ptr<DirectorioMiembros> m_directorio;

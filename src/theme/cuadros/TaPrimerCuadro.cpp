@@ -5,6 +5,7 @@
 #include <QEnterEvent>
 #include <QEvent>
 #include <QLayout>
+#include <QStackedWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -85,6 +86,13 @@ void retirarWidget(QWidget *w)
     w->hide();
     w->setParent(nullptr);
     w->deleteLater();
+}
+
+void apilarDetras(QStackedWidget *pila, QWidget *w)
+{
+    if (!w->isVisible())
+        w->setGeometry(QRect());
+    pila->addWidget(w);
 }
 
 void reemplazarWidget(QLayout *disposicion, QWidget *viejo, QWidget *nuevo)

@@ -24,6 +24,13 @@ void trasElCuadro(QObject *contexto, std::function<void()> tarea);
 // frame after its first.
 void retirarWidget(QWidget *w);
 
+class QStackedWidget;
+// Adds `w` to `pila` behind the page shown. A stack lowers a page added behind, and lowering marks
+// the page's place to be painted again, hidden as it is: a widget just made stands at 0, 0, 100 × 30,
+// so the shown page's top left was painted again with the same pixels (the profile's avatar for
+// each settings pane made ahead, the area's columns made ahead). Given no size first, it marks none.
+void apilarDetras(QStackedWidget *pila, QWidget *w);
+
 class QLayout;
 // Puts `nuevo` in the place `viejo` has in `disposicion` (or one of its inner layouts), with its
 // alignment, shown at once when the window is (a layout shows an added child a turn later, after

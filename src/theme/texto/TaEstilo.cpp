@@ -4,6 +4,7 @@
 #include "theme/texto/TaEtiquetaTexto.h"
 #include "theme/texto/TaFuentesRetenidas.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
@@ -150,6 +151,47 @@ QLabel *taEtiqueta(const QString &texto, TaEstilo estilo, std::optional<TaColor>
     l->setTextFormat(Qt::PlainText);
     taEstilo(l, estilo, std::move(color));
     return l;
+}
+
+namespace {
+
+// Gives its label the flags at the pointer's first Enter, then goes.
+class SeleccionAlAsomar : public QObject {
+public:
+    SeleccionAlAsomar(QLabel *etiqueta, Qt::TextInteractionFlags flags) : QObject(etiqueta), m_flags(flags)
+    {
+        setObjectName(QLatin1String(kNombre));
+        etiqueta->installEventFilter(this);
+    }
+    static constexpr const char *kNombre = "seleccionAlAsomar";
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Enter) {
+            static_cast<QLabel *>(objeto)->setTextInteractionFlags(m_flags);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    Qt::TextInteractionFlags m_flags;
+};
+
+} // namespace
+
+void taSeleccionableAlAsomar(QLabel *etiqueta, Qt::TextInteractionFlags flags)
+{
+    for (QObject *antes :
+         etiqueta->findChildren<QObject *>(QLatin1String(SeleccionAlAsomar::kNombre), Qt::FindDirectChildrenOnly))
+        delete antes;
+    if (etiqueta->underMouse() || flags == Qt::NoTextInteraction) {
+        etiqueta->setTextInteractionFlags(flags);
+        return;
+    }
+    etiqueta->setTextInteractionFlags(Qt::NoTextInteraction);
+    new SeleccionAlAsomar(etiqueta, flags);
 }
 
 QLabel *taNotaRoja(QWidget *parent)

@@ -57,6 +57,10 @@ void taEstilo(QPainter &pintor, TaEstilo estilo, std::optional<TaColor> color = 
 // taken for markup. It wraps only when the caller asks it to.
 QLabel *taEtiqueta(const QString &texto, TaEstilo estilo, std::optional<TaColor> color = std::nullopt,
                    QWidget *padre = nullptr);
+// `etiqueta` selectable as `flags` say from the pointer's first coming over it (at once when it is
+// there): a label given the text control selection needs paints itself a second time once the
+// control has laid its text out, a frame after the one that first shows it, with the same pixels.
+void taSeleccionableAlAsomar(QLabel *etiqueta, Qt::TextInteractionFlags flags);
 // A red note (errors, warnings), wrapping, hidden while empty: set it with taPonerNota.
 QLabel *taNotaRoja(QWidget *parent);
 void taPonerNota(QLabel *nota, const std::optional<QString> &texto);

@@ -3,6 +3,9 @@
 // them and starts none of their stores; the pointer on the sidebar prepares the four at once, so
 // the area clicked next opens in the frame that stays, as one prepared after the chat list did.
 // And the pages the session's first answers freed go back once, a while after the chat list's.
+// An area shown before its stores answered (a shortcut before the pointer ever came onto the
+// sidebar, a click as it arrives) keeps the window's last frame until they have: what reaches the
+// screen changes once, to the area whole.
 #include "app/ventana/MainSplit.h"
 #include "app/ventana/SidebarView.h"
 #include "app/areas/TaArea.h"
@@ -25,10 +28,14 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using db::Value;
 
@@ -82,6 +89,48 @@ struct AreasAlAsomar : VentanaSobreServicio {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
     QImage columnas() const { return v->split()->grab().toImage(); }
+    // What the window's frames put on screen (the backing store as last flushed).
+    QImage enPantalla() const { return v->screen()->grabWindow(v->winId()).toImage(); }
+    // How many times what is on screen changed over `ms`, looked at after every turn of the event
+    // loop; `ultima` is the picture before and then the last one.
+    int cambiosEnPantalla(QImage &ultima, int ms) const
+    {
+        int cambios = 0;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            QImage ahora = enPantalla();
+            if (ahora != ultima) {
+                ++cambios;
+                ultima = std::move(ahora);
+            }
+        }
+        return cambios;
+    }
+    // Each of `secciones` in turn, made on its show (no pointer came onto the sidebar) or, with
+    // `asomada`, prepared in the instant before the first (the click sent as the pointer arrives):
+    // what reaches the screen changes once for each, to the area whole.
+    void unCambioCadaUna(bool asomada, const std::vector<Seccion> &secciones)
+    {
+        // Long enough for the service's answers on a loaded machine: let go by them, not the bound.
+        v->fijarEsperaRespuestas(10'000);
+        ASSERT_TRUE(esperarQue([&] { return !v->split()->findChildren<SidebarView *>().isEmpty(); }));
+        QImage ultima = enPantalla();
+        cambiosEnPantalla(ultima, 400);   // the chat list settled
+        if (asomada)
+            asomar();
+        for (const Seccion s : secciones) {
+            SCOPED_TRACE(int(s));
+            v->comandos()->irA(s);
+            EXPECT_EQ(cambiosEnPantalla(ultima, 1200), 1) << "painted before its answers came, then again";
+            EXPECT_FALSE(v->esperandoRespuestas());
+            if (s == Seccion::empresa)
+                EXPECT_EQ(textoDe(v->detalleActual(), "heroeNombre").toStdString(), "Alfa");
+            if (auto *ajustes = area<TaAreaAjustes>("areaAjustes"); ajustes && s == Seccion::ajustes)
+                EXPECT_TRUE(ajustes->modelo().respondido());
+        }
+    }
     static QString textoDe(QWidget *raiz, const char *nombre)
     {
         auto *l = raiz ? raiz->findChild<QLabel *>(QLatin1String(nombre)) : nullptr;
@@ -141,6 +190,16 @@ TEST_F(AreasAlAsomar, ElPunteroEnLaBarraLasPreparaYSuPrimerCuadroSeQueda)
     primero = columnas();
     girar(600);
     EXPECT_TRUE(primero == columnas()) << "a later frame changed what Trabajo's first showed";
+}
+
+TEST_F(AreasAlAsomar, PorSuAtajoAntesDeNingunPunteroCambiaLaPantallaUnaVez)
+{
+    unCambioCadaUna(false, {Seccion::empresa, Seccion::ajustes, Seccion::chats, Seccion::ajustes});
+}
+
+TEST_F(AreasAlAsomar, ConElPunteroLlegandoALaBarraCambiaLaPantallaUnaVez)
+{
+    unCambioCadaUna(true, {Seccion::empresa, Seccion::ajustes, Seccion::empresa});
 }
 
 TEST_F(AreasAlAsomar, LaMemoriaDeLasPrimerasRespuestasSeDevuelveUnaVez)

@@ -24,11 +24,14 @@
 #include "theme/controles/TaPulsacionLarga.h"
 
 #include <QAction>
+#include <QMap>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 using db::Value;
 
@@ -181,4 +184,59 @@ TEST_F(ResumenVista, ElRouterMuestraElResumenYLoRehaceAlVolver)
     EXPECT_EQ(modelo.seccion(), SeccionEmpresa::ficha);
     modelo.setSeccion(SeccionEmpresa::resumen);
     ASSERT_TRUE(esperarQue([&] { return qobject_cast<ResumenModuloEmp *>(detalle.currentWidget()) != nullptr; }));
+}
+
+// Every store's answer refreshes the summary: a tile or a module card whose figure stayed is not
+// painted again, and the one whose figure moved is.
+TEST_F(ResumenVista, LoQueUnaRespuestaNoCambiaNoSePintaOtraVez)
+{
+    poblar();
+    ModeloMiEmpresa modelo(*dbJefa);
+    modelo.iniciar("e1", jefa, "Jefa");
+    ASSERT_TRUE(esperarQue([&] { return modelo.soyAdmin() && modelo.directorio().cuantosActivos() == 2; }));
+    ResumenModuloEmp pagina(modelo, nullptr, &reloj);
+    pagina.resize(900, 1500);
+    pagina.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pagina));
+    ASSERT_TRUE(esperarQue([&] { return pagina.cifras().wiki == 1 && pagina.festejos().size() == 1; }));
+    girar(200);
+
+    struct Pinturas : QObject {
+        QMap<QObject *, int> veces;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++veces[o];
+            return false;
+        }
+    } pinturas;
+    QMap<QString, QWidget *> tarjetas;
+    for (TarjetaStatResumenEmp *t : pagina.tarjetasStats())
+        tarjetas.insert(t->datos().titulo, t);
+    for (TarjetaModuloEmp *m : pagina.tarjetasModulos())
+        tarjetas.insert(QStringLiteral("módulo ") + SeccionesEmpresa::titulo(m->seccion()), m);
+    for (QWidget *w : tarjetas)
+        w->installEventFilter(&pinturas);
+    const auto pintadas = [&] {
+        QStringList r;
+        for (auto it = tarjetas.cbegin(); it != tarjetas.cend(); ++it)
+            if (pinturas.veces.value(it.value()))
+                r << it.key();
+        pinturas.veces.clear();
+        return r;
+    };
+
+    // An article renamed: the wiki's answer changes no figure.
+    ASSERT_TRUE(e.escribir("empresas/e1/wiki/w1", Value::map({{"actualizado", ts()}, {"titulo", "Guía nueva"}})));
+    ASSERT_TRUE(esperarQue([&] {
+        const QList<ArticuloWiki> &a = modelo.wiki().articulos();
+        return std::any_of(a.begin(), a.end(), [](const ArticuloWiki &x) { return x.titulo == QString::fromUtf8("Guía nueva"); });
+    }));
+    girar(200);
+    EXPECT_EQ(pintadas(), QStringList());
+    // A decision more: its tile only (the decisions' module card shows no count).
+    ASSERT_TRUE(e.escribir("empresas/e1/decisiones/d2", Value::map({{"ts", ts()}, {"titulo", "E"}})));
+    ASSERT_TRUE(esperarQue([&] { return modelo.memoria().decisiones().size() == 2; }));
+    girar(200);
+    EXPECT_EQ(pintadas(), QStringList{"Decisiones"});
 }

@@ -41,6 +41,8 @@
 
 #include <sys/stat.h>
 
+#include <QEnterEvent>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,6 +109,11 @@ TEST(AjustesFilas, UnValorLargoSeCortaYSuAyudaLoDiceEntero)
     EXPECT_LE(lineas.size(), 2);
     EXPECT_TRUE(lineas.last().endsWith(QChar(0x2026)));
     EXPECT_EQ(f->valor()->toolTip(), largo);
+    // Selectable once the pointer comes over it (no text control, and its second paint, before).
+    EXPECT_TRUE(f->valor()->seleccionable());
+    EXPECT_FALSE(f->valor()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QEnterEvent entra(QPointF(2, 2), QPointF(2, 2), f->valor()->mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(f->valor(), &entra);
     EXPECT_TRUE(f->valor()->textInteractionFlags() & Qt::TextSelectableByMouse);
     capturarPng(&l.ventana, QStringLiteral("ajustes-fila-valor"));
 

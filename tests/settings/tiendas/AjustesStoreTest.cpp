@@ -80,9 +80,20 @@ TEST_F(EntornoAjustes, CargaElPerfilLaEmpresaElAdministradorElHandleYCuentaLosMi
     EXPECT_EQ(store->miHandle(), QStringLiteral("ana"));
     EXPECT_FALSE(store->hayCambios());
     EXPECT_TRUE(store->corriendo());
+    EXPECT_TRUE(store->leido());
     store->stop();
     store->stop();
     EXPECT_FALSE(store->corriendo());
+
+    // Started again for the same company and user, what it read stays shown from the start (the
+    // panes keep their form); for another company it loads anew.
+    store->start(QStringLiteral("e1"), ana);
+    EXPECT_FALSE(store->cargando());
+    EXPECT_TRUE(store->leido());
+    EXPECT_EQ(store->perfil().nombre, QStringLiteral("Ana Ruiz"));
+    store->start(QStringLiteral("e2"), ana);
+    EXPECT_TRUE(store->cargando());
+    EXPECT_FALSE(store->leido());
 }
 
 TEST_F(EntornoAjustes, UnaInstantaneaNuevaNoPisaLoQueSeEditaba)

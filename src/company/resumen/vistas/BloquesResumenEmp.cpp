@@ -171,7 +171,7 @@ HeroeResumenEmp::HeroeResumenEmp(QWidget *logo, QWidget *parent) : QWidget(paren
     m_nombre->setObjectName(QStringLiteral("heroeNombre"));
     m_nombre->setTextFormat(Qt::PlainText);
     m_nombre->setWordWrap(true);
-    m_nombre->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    taSeleccionableAlAsomar(m_nombre, Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     taEstilo(m_nombre, TaEstilo::titulo1, TaColor(Qt::white));
     // What members write never widens the page: a word longer than the band is cut, not obeyed.
     QSizePolicy ignorar(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -428,7 +428,10 @@ void GraficasResumenEmp::setDatos(const QList<RepartoCompromiso> &reparto, const
         barras.append({area, area, double(n), TaColor(), QString::number(n), {}});
     if (barras != m_barras->puntos())
         m_barras->setPuntos(barras);
-    m_barras->setColor(TaColor::marca());
+    if (m_colorBarras != TaColor::marca()) {   // the company's colour changed (or the first time)
+        m_colorBarras = TaColor::marca();
+        m_barras->setColor(*m_colorBarras);
+    }
     m_tarjetaCompromisos->setVisible(!reparto.isEmpty());
     m_tarjetaPersonas->setVisible(!personas.isEmpty());
     // Beside the commitments' ring the two cards keep one height; alone, the bars take the rows

@@ -113,4 +113,5 @@ private:
     QWidget *m_tarjetaPersonas = nullptr;
     TaGraficoDona *m_dona = nullptr;
     TaGraficoBarras *m_barras = nullptr;
+    std::optional<TaColor> m_colorBarras;   // the colour the bars were given last
 };

@@ -126,7 +126,14 @@ void LogoEditableEmp::refrescar()
         m_logo->setGraphicsEffect(efecto);
     }
     efecto->setOpacity(puede && ocupado ? 0.5 : 1.0);
-    m_capa->update();
+    // The page refreshes at every store's answer: the ring and the badge are painted again only
+    // when what they show changed.
+    const QList<QRgb> capa{QRgb(puede), QRgb(ocupado), TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual().rgba(),
+                           m_opciones.aro ? m_opciones.aro->actual().rgba() : 0, m_opciones.aroInsignia.actual().rgba()};
+    if (capa != m_capaPintada) {
+        m_capaPintada = capa;
+        m_capa->update();
+    }
 }
 
 QSize LogoEditableEmp::sizeHint() const

@@ -8,6 +8,8 @@
 // empSubirLogo sends a file as the logo (empresas/{e}/logo/{uid}.jpg, pictures only, prepared
 // as JPEG by the upload) and, when it went up, writes its address into the company document
 // and its public mirror; a failure stays in the upload for the page's progress row.
+#include <QColor>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -66,6 +68,7 @@ private:
     LogoEmpresa *m_logo = nullptr;
     QString m_url, m_nombre;
     QWidget *m_capa = nullptr;
+    QList<QRgb> m_capaPintada;   // what the ring and the badge were last asked to show
     TaIndicadorCarga *m_spinner = nullptr;
     TaSoltarArchivos *m_destino = nullptr;
 };

@@ -273,5 +273,5 @@ void ResumenModuloEmp::aplicar()
         m_cabeceraModulos = nueva;
     }
     for (TarjetaModuloEmp *t : tarjetasModulos())
-        t->update();
+        t->refrescar();
 }

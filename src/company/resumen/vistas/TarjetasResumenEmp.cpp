@@ -53,6 +53,11 @@ TarjetaStatResumenEmp::TarjetaStatResumenEmp(const TarjetaStatEmp &datos, std::f
 
 void TarjetaStatResumenEmp::setDatos(const TarjetaStatEmp &datos)
 {
+    // Every store's answer refreshes the summary: a tile whose figure stayed is not painted again.
+    if (m_hecha && datos.titulo == m_datos.titulo && datos.valor == m_datos.valor && datos.icono == m_datos.icono
+        && datos.color == m_datos.color && datos.seccion == m_datos.seccion)
+        return;
+    m_hecha = true;
     m_datos = datos;
     setToolTip(datos.ayuda());
     setAccessibleName(datos.titulo);
@@ -189,6 +194,7 @@ void TarjetaModuloEmp::paintEvent(QPaintEvent *)
     p.drawText(rChevron, Qt::AlignCenter, TaIconos::glifo(QStringLiteral("chevron.right")));
     derecha = rChevron.left() - 9.12;
     const int n = contador();
+    m_contadorPintado = n;
     if (n >= 1) {
         const QString t = QString::number(n);
         const QSizeF m = TaPastilla::medir(t, std::nullopt);

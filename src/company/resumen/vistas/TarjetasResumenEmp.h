@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class TaFilaPulsable;
 class TaPulsacionLarga;
@@ -33,6 +34,7 @@ protected:
 
 private:
     TarjetaStatEmp m_datos;
+    bool m_hecha = false;   // m_datos given once
     std::function<void(SeccionEmpresa)> m_irA;
 };
 
@@ -44,6 +46,12 @@ public:
                      std::function<void(SeccionEmpresa)> irA, QWidget *parent = nullptr);
     SeccionEmpresa seccion() const { return m_seccion; }
     int contador() const;
+    // Painted again when the count it shows changed (the summary asks at every store's answer).
+    void refrescar()
+    {
+        if (m_contadorPintado != contador())
+            update();
+    }
     // The items of the action menu, as the hold and the context menu show them.
     QList<QAction *> acciones();
     TaPulsacionLarga *menu() const { return m_menu; }
@@ -67,6 +75,7 @@ private:
     std::function<ConteosResumen()> m_conteos;
     std::function<void(SeccionEmpresa)> m_irA;
     bool m_hover = false;
+    std::optional<int> m_contadorPintado;   // the count its last paint showed
     TaValorAnimado *m_tinte = nullptr;
     TaPulsacionLarga *m_menu = nullptr;
 };
