@@ -163,6 +163,21 @@ int finEmoji(QStringView texto, int a, int b)
     return e;
 }
 
+// Whether `texto` ends with a character drawn from the emoji font: a pictograph, or what goes
+// after one (a presentation selector, a skin tone, a keycap, a tag).
+bool acabaEnEmoji(QStringView texto)
+{
+    qsizetype i = texto.size() - 1;
+    if (i > 0 && QChar::isLowSurrogate(texto[i].unicode()) && QChar::isHighSurrogate(texto[i - 1].unicode()))
+        --i;
+    int largo = 1;
+    const char32_t c = puntoEn(texto, i, largo);
+    return c == 0xFE0F || c == 0x20E3 || (c >= 0xE0020 && c <= 0xE007F) ||
+           (c > 0xFFFF && u_hasBinaryProperty(UChar32(c), UCHAR_EXTENDED_PICTOGRAPHIC)) ||
+           (c >= 0x80 && (u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION) ||
+                          u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_MODIFIER)));
+}
+
 // A piece to shape; `latina`: after a Latin letter of its text, or starting with one.
 struct Tramo {
     QString texto;
@@ -187,13 +202,22 @@ QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
     std::stable_partition(latinas, tramos.end(), empiezaLatina);
     QString t;
     QList<std::pair<int, int>> donde; // line, offset in the text
+    // QTextLayout reads the bearing of the glyph that ends each line: for a colour emoji, its
+    // picture decoded once more. A space after it (shaped in the interface font, a run apart from
+    // the emoji's, as between two pieces of a line) changes none of the pieces' glyphs.
+    const auto cerrarLinea = [&] {
+        if (!t.isEmpty() && !esEspacio(t.back()) && acabaEnEmoji(t))
+            t += u' ';
+    };
     int lineas = 0, enLinea = 0;
     for (qsizetype k = 0; k < tramos.size(); ++k) {
         const Tramo &tr = tramos[k];
         const bool nueva = k == 0 || enLinea == kPorLinea || tr.latina != tramos[k - 1].latina;
         if (nueva) {
-            if (k > 0)
+            if (k > 0) {
+                cerrarLinea();
                 t += QChar::LineSeparator;
+            }
             ++lineas;
             enLinea = 0;
             if (tr.latina && !empiezaLatina(tr))
@@ -205,6 +229,7 @@ QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
         t += tr.texto;
         ++enLinea;
     }
+    cerrarLinea();
     QTextLayout l(t, fuente);
     QTextOption op;
     op.setWrapMode(QTextOption::NoWrap);
