@@ -6,7 +6,6 @@
 #include "theme/texto/TaGrafemas.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QRawFont>
 #include <QTextBoundaryFinder>
 #include <QTextLine>
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include <unicode/uchar.h>
 
@@ -428,32 +428,54 @@ std::optional<Troceado> trocear(const QString &texto, const QFont &fuente,
 }
 
 // Shapes the pieces of `t` the memo lacks, all at once (a layout per font), keeps them and fills
-// them in.
+// them in. The same piece twice in one text is shaped once, and each gets what the memo kept; the
+// pieces lacking are found in order, not through a hash (no copy of their texts but the one the
+// memo keeps, a fifth of a short text's cost beyond its shaping).
 void formarFaltantes(const QString &texto, Troceado &t)
 {
-    QHash<int, QList<Tramo>> porFuente;
-    // The same piece twice in one text is shaped once; each gets what the memo kept.
-    QHash<std::pair<QString, int>, std::shared_ptr<const Pieza>> formadas;
-    for (const Trozo &z : std::as_const(t.trozos)) {
-        if (z.pieza || z.a == z.b)
-            continue;
-        const int id = t.estilos[z.estilo].id;
-        std::pair<QString, int> k{texto.mid(z.a, z.b - z.a), clave(id, z.latina)};
-        if (formadas.contains(k))
-            continue;
-        porFuente[id] << Tramo{k.first, z.latina};
-        formadas.insert(std::move(k), nullptr);
-    }
-    if (porFuente.isEmpty())
-        return;
-    for (auto it = porFuente.cbegin(); it != porFuente.cend(); ++it)
-        for (Pieza &p : formarPiezas(memo().fuente(it.key()), it.value())) {
-            std::pair<QString, int> k{p.texto, clave(it.key(), p.latina)};
-            formadas[k] = memo().guardar(std::move(p), k.second);
-        }
-    for (Trozo &z : t.trozos)
+    struct Falta {
+        int clave;
+        QStringView texto;
+        qsizetype trozo;
+    };
+    std::vector<Falta> faltan;
+    for (qsizetype i = 0; i < t.trozos.size(); ++i) {
+        const Trozo &z = t.trozos[i];
         if (!z.pieza && z.a < z.b)
-            z.pieza = formadas.value({texto.mid(z.a, z.b - z.a), clave(t.estilos[z.estilo].id, z.latina)});
+            faltan.push_back({clave(t.estilos[z.estilo].id, z.latina), QStringView(texto).mid(z.a, z.b - z.a), i});
+    }
+    if (faltan.empty())
+        return;
+    const auto antes = [](const Falta &x, const Falta &y) {
+        if (x.clave != y.clave)
+            return x.clave < y.clave;
+        if (const int c = x.texto.compare(y.texto); c != 0)
+            return c < 0;
+        return x.trozo < y.trozo;
+    };
+    std::sort(faltan.begin(), faltan.end(), antes);
+    // The first of each piece, by font in the order of the text (as the layouts shape them).
+    std::vector<const Falta *> primeras;
+    for (std::size_t k = 0; k < faltan.size(); ++k)
+        if (k == 0 || faltan[k].clave != faltan[k - 1].clave || faltan[k].texto != faltan[k - 1].texto)
+            primeras.push_back(&faltan[k]);
+    std::stable_sort(primeras.begin(), primeras.end(), [](const Falta *x, const Falta *y) {
+        return x->clave / 2 != y->clave / 2 ? x->clave / 2 < y->clave / 2 : x->trozo < y->trozo;
+    });
+    for (std::size_t g = 0; g < primeras.size();) {
+        const int id = primeras[g]->clave / 2;
+        QList<Tramo> tramos;
+        for (; g < primeras.size() && primeras[g]->clave / 2 == id; ++g)
+            tramos << Tramo{primeras[g]->texto.toString(), (primeras[g]->clave & 1) != 0};
+        for (Pieza &p : formarPiezas(memo().fuente(id), std::move(tramos))) {
+            const QString suyo = p.texto;
+            const Falta busca{clave(id, p.latina), suyo, 0};
+            const std::shared_ptr<const Pieza> guardada = memo().guardar(std::move(p), busca.clave);
+            for (auto it = std::lower_bound(faltan.begin(), faltan.end(), busca, antes);
+                 it != faltan.end() && it->clave == busca.clave && it->texto == busca.texto; ++it)
+                t.trozos[it->trozo].pieza = guardada;
+        }
+    }
 }
 
 } // namespace TaPiezasTexto
