@@ -613,7 +613,8 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
     const QRectF burbuja(xBurbuja, arriba + margen, anchoBurbuja, altoBurbuja);
     d.burbuja = burbuja;
     d.forma = formaBurbuja(burbuja, mio, mostrarNombre);
-    d.contornoSeleccion = contornoBurbuja(burbuja, mio, mostrarNombre, 2);
+    d.contorneada = true;
+    d.conNombre = mostrarNombre;
 
     Obra o;
     // Shadow, fill, border.
