@@ -184,15 +184,16 @@ struct Tramo {
     bool latina = false;
 };
 
-// Shapes `tramos` in `fuente` as QTextLayout shapes them in their texts. HarfBuzz runs every
+// Shapes `tramos` in font number `id` as QTextLayout shapes them in their texts. HarfBuzz runs every
 // lookup of the font over a run, so one long run costs much less than many short ones: they go
 // in lines of up to kPorLinea, a space between two where the first does not end with one.
 // QTextLayout gives symbols and emoji the script of the letters before them, and a character's
 // fallback font depends on it: a line of pieces after a Latin letter starts with one that begins
 // with a Latin letter, or else with an "a " (left out of the pieces: shaping it was a sixth of a
 // short line's glyphs); pieces before any (at the start of their texts) go first, after nothing.
-QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
+QList<Pieza> formarPiezas(int id, QList<Tramo> tramos)
 {
+    const QFont &fuente = memo().fuente(id);
     constexpr int kPorLinea = 32;
     const auto empiezaLatina = [](const Tramo &t) {
         int largo = 1;
@@ -247,6 +248,10 @@ QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
     const QFontMetricsF metricas(fuente);
     QList<Pieza> r;
     r.reserve(tramos.size());
+    // A piece that ends with a space has the next one right after it: where it ends, the next
+    // starts (asked of the line once).
+    int finAnterior = -1;
+    double xFinAnterior = 0;
     for (qsizetype k = 0; k < tramos.size(); ++k) {
         const QTextLine linea = l.lineAt(donde[k].first);
         const int inicio = donde[k].second;
@@ -255,8 +260,10 @@ QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
         p.texto = tramos[k].texto;
         p.fuente = fuente;
         p.latina = tramos[k].latina;
-        const double x0 = linea.cursorToX(inicio);
-        p.avance = linea.cursorToX(inicio + largo) - x0;
+        const double x0 = inicio == finAnterior ? xFinAnterior : linea.cursorToX(inicio);
+        finAnterior = inicio + largo;
+        xFinAnterior = linea.cursorToX(finAnterior);
+        p.avance = xFinAnterior - x0;
         int fin = largo;
         while (fin > 0 && esEspacio(p.texto[fin - 1]))
             --fin;
@@ -283,7 +290,7 @@ QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
         if (!p.espacios) {
             const QChar ultimo = p.texto[fin - 1];
             if (!ultimo.isSurrogate())
-                p.sobra = std::max(0.0, -metricas.rightBearing(ultimo));
+                p.sobra = memo().sobraDe(id, ultimo, metricas);
         }
         r << p;
     }
@@ -467,7 +474,7 @@ void formarFaltantes(const QString &texto, Troceado &t)
         QList<Tramo> tramos;
         for (; g < primeras.size() && primeras[g]->clave / 2 == id; ++g)
             tramos << Tramo{primeras[g]->texto.toString(), (primeras[g]->clave & 1) != 0};
-        for (Pieza &p : formarPiezas(memo().fuente(id), std::move(tramos))) {
+        for (Pieza &p : formarPiezas(id, std::move(tramos))) {
             const QString suyo = p.texto;
             const Falta busca{clave(id, p.latina), suyo, 0};
             const std::shared_ptr<const Pieza> guardada = memo().guardar(std::move(p), busca.clave);
