@@ -446,10 +446,17 @@ void formarFaltantes(const QString &texto, Troceado &t)
         qsizetype trozo;
     };
     std::vector<Falta> faltan;
+    // A piece the same as the lacking one before it (a run of one emoji) takes its piece after.
+    std::vector<std::pair<qsizetype, qsizetype>> iguales;
     for (qsizetype i = 0; i < t.trozos.size(); ++i) {
         const Trozo &z = t.trozos[i];
-        if (!z.pieza && z.a < z.b)
-            faltan.push_back({clave(t.estilos[z.estilo].id, z.latina), QStringView(texto).mid(z.a, z.b - z.a), i});
+        if (z.pieza || z.a == z.b)
+            continue;
+        const Falta f{clave(t.estilos[z.estilo].id, z.latina), QStringView(texto).mid(z.a, z.b - z.a), i};
+        if (!faltan.empty() && faltan.back().clave == f.clave && faltan.back().texto == f.texto)
+            iguales.emplace_back(i, faltan.back().trozo);
+        else
+            faltan.push_back(f);
     }
     if (faltan.empty())
         return;
@@ -483,6 +490,8 @@ void formarFaltantes(const QString &texto, Troceado &t)
                 t.trozos[it->trozo].pieza = guardada;
         }
     }
+    for (const auto &[i, de] : iguales)
+        t.trozos[i].pieza = t.trozos[de].pieza;
 }
 
 } // namespace TaPiezasTexto
