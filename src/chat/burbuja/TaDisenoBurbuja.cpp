@@ -273,7 +273,6 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
     const QString clave = m.claveCard();
     const bool esTarjeta = !clave.isEmpty();
     const QColor &acento = ti.acento;
-    const QColor &gris = ti.gris;
     QList<Pieza> piezas;
     if (mostrarNombre && ctx.esGrupo && !mio) {
         Pieza p;
