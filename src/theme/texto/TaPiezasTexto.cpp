@@ -474,13 +474,14 @@ void formarFaltantes(const QString &texto, Troceado &t)
         if (k == 0 || faltan[k].clave != faltan[k - 1].clave || faltan[k].texto != faltan[k - 1].texto)
             primeras.push_back(&faltan[k]);
     std::stable_sort(primeras.begin(), primeras.end(), [](const Falta *x, const Falta *y) {
-        return x->clave / 2 != y->clave / 2 ? x->clave / 2 < y->clave / 2 : x->trozo < y->trozo;
+        const int fx = fuenteDeClave(x->clave), fy = fuenteDeClave(y->clave);
+        return fx != fy ? fx < fy : x->trozo < y->trozo;
     });
     for (std::size_t g = 0; g < primeras.size();) {
-        const int id = primeras[g]->clave / 2;
+        const int id = fuenteDeClave(primeras[g]->clave);
         QList<Tramo> tramos;
-        for (; g < primeras.size() && primeras[g]->clave / 2 == id; ++g)
-            tramos << Tramo{primeras[g]->texto.toString(), (primeras[g]->clave & 1) != 0};
+        for (; g < primeras.size() && fuenteDeClave(primeras[g]->clave) == id; ++g)
+            tramos << Tramo{primeras[g]->texto.toString(), latinaDeClave(primeras[g]->clave)};
         for (Pieza &p : formarPiezas(id, std::move(tramos))) {
             const QString suyo = p.texto;
             const Falta busca{clave(id, p.latina), suyo, 0};

@@ -179,6 +179,8 @@ inline int clave(int fuente, bool latina)
 {
     return fuente * 2 + (latina ? 1 : 0);
 }
+inline int fuenteDeClave(int clave) { return clave / 2; }
+inline bool latinaDeClave(int clave) { return (clave & 1) != 0; }
 
 // A text cut into pieces where a line may break and where its style changes, line breaks left out.
 struct Trozo {
