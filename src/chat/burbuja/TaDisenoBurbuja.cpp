@@ -273,7 +273,6 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
     const QString clave = m.claveCard();
     const bool esTarjeta = !clave.isEmpty();
     const QColor &acento = ti.acento;
-    const QColor &gris = ti.gris;
     QList<Pieza> piezas;
     if (mostrarNombre && ctx.esGrupo && !mio) {
         Pieza p;
@@ -613,7 +612,8 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
     const QRectF burbuja(xBurbuja, arriba + margen, anchoBurbuja, altoBurbuja);
     d.burbuja = burbuja;
     d.forma = formaBurbuja(burbuja, mio, mostrarNombre);
-    d.contornoSeleccion = contornoBurbuja(burbuja, mio, mostrarNombre, 2);
+    d.contorneada = true;
+    d.conNombre = mostrarNombre;
 
     Obra o;
     // Shadow, fill, border.

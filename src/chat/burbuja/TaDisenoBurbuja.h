@@ -145,12 +145,16 @@ struct TaDisenoBurbuja {
     double anchoMax = 0;            // the widest the bubble may be
     double anchoContenido = 0;      // the content column's width
     QColor seleccion;               // the border a selected bubble gets
-    QPainterPath contornoSeleccion; // its outline, filled with `seleccion`
+    bool contorneada = false;       // the bubble gets that border when selected
+    bool conNombre = false;         // its shape is the one under the author's name (formaBurbuja)
     std::optional<TaRecibo> recibo; // the receipt shown (own messages)
     QList<TaTrazoBurbuja> trazos;   // in painting order
     QList<TaBloqueDiseno> bloques;  // in reading order
     QList<TaZonaDiseno> zonas;      // later ones lie on top
 
+    // The border of the selected bubble, filled with `seleccion`; made when painted, since few
+    // rows ever are (empty when the row has none).
+    QPainterPath contornoSeleccion() const;
     const TaBloqueDiseno *bloque(TaBloque tipo) const;
     QList<TaBloque> tipos() const;
     // The zone under `punto` (the topmost one), empty when none.

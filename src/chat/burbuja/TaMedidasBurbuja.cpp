@@ -141,6 +141,11 @@ std::optional<TaRecibo> taReciboDeFila(const TaFilaMensaje &fila, const TaRecibo
     return recibos.todosLeyeron ? TaRecibo::leido : TaRecibo::recibido;
 }
 
+QPainterPath TaDisenoBurbuja::contornoSeleccion() const
+{
+    return contorneada ? TaPiezasBurbuja::contornoBurbuja(burbuja, mio, conNombre, 2) : QPainterPath();
+}
+
 const TaBloqueDiseno *TaDisenoBurbuja::bloque(TaBloque tipo) const
 {
     for (const TaBloqueDiseno &b : bloques)

@@ -167,7 +167,7 @@ std::pair<int, int> columnasPintadas(const TaDisenoBurbuja &d, bool seleccionado
     for (const TaTrazoBurbuja &t : d.trazos)
         incluir(alcance(t));
     if (seleccionado)
-        incluir(d.contornoSeleccion.controlPointRect().adjusted(-2, -2, 2, 2));
+        incluir(d.contornoSeleccion().controlPointRect().adjusted(-2, -2, 2, 2));
     if (izq > der)
         return {0, ancho};
     return {std::clamp(int(std::floor(izq)), 0, ancho), std::clamp(int(std::ceil(der)), 0, ancho)};
@@ -331,9 +331,10 @@ bool TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPoint
             break;
         }
     }
-    if (seleccionado && !d.contornoSeleccion.isEmpty() &&
-        !(aparte && vaAparte(d.trazos.size(), d.contornoSeleccion.controlPointRect().adjusted(-2, -2, 2, 2), nullptr)))
-        rellenar(p, d.contornoSeleccion, d.seleccion, enTrozos);
+    if (const QPainterPath contorno = seleccionado ? d.contornoSeleccion() : QPainterPath();
+        !contorno.isEmpty() &&
+        !(aparte && vaAparte(d.trazos.size(), contorno.controlPointRect().adjusted(-2, -2, 2, 2), nullptr)))
+        rellenar(p, contorno, d.seleccion, enTrozos);
     p.restore();
     return completo;
 }

@@ -6,7 +6,6 @@
 #include "theme/texto/TaGrafemas.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QRawFont>
 #include <QTextBoundaryFinder>
 #include <QTextLine>
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include <unicode/uchar.h>
 
@@ -163,21 +163,37 @@ int finEmoji(QStringView texto, int a, int b)
     return e;
 }
 
+// Whether `texto` ends with a character drawn from the emoji font: a pictograph, or what goes
+// after one (a presentation selector, a skin tone, a keycap, a tag).
+bool acabaEnEmoji(QStringView texto)
+{
+    qsizetype i = texto.size() - 1;
+    if (i > 0 && QChar::isLowSurrogate(texto[i].unicode()) && QChar::isHighSurrogate(texto[i - 1].unicode()))
+        --i;
+    int largo = 1;
+    const char32_t c = puntoEn(texto, i, largo);
+    return c == 0xFE0F || c == 0x20E3 || (c >= 0xE0020 && c <= 0xE007F) ||
+           (c > 0xFFFF && u_hasBinaryProperty(UChar32(c), UCHAR_EXTENDED_PICTOGRAPHIC)) ||
+           (c >= 0x80 && (u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION) ||
+                          u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_MODIFIER)));
+}
+
 // A piece to shape; `latina`: after a Latin letter of its text, or starting with one.
 struct Tramo {
     QString texto;
     bool latina = false;
 };
 
-// Shapes `tramos` in `fuente` as QTextLayout shapes them in their texts. HarfBuzz runs every
+// Shapes `tramos` in font number `id` as QTextLayout shapes them in their texts. HarfBuzz runs every
 // lookup of the font over a run, so one long run costs much less than many short ones: they go
 // in lines of up to kPorLinea, a space between two where the first does not end with one.
 // QTextLayout gives symbols and emoji the script of the letters before them, and a character's
 // fallback font depends on it: a line of pieces after a Latin letter starts with one that begins
 // with a Latin letter, or else with an "a " (left out of the pieces: shaping it was a sixth of a
 // short line's glyphs); pieces before any (at the start of their texts) go first, after nothing.
-QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
+QList<Pieza> formarPiezas(int id, QList<Tramo> tramos)
 {
+    const QFont &fuente = memo().fuente(id);
     constexpr int kPorLinea = 32;
     const auto empiezaLatina = [](const Tramo &t) {
         int largo = 1;
@@ -187,13 +203,22 @@ QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
     std::stable_partition(latinas, tramos.end(), empiezaLatina);
     QString t;
     QList<std::pair<int, int>> donde; // line, offset in the text
+    // QTextLayout reads the bearing of the glyph that ends each line: for a colour emoji, its
+    // picture decoded once more. A space after it (shaped in the interface font, a run apart from
+    // the emoji's, as between two pieces of a line) changes none of the pieces' glyphs.
+    const auto cerrarLinea = [&] {
+        if (!t.isEmpty() && !esEspacio(t.back()) && acabaEnEmoji(t))
+            t += u' ';
+    };
     int lineas = 0, enLinea = 0;
     for (qsizetype k = 0; k < tramos.size(); ++k) {
         const Tramo &tr = tramos[k];
         const bool nueva = k == 0 || enLinea == kPorLinea || tr.latina != tramos[k - 1].latina;
         if (nueva) {
-            if (k > 0)
+            if (k > 0) {
+                cerrarLinea();
                 t += QChar::LineSeparator;
+            }
             ++lineas;
             enLinea = 0;
             if (tr.latina && !empiezaLatina(tr))
@@ -205,6 +230,7 @@ QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
         t += tr.texto;
         ++enLinea;
     }
+    cerrarLinea();
     QTextLayout l(t, fuente);
     QTextOption op;
     op.setWrapMode(QTextOption::NoWrap);
@@ -222,6 +248,10 @@ QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
     const QFontMetricsF metricas(fuente);
     QList<Pieza> r;
     r.reserve(tramos.size());
+    // A piece that ends with a space has the next one right after it: where it ends, the next
+    // starts (asked of the line once).
+    int finAnterior = -1;
+    double xFinAnterior = 0;
     for (qsizetype k = 0; k < tramos.size(); ++k) {
         const QTextLine linea = l.lineAt(donde[k].first);
         const int inicio = donde[k].second;
@@ -230,8 +260,10 @@ QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
         p.texto = tramos[k].texto;
         p.fuente = fuente;
         p.latina = tramos[k].latina;
-        const double x0 = linea.cursorToX(inicio);
-        p.avance = linea.cursorToX(inicio + largo) - x0;
+        const double x0 = inicio == finAnterior ? xFinAnterior : linea.cursorToX(inicio);
+        finAnterior = inicio + largo;
+        xFinAnterior = linea.cursorToX(finAnterior);
+        p.avance = xFinAnterior - x0;
         int fin = largo;
         while (fin > 0 && esEspacio(p.texto[fin - 1]))
             --fin;
@@ -258,7 +290,7 @@ QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
         if (!p.espacios) {
             const QChar ultimo = p.texto[fin - 1];
             if (!ultimo.isSurrogate())
-                p.sobra = std::max(0.0, -metricas.rightBearing(ultimo));
+                p.sobra = memo().sobraDe(id, ultimo, metricas);
         }
         r << p;
     }
@@ -403,32 +435,64 @@ std::optional<Troceado> trocear(const QString &texto, const QFont &fuente,
 }
 
 // Shapes the pieces of `t` the memo lacks, all at once (a layout per font), keeps them and fills
-// them in.
+// them in. The same piece twice in one text is shaped once, and each gets what the memo kept; the
+// pieces lacking are found in order, not through a hash (no copy of their texts but the one the
+// memo keeps, a fifth of a short text's cost beyond its shaping).
 void formarFaltantes(const QString &texto, Troceado &t)
 {
-    QHash<int, QList<Tramo>> porFuente;
-    // The same piece twice in one text is shaped once; each gets what the memo kept.
-    QHash<std::pair<QString, int>, std::shared_ptr<const Pieza>> formadas;
-    for (const Trozo &z : std::as_const(t.trozos)) {
+    struct Falta {
+        int clave;
+        QStringView texto;
+        qsizetype trozo;
+    };
+    std::vector<Falta> faltan;
+    // A piece the same as the lacking one before it (a run of one emoji) takes its piece after.
+    std::vector<std::pair<qsizetype, qsizetype>> iguales;
+    for (qsizetype i = 0; i < t.trozos.size(); ++i) {
+        const Trozo &z = t.trozos[i];
         if (z.pieza || z.a == z.b)
             continue;
-        const int id = t.estilos[z.estilo].id;
-        std::pair<QString, int> k{texto.mid(z.a, z.b - z.a), clave(id, z.latina)};
-        if (formadas.contains(k))
-            continue;
-        porFuente[id] << Tramo{k.first, z.latina};
-        formadas.insert(std::move(k), nullptr);
+        const Falta f{clave(t.estilos[z.estilo].id, z.latina), QStringView(texto).mid(z.a, z.b - z.a), i};
+        if (!faltan.empty() && faltan.back().clave == f.clave && faltan.back().texto == f.texto)
+            iguales.emplace_back(i, faltan.back().trozo);
+        else
+            faltan.push_back(f);
     }
-    if (porFuente.isEmpty())
+    if (faltan.empty())
         return;
-    for (auto it = porFuente.cbegin(); it != porFuente.cend(); ++it)
-        for (Pieza &p : formarPiezas(memo().fuente(it.key()), it.value())) {
-            std::pair<QString, int> k{p.texto, clave(it.key(), p.latina)};
-            formadas[k] = memo().guardar(std::move(p), k.second);
+    const auto antes = [](const Falta &x, const Falta &y) {
+        if (x.clave != y.clave)
+            return x.clave < y.clave;
+        if (const int c = x.texto.compare(y.texto); c != 0)
+            return c < 0;
+        return x.trozo < y.trozo;
+    };
+    std::sort(faltan.begin(), faltan.end(), antes);
+    // The first of each piece, by font in the order of the text (as the layouts shape them).
+    std::vector<const Falta *> primeras;
+    for (std::size_t k = 0; k < faltan.size(); ++k)
+        if (k == 0 || faltan[k].clave != faltan[k - 1].clave || faltan[k].texto != faltan[k - 1].texto)
+            primeras.push_back(&faltan[k]);
+    std::stable_sort(primeras.begin(), primeras.end(), [](const Falta *x, const Falta *y) {
+        const int fx = fuenteDeClave(x->clave), fy = fuenteDeClave(y->clave);
+        return fx != fy ? fx < fy : x->trozo < y->trozo;
+    });
+    for (std::size_t g = 0; g < primeras.size();) {
+        const int id = fuenteDeClave(primeras[g]->clave);
+        QList<Tramo> tramos;
+        for (; g < primeras.size() && fuenteDeClave(primeras[g]->clave) == id; ++g)
+            tramos << Tramo{primeras[g]->texto.toString(), latinaDeClave(primeras[g]->clave)};
+        for (Pieza &p : formarPiezas(id, std::move(tramos))) {
+            const QString suyo = p.texto;
+            const Falta busca{clave(id, p.latina), suyo, 0};
+            const std::shared_ptr<const Pieza> guardada = memo().guardar(std::move(p), busca.clave);
+            for (auto it = std::lower_bound(faltan.begin(), faltan.end(), busca, antes);
+                 it != faltan.end() && it->clave == busca.clave && it->texto == busca.texto; ++it)
+                t.trozos[it->trozo].pieza = guardada;
         }
-    for (Trozo &z : t.trozos)
-        if (!z.pieza && z.a < z.b)
-            z.pieza = formadas.value({texto.mid(z.a, z.b - z.a), clave(t.estilos[z.estilo].id, z.latina)});
+    }
+    for (const auto &[i, de] : iguales)
+        t.trozos[i].pieza = t.trozos[de].pieza;
 }
 
 } // namespace TaPiezasTexto

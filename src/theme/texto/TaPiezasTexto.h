@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QList>
 #include <QPointF>
@@ -15,6 +16,7 @@
 #include <QTextCharFormat>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -84,6 +86,18 @@ public:
     }
     const QFont &fuente(int id) const { return m_fuentes[id]; }
 
+    // How far the glyph of `c` in font number `fuente` reaches past its advance (its negative
+    // right bearing, as `metricas` of that font read it), asked of the font once.
+    double sobraDe(int fuente, QChar c, const QFontMetricsF &metricas)
+    {
+        const quint64 k = (quint64(quint32(fuente)) << 16) | c.unicode();
+        if (const auto it = m_sobras.find(k); it != m_sobras.end())
+            return it->second;
+        const double s = std::max(0.0, -metricas.rightBearing(c));
+        m_sobras.emplace(k, s);
+        return s;
+    }
+
     // Glyph fonts (fallbacks included) by number, so runs are merged by comparing numbers.
     int idDe(const QRawFont &f)
     {
@@ -100,6 +114,7 @@ public:
     {
         m_nueva.clear();
         m_vieja.clear();
+        m_sobras.clear();
     }
 
 private:
@@ -140,6 +155,7 @@ private:
     }
 
     Mapa m_nueva, m_vieja;
+    std::unordered_map<quint64, double> m_sobras;
     QList<QFont> m_fuentes;
     QList<QRawFont> m_crudas;
     int m_ultima = -1;
@@ -163,6 +179,8 @@ inline int clave(int fuente, bool latina)
 {
     return fuente * 2 + (latina ? 1 : 0);
 }
+inline int fuenteDeClave(int clave) { return clave / 2; }
+inline bool latinaDeClave(int clave) { return (clave & 1) != 0; }
 
 // A text cut into pieces where a line may break and where its style changes, line breaks left out.
 struct Trozo {
