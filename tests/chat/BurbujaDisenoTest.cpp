@@ -803,8 +803,9 @@ TEST(BurbujaDiseno, HistoriaYPublicacionConSusFotos)
     // "Tocar para abrirla": the whole card is the zone that opens the post in the feed.
     ASSERT_TRUE(nombresZonas(dp).contains(QStringLiteral("post")));
     for (const TaZonaDiseno &z : dp.zonas)
-        if (z.nombre == QLatin1String("post"))
+        if (z.nombre == QLatin1String("post")) {
             EXPECT_EQ(z.rect, dp.bloque(TaBloque::post)->rect);
+        }
     p.postImagen.clear();
     p.postAutor.clear();
     const TaDisenoBurbuja sinFoto = disenar(p);

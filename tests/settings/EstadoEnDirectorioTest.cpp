@@ -138,8 +138,9 @@ TEST_F(EstadoEnDirectorio, EnReunionSeVeEnElDirectorioDeSuCompanera)
         b.mutations.push_back(db::Mutation::merge(db::Path::parse(ruta(beto)).value(), cambio));
         auto r = e.servicio().confirmarAhora(service::Identidad::usuario(ana.toStdString()), std::move(b));
         EXPECT_FALSE(r.ok());
-        if (!r.ok())
+        if (!r.ok()) {
             EXPECT_EQ(int(r.error().code()), int(db::Code::PermissionDenied));
+        }
     }
     EXPECT_EQ(campo(beto, "estado"), Value("reunion"));
 

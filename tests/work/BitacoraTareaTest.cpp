@@ -412,8 +412,9 @@ TEST_F(BitacoraDosSesiones, OtraTareaMuestraSuBitacoraEnLaMisma)
         EXPECT_EQ(b->linea()->filas()[0].primera, u(p.primera));
         if (ultima && seccion == pa->detalle()->grupo(u("ACTIVIDAD"))) {
             EXPECT_TRUE(anterior && b == ultima) << "otra bitácora para otra tarea";
-            if (p.vista)
+            if (p.vista) {
                 EXPECT_TRUE(mostrados->mostrados.isEmpty()) << qPrintable(mostrados->nombres().join(u(" ")));
+            }
         }
         anterior = b;
         ultima = b;

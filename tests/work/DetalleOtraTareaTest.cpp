@@ -195,17 +195,19 @@ TEST_F(DetalleOtraTarea, NadaDeLaAnteriorPasaALaSiguiente)
         EXPECT_EQ(v->selectorFecha(), nullptr);
         EXPECT_EQ(menusYDialogosVisibles(), QList<QWidget *>());
         for (QWidget *w : v->findChildren<QWidget *>())
-            if (w->testAttribute(Qt::WA_UnderMouse))
+            if (w->testAttribute(Qt::WA_UnderMouse)) {
                 EXPECT_TRUE(w->isVisible() && w->rect().contains(w->mapFromGlobal(QCursor::pos())))
                     << w->metaObject()->className() << " " << qPrintable(w->objectName()) << " sigue bajo el puntero";
+            }
         // Nothing the last task's dialogs would have done was done.
         EXPECT_EQ(int(store->tareas().size()), tareas);
         // A running focus period went to the first task, as when its view went.
-        if (QByteArray(c.caso) == "el enfoque en marcha")
+        if (QByteArray(c.caso) == "el enfoque en marcha") {
             EXPECT_TRUE(esperarQue([&] {
                 const TareaPtr t = store->tarea(QStringLiteral("a1"));
                 return t && t->tiempoSegundos == tiempoAntes + 90;
             }));
+        }
         // The second task's seen mark was written.
         EXPECT_TRUE(esperarQue([&] {
             const TareaPtr t = store->tarea(QStringLiteral("b2"));

@@ -448,17 +448,19 @@ TEST(DetalleReusado, LaCabeceraSeLlenaEnSuSitio)
         ASSERT_TRUE(v->mostrarOtra(b, entradas()));
         QTest::qWait(20);
         EXPECT_EQ(v->cabecera(), banda.data()) << "la cabecera se hizo de nuevo";
-        if (p.mostrados >= 0)
+        if (p.mostrados >= 0) {
             EXPECT_EQ(mostrados.mostrados.size(), p.mostrados) << qPrintable(mostrados.nombres().join(QLatin1Char(' ')));
+        }
         // What assistive tools read: the text as text, or the button that writes one.
         const bool vacia = b.descripcion.trimmed().isEmpty();
         QWidget *descripcion = v->findChild<QWidget *>(vacia ? QStringLiteral("anadirDescripcion") : QStringLiteral("descripcionTarea"));
         ASSERT_TRUE(descripcion);
         EXPECT_EQ(TaAccesible::rol(descripcion), vacia ? QAccessible::Button : QAccessible::StaticText);
         EXPECT_EQ(TaAccesible::acciones(descripcion).contains(QAccessibleActionInterface::pressAction()), vacia);
-        if (!vacia)
+        if (!vacia) {
             EXPECT_TRUE(descripcion->accessibleDescription().startsWith(b.descripcion.left(5).remove(QLatin1Char('*'))))
                 << qPrintable(descripcion->accessibleDescription());
+        }
         comoNueva(*v, b, entradas(), reloj);
         a = b;
     }

@@ -109,8 +109,9 @@ TEST_F(DetalleTextos, LoQueOtraSesionCambiaSeVeEnLasEtiquetas)
         EXPECT_GT(TaEtiquetaTexto::pinturasCopiadas(), copiadas);
         c.cambiar(*mb->tareas().tarea("t1"));
         ASSERT_TRUE(esperarQue([&] { return ca->detalle() && c.hecho(ca->detalle()->tarea()); }));
-        if (!c.texto.isEmpty())
+        if (!c.texto.isEmpty()) {
             EXPECT_TRUE(ca->textos().contains(c.texto)) << c.texto.toStdString();
+        }
         const QImage despues = ca->imagen();
         EXPECT_NE(despues, antes);
         // A column made afresh, its labels painted by QLabel alone.
@@ -172,8 +173,9 @@ TEST_F(DetalleTextos, UnTituloQueOtraSesionCambiaEnvuelveComoEnUnaNueva)
         ASSERT_TRUE(esperarQue([&] { return etiqueta(*ca) && etiqueta(*ca)->text() == c.titulo; }));
         const QImage despues = ca->imagen();
         QLabel *titulo = etiqueta(*ca);
-        if (c.guardada)
+        if (c.guardada) {
             ASSERT_EQ(titulo, antes) << "la etiqueta del título no se guardó";
+        }
         EXPECT_EQ(titulo->height() > 2 * titulo->fontMetrics().lineSpacing(), c.variasLineas) << titulo->height();
         TaEtiquetaTexto::olvidarPinturas();
         Columna nueva(*ma);

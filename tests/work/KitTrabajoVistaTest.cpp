@@ -79,8 +79,9 @@ TEST(KitTrabajo, EtiquetaDeFilaEnUnaLineaSiCabe)
         const int natural = int(std::ceil(QFontMetricsF(e->font()).horizontalAdvance(e->text())));
         EXPECT_GE(e->width(), natural) << conControl;
         EXPECT_LT(e->height(), linea * 2) << conControl;
-        if (control)
+        if (control) {
             EXPECT_GE(control->mapTo(fila, QPoint(control->width(), 0)).x(), fila->width() - 9 - 1);
+        }
         // Narrow: two lines within its guide.
         w.resize(150 + (control ? control->sizeHint().width() + 9 : 0), 200);
         QApplication::processEvents();

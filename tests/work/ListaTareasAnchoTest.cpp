@@ -49,8 +49,9 @@ void filasSinSolaparse(QListView *lista, const ListaTareasTrabajo *filas, const 
     for (int i = 0; i < filas->rowCount(); ++i) {
         const QModelIndex indice = filas->index(i);
         const QRect r = lista->visualRect(indice);
-        if (!antes.isNull())
+        if (!antes.isNull()) {
             EXPECT_GT(r.top(), antes.bottom()) << cuando << ": row " << i;
+        }
         antes = r;
         if (!filas->filas().value(i).tarea)
             continue;

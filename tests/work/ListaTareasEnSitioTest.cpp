@@ -199,9 +199,10 @@ TEST_F(ListaEnSitio, LoQueMueveLaTareaLaMueveEnLaLista)
             EXPECT_EQ(l->visualRect(pa->filas()->index(f)).height(),
                       l->itemDelegate()->sizeHint(opcion, pa->filas()->index(f)).height())
                 << "fila " << f;
-        if (std::string_view(c.nombre) == "titulo_largo")
+        if (std::string_view(c.nombre) == "titulo_largo") {
             EXPECT_GT(l->visualRect(pa->filas()->index(pa->filas()->filaDe(ids[2]))).height(),
                       l->visualRect(pa->filas()->index(pa->filas()->filaDe(ids[1]))).height());
+        }
         ASSERT_NO_FATAL_FAILURE(mismaImagenQueNueva((QStringLiteral("trabajo_en_sitio_") + QString::fromLatin1(c.nombre)).toUtf8().constData()));
     }
     EXPECT_EQ(orden(), (QStringList{ids[2], ids[0]}));
@@ -265,15 +266,17 @@ TEST_F(ListaEnSitio, ElSubtituloCuentaLoQueCambio)
     ASSERT_EQ(ma->subtituloNativo(), subtituloDia(ma->dia()) + QStringLiteral(" · 3 abiertas"));
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
-        if (c.preparar)
+        if (c.preparar) {
             ASSERT_NO_FATAL_FAILURE(c.preparar());
+        }
         const int calculos = ma->calculosConteoSubtitulo();
         c.cambiar();
         ASSERT_TRUE(esperarQue(c.hecho));
         const QString esperado = subtituloDia(ma->dia()) + QStringLiteral(" · ") + c.cuenta;
         ASSERT_TRUE(esperarQue([&] { return subtitulo->text() == esperado; })) << subtitulo->text().toStdString();
         EXPECT_EQ(ma->subtituloNativo(), esperado);
-        if (c.enSitio)
+        if (c.enSitio) {
             EXPECT_EQ(ma->calculosConteoSubtitulo(), calculos);
+        }
     }
 }

@@ -139,7 +139,8 @@ TEST(PinturasGuardadasKit, LoQueCambiaDespuesDePintarSePintaDeNuevo)
         const QImage cambiada = l.enPantalla();
         TaPinturaCopiada::olvidar();
         EXPECT_TRUE(cambiada == l.enPantalla()) << "quedó la pintura guardada de antes del cambio";
-        if (c.otraImagen)
+        if (c.otraImagen) {
             EXPECT_FALSE(cambiada == primera);
+        }
     }
 }

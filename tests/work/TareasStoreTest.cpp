@@ -338,8 +338,9 @@ TEST_P(TareasStoreConservar, SoloLeeLoQueNoGuardoComoEstaba)
         EXPECT_EQ(s.conservadas(), 0) << "another company's start keeps none";
         s.stop();
     }
-    if (c.cambiada)
+    if (c.cambiada) {
         ASSERT_TRUE(e.escribir("empresas/e1/tareas/a", mapa({{"hecha", false}, {"titulo", "a2"}})));
+    }
 
     const int antes = s.mapeos();
     s.start(QStringLiteral("e1"));

@@ -897,8 +897,9 @@ TEST_F(Pantalla, BuscarEspaciosPorNombreDescripcionYCliente)
         for (const Espacio &x : modelo->espaciosFiltrados())
             ids << x.id;
         EXPECT_EQ(ids, c.ids) << c.busqueda;
-        if (!c.ids.isEmpty())
+        if (!c.ids.isEmpty()) {
             EXPECT_EQ(mostrados(), c.ids) << c.busqueda;
+        }
         if (QByteArray(c.busqueda) == "mark")
             capturarPng(ventana.get(), "pantalla_trabajo_buscar_espacios");
     }

@@ -81,14 +81,16 @@ void TaTranscripciones::ponerCapacidad(const std::shared_ptr<TaTranscriptor> &t,
     m_sinModelo = motivo;
     // A model has come: the failures it caused are no longer so.
     QStringList mendados;
-    if (puede)
-        for (auto it = m_fallos.begin(); it != m_fallos.end();)
+    if (puede) {
+        for (auto it = m_fallos.begin(); it != m_fallos.end();) {
             if (it->motivo == kNoPuede) {
                 mendados << it.key();
                 it = m_fallos.erase(it);
             } else {
                 ++it;
             }
+        }
+    }
     emit capacidadCambio();
     for (const QString &id : std::as_const(mendados))
         emit cambio(id);

@@ -125,10 +125,12 @@ struct AreasAlAsomar : VentanaSobreServicio {
             v->comandos()->irA(s);
             EXPECT_EQ(cambiosEnPantalla(ultima, 1200), 1) << "painted before its answers came, then again";
             EXPECT_FALSE(v->esperandoRespuestas());
-            if (s == Seccion::empresa)
+            if (s == Seccion::empresa) {
                 EXPECT_EQ(textoDe(v->detalleActual(), "heroeNombre").toStdString(), "Alfa");
-            if (auto *ajustes = area<TaAreaAjustes>("areaAjustes"); ajustes && s == Seccion::ajustes)
+            }
+            if (auto *ajustes = area<TaAreaAjustes>("areaAjustes"); ajustes && s == Seccion::ajustes) {
                 EXPECT_TRUE(ajustes->modelo().respondido());
+            }
         }
     }
     static QString textoDe(QWidget *raiz, const char *nombre)

@@ -93,8 +93,9 @@ TEST_F(AvisosVentana, LaAccionAbreElElementoEnLaVentanaYCambiaDeEmpresa)
         ASSERT_TRUE(esperarQue([&] {
             return partes.modelo->empresaId() == QString::fromStdString(c.empresa) && partes.modelo->seccion() == c.seccion;
         }));
-        if (c.chat)
+        if (c.chat) {
             EXPECT_EQ(partes.modelo->chatSelId().value_or(QString()), QString::fromUtf8(c.chat));
+        }
         if (c.llamada) {
             AreaQueAnota *area = c.seccion == Seccion::trabajo ? &partes.trabajo
                                  : c.seccion == Seccion::feed  ? &partes.feed

@@ -52,8 +52,9 @@ TEST(AcuseHojaEmp, LaHojaEsperaLoQueTocaYLoTardioVaAlAviso)
         girar(150);
         EXPECT_EQ(veces, 1) << "told once";
         EXPECT_EQ(oido.has_value(), c.hojaConEstado);
-        if (oido)
+        if (oido) {
             EXPECT_EQ(oido->error().message(), "No puedes.");
+        }
         EXPECT_EQ(tarde.has_value(), c.avisoTardio);
     }
 }

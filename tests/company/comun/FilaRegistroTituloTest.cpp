@@ -72,10 +72,12 @@ TEST(FilaRegistroTitulo, ElTituloPasaAUnaSegundaLineaAntesDeCortarse)
         EXPECT_EQ(delegado->lineasTitulo(i, r), c.lineas);
         const QString mostrado = delegado->tituloDispuesto(i, r);
         EXPECT_EQ(mostrado.endsWith(QChar(0x2026)), c.cortado) << mostrado.toStdString();
-        if (!c.cortado)
+        if (!c.cortado) {
             EXPECT_EQ(QString(mostrado).remove(QLatin1Char('\n')).simplified(), c.titulo);
-        if (c.lineas == 2)
+        }
+        if (c.lineas == 2) {
             EXPECT_GT(r.height(), altoCorto) << "the second line makes the row taller";
+        }
     }
     capturarPng(&vista, QStringLiteral("memoria_titulos_dos_lineas"));
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);

@@ -353,8 +353,9 @@ TEST_F(PantallaDirectorio, CadaSimboloDeLaFichaTieneSuGlifo)
     QStringList pastillas;
     for (const TaPastilla *p : dir->ficha()->findChildren<TaPastilla *>()) {
         pastillas << p->texto();
-        if (p->icono())
+        if (p->icono()) {
             EXPECT_TRUE(TaIconos::conoce(*p->icono())) << p->texto().toStdString() << ": " << p->icono()->toStdString();
+        }
     }
     EXPECT_TRUE(pastillas.contains("N1") && pastillas.contains("Administrador")) << pastillas.join(", ").toStdString();
     // The role and deactivation buttons, whichever way they point.

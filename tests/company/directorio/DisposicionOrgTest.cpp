@@ -105,8 +105,9 @@ TEST(DisposicionOrg, CajasTrazosYTamano)
         EXPECT_DOUBLE_EQ(d.alto, c.alto);
         EXPECT_EQ(d.esPorArea, c.esPorArea);
         EXPECT_EQ(d.aviso.has_value(), c.aviso);
-        if (c.aviso)
+        if (c.aviso) {
             EXPECT_EQ(*d.aviso, kAvisoArea);
+        }
         for (const NodoLienzoOrg &n : d.nodos)
             EXPECT_EQ(d.centros.value(n.id), QPointF(n.x + 71, n.y + 40)) << n.id.toStdString();
     }

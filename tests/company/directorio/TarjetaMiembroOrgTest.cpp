@@ -208,8 +208,9 @@ TEST(FilaDirectorio, LaPastillaDeEstadoNoCortaElNombreNiSusMarcas)
         fin = fin.united(g.estrella);
         ASSERT_EQ(g.marcasTexto, (QStringList{"N1", "Tú"}));
         EXPECT_FALSE(g.nombreTexto.isEmpty());
-        if (!g.estado.isEmpty())
+        if (!g.estado.isEmpty()) {
             EXPECT_LT(fin.right(), g.estado.left()) << "the name and its marks end before the status pill";
+        }
         EXPECT_LT(fin.right(), g.badge.left()) << "and before the state badge";
         EXPECT_LE(g.nombre.right(), g.derecha);
     }

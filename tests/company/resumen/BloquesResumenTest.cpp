@@ -91,8 +91,9 @@ TEST(TarjetaModuloEmp, ElTinteBajoElPuntero)
         QEvent sale(QEvent::Leave);
         QApplication::sendEvent(&tarjeta, &sale);
         EXPECT_FALSE(tarjeta.hover());
-        if (reducido)
+        if (reducido) {
             EXPECT_DOUBLE_EQ(tarjeta.opacidadTinte(), 0.45);
+        }
     }
     TaMovimiento::compartido().setEleccion(std::nullopt);
 }

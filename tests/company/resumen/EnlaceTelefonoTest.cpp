@@ -35,7 +35,8 @@ TEST(EnlaceTelefono, CifrasYCadaMasEnSuSitio)
         EXPECT_TRUE(QUrl(enlace, QUrl::StrictMode).isValid()) << c.caso;
         const std::optional<QUrl> u = urlTelefonoEmp(telefono);
         EXPECT_EQ(u ? u->toString() : QString(), QString::fromUtf8(c.ficha)) << c.caso;
-        if (u)
+        if (u) {
             EXPECT_EQ(u->toEncoded(), QUrl(enlace, QUrl::StrictMode).toEncoded()) << c.caso << ": one address for both";
+        }
     }
 }

@@ -206,8 +206,9 @@ TEST_F(EscriturasSolicitudes, CambiarEstadoApuntaSoloLasDecisiones)
         const Value h = de(*d, "historial");
         ASSERT_TRUE(h.isArray() && h.arrayValue().size() == 1);
         const Value *notaH = h.arrayValue()[0].get(std::string_view("nota"));
-        if (QString(c.nota).trimmed().isEmpty())
+        if (QString(c.nota).trimmed().isEmpty()) {
             EXPECT_EQ(notaH, nullptr) << "the history keeps the caller's note: none";
+        }
         const auto e = actividad(*d);
         if (!*c.entrada) {
             EXPECT_TRUE(e.empty());

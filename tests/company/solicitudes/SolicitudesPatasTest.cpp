@@ -229,8 +229,9 @@ TEST(SolicitudesPatas, CadaEntregaComoLaPideElBuzon)
         EXPECT_EQ(store.error(), c.error);
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(store.reintentoPendiente(i), c.reintentos[std::size_t(i)]) << "pata " << i;
-        if (c.ids == QStringList{"s001"} && std::string(c.caso).find("dos patas") != std::string::npos)
+        if (c.ids == QStringList{"s001"} && std::string(c.caso).find("dos patas") != std::string::npos) {
             EXPECT_EQ(store.por("s001")->titulo, vieja.titulo);
+        }
     }
 }
 

@@ -364,8 +364,9 @@ TEST_F(PanelCuenta, CuentasGuardadasCambiarOlvidarYAgregar)
         EXPECT_EQ(cuentas->cambios.size(), c.respuestas.value(0) ? 1 : 0);
         EXPECT_EQ(cuentas->salidas, c.salidas);
         EXPECT_EQ(avisos.size(), c.avisos);
-        if (c.avisos)
+        if (c.avisos) {
             EXPECT_EQ(avisos[0], QStringLiteral("No se pudo cambiar de cuenta. Revisa tu conexión."));
+        }
     }
 
     // Forgetting by the swipe: the current account on the service too, another only here.

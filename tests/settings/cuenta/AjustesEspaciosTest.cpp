@@ -454,8 +454,9 @@ TEST_F(PanelEspacios, SuSolicitudDeIngresoDiceLaRespuesta)
         EXPECT_EQ(banda->color().actual(), (c.aprobar ? AjustesTono::verde() : AjustesTono::rojo()).actual());
         capturarPng(&detalle, QString::fromUtf8(c.captura) + QStringLiteral("-banda"));
         EXPECT_EQ(bool(boton("entrarSolicitud")), c.aprobar) << c.empresa;
-        if (c.aprobar)
+        if (c.aprobar) {
             EXPECT_EQ(boton("entrarSolicitud")->text(), QStringLiteral("Entrar a Delta"));
+        }
         ASSERT_TRUE(boton("entendidoSolicitud"));
         capturarPng(pane.get(), QString::fromUtf8(c.captura));
 

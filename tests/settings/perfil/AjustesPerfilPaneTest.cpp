@@ -38,8 +38,9 @@ struct PanelPerfil : ::testing::Test {
         ana = e.entrar("ana@ejemplo.test");
         ASSERT_FALSE(ana.isEmpty());
         ASSERT_TRUE(e.escribir("empresas/e1", db::Value::map({{"nombre", s("Panadería Sur")}})));
-        if (conFicha)
+        if (conFicha) {
             ASSERT_TRUE(e.escribir(ruta(), db::Value::map({{"nombre", s("Ana Ruiz")}, {"puesto", s("Cajera")}, {"area", s("Ventas")}})));
+        }
         modelo = std::make_unique<AjustesModelo>(*e.db, TaCanal{e.auth, e.callable});
         detalle = std::make_unique<AjustesDetalle>(*modelo);
         detalle->resize(720, 640);

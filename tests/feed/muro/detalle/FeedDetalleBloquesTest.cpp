@@ -146,10 +146,11 @@ TEST(MenuPost, LaListaDelDetalleSegunQuienLaAbre)
             k.lector(c);
         const QList<EntradaMenuPost> e = MenuPost::entradas(unPost(k.post), c);
         EXPECT_EQ(etiquetas(e), k.esperado) << k.nombre;
-        if (etiquetas(e).contains(QStringLiteral("Foto")))
+        if (etiquetas(e).contains(QStringLiteral("Foto"))) {
             EXPECT_EQ(etiquetas(e.last().hijos), (QStringList{"Ver a pantalla completa", "Compartir la foto…", "Copiar enlace de la foto",
                                                                "Abrir en el navegador"}))
                 << k.nombre;
+        }
     }
 }
 

@@ -165,8 +165,9 @@ TEST(TarjetaPost, ReglasDelTextoYDelFondo)
             EXPECT_TRUE(t.endsWith(hora)) << t.toStdString();
             EXPECT_EQ(t.contains(QStringLiteral(" · ")), c.titulo) << t.toStdString();
             EXPECT_EQ(t.contains(QStringLiteral("…")), c.cortado) << t.toStdString();
-            if (c.titulo)
+            if (c.titulo) {
                 EXPECT_LE(fm.horizontalAdvance(t), c.ancho + 0.5) << t.toStdString();
+            }
         }
         // Nothing before the time: the line as it is, laid out (and cut) by the card.
         q.puesto.clear();
@@ -724,8 +725,9 @@ TEST_F(PantallaMuro, LaHistoriaSeReportaSeBloqueaYSuAutoraLaBorra)
     EXPECT_EQ(quienes, QStringList{"Beto Gil"});
     // Each viewer with his avatar, drawn in colour though the entry does nothing.
     for (QAction *x : vistas->menu()->actions())
-        if (!x->isSeparator() && x->text() == "Beto Gil")
+        if (!x->isSeparator() && x->text() == "Beto Gil") {
             EXPECT_FALSE(x->icon().pixmap(24, 24, QIcon::Disabled).isNull());
+        }
     vistas->menu()->adjustSize();
     capturarPng(vistas->menu(), "feed_historia_la_vieron");
     capturarPng(suyo, "feed_historia_propia");

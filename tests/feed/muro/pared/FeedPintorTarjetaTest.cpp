@@ -219,8 +219,9 @@ TEST(PintorTarjeta, UnCartelQuedaAlineadoEnSuFondo)
             EXPECT_NEAR(margenIzq, margenDer, 3);
         // Several lines stand apart: the block is as tall as its lines and their gaps.
         const auto &lineas = bloque->bloque->lineas();
-        if (lineas.size() > 1)
+        if (lineas.size() > 1) {
             EXPECT_DOUBLE_EQ(lineas[1].y, lineas[0].alto + 2);
+        }
         if (QDir().mkpath(carpetaCapturas()))
             img.save(carpetaCapturas() + QStringLiteral("/tarjeta-cartel-%1-%2.png").arg(k.alineacion).arg(lineas.size()));
     }

@@ -76,8 +76,9 @@ TEST_F(PantallaMuro, A900ElMuroSeLeeEntero)
         auto *clima = a.pantalla->findChild<FeedClimaBarra *>();
         ASSERT_NE(clima, nullptr);
         for (const QLabel *l : clima->findChildren<QLabel *>())
-            if (l->isVisibleTo(a.ventana.get()) && !l->text().isEmpty())
+            if (l->isVisibleTo(a.ventana.get()) && !l->text().isEmpty()) {
                 EXPECT_TRUE(leida(l)) << ancho << " «" << l->text().toStdString() << "» " << l->width();
+            }
         if (ancho == 320) {
             capturarPng(a.ventana.get(), QStringLiteral("muro-900"));
             capturarOscuro(a.ventana.get(), QStringLiteral("muro-900"));

@@ -184,8 +184,9 @@ TEST_F(MuroBorradoAbierto, LaPublicacionAbiertaQueSuAutoraBorraSeCierraSinTumbar
         EXPECT_TRUE(b.detalle->vista()->isVisible());
         EXPECT_EQ(b.detalle->titulo()->text(), QStringLiteral("Muro"));
         EXPECT_TRUE(b.pantalla->lista()->selectionModel()->selectedIndexes().isEmpty());
-        if (c.publicaciones == 1)
+        if (c.publicaciones == 1) {
             EXPECT_GE(b.pantalla->filas()->filaDe(QStringLiteral("#vacio")), 0);
+        }
         // Every row still lays out and paints.
         b.pantalla->lista()->viewport()->repaint();
         if (ronda == 1)

@@ -143,8 +143,9 @@ TEST_F(MuroHostil, NoCreaConMarcasAjenasNiCamposFueraDeMedida)
         EXPECT_EQ(crear(dbBeto, ruta, c.datos), c.esperado) << "publicación: " << c.nombre;
         if (c.esperado != db::Code::Ok)
             EXPECT_FALSE(e.leer(ruta).has_value()) << c.nombre;
-        else if (const auto d = e.leer(ruta); d && d->get(db::FieldPath{"autor"}))
+        else if (const auto d = e.leer(ruta); d && d->get(db::FieldPath{"autor"})) {
             EXPECT_LE(d->get(db::FieldPath{"autor"})->stringValue().size(), 1024u) << c.nombre;
+        }
     }
     ASSERT_TRUE(e.escribir(EntornoMuro::post("p"), Value::map({{"autorUid", Value(a())}, {"contenido", Value("De Ana")}})));
     const Caso comentarios[] = {
@@ -200,8 +201,9 @@ TEST_F(MuroHostil, SusMarcasEnLoAjenoSonDeSuTipo)
     for (CasoMarca &c : casos) {
         const auto antes = e.leer(c.ruta);
         EXPECT_EQ(actualizar(dbBeto, c.ruta, c.campos), c.esperado) << c.nombre;
-        if (c.esperado != db::Code::Ok)
+        if (c.esperado != db::Code::Ok) {
             EXPECT_EQ(e.leer(c.ruta)->fields(), antes->fields()) << c.nombre << ": nada a medias";
+        }
     }
 }
 

@@ -386,8 +386,9 @@ TEST_F(PaginaAdelantadaMuro, UnaPaginaQueEntraRepintaSoloDesdeDondeEntra)
         const QRegion encima = pintado->region.intersected(QRect(0, 0, p.vp()->width(), std::max(arriba, 0)));
         EXPECT_TRUE(encima.isEmpty()) << "painted again above where the page went in (at " << arriba << "): "
                                       << encima.boundingRect().top() << "–" << encima.boundingRect().bottom();
-        if (c.filaEnPantalla)
+        if (c.filaEnPantalla) {
             EXPECT_FALSE(pintado->region.isEmpty()) << "what the page moved on screen is painted";
+        }
         const QImage pantalla = p.vpEnPantalla();
         const QImage fresca = p.vp()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(pantalla.size(), fresca.size());

@@ -115,8 +115,9 @@ TEST_F(PaginaEnEsperaMuro, LaPaginaDelFinalEntraEnteraConSusTarjetasYaDispuestas
     EXPECT_EQ(muro->subtitulo()->text().left(2), QStringLiteral("50"));
     // Each row's kept card is the one its post shows now.
     for (const FilaMuro &f : filas->filas())
-        if (f.tipo == FilaMuro::Tipo::post)
+        if (f.tipo == FilaMuro::Tipo::post) {
             EXPECT_TRUE(delegado->medida(f, delegado->anchoVista(), false)) << f.id.toStdString();
+        }
     capturarPng(ventana.get(), "muro_pagina_en_espera");
 }
 

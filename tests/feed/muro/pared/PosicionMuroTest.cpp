@@ -298,8 +298,9 @@ TEST_F(PosicionMuro, DejadoUnRatoVuelveArribaConSusPostsMasNuevosAlInstante)
     // Not yet: a short absence keeps everything. Asked of the time that really passed: on a
     // loaded machine a tenth of a second's turns can outlast the wait.
     const qsizetype trasUnRato = modelo->store().posts().size();
-    if (fuera.elapsed() < modelo->esperaSoltar())
+    if (fuera.elapsed() < modelo->esperaSoltar()) {
         EXPECT_EQ(trasUnRato, 100) << "not yet: a short absence keeps everything";
+    }
     ASSERT_TRUE(esperarQue([&] { return modelo->store().posts().size() == FeedModelo::kPostsTrasSoltar; }, 8000));
     EXPECT_EQ(modelo->store().limite(), FeedModelo::kPostsTrasSoltar);
     EXPECT_EQ(modelo->filtrados().size(), FeedModelo::kPostsTrasSoltar);
