@@ -18,6 +18,8 @@
 
 #include <valgrind/callgrind.h>
 
+#include <functional>
+
 namespace {
 
 Tarea tarea()
@@ -170,36 +172,21 @@ ventana_trabajo::Ventana *ventanaConLista(benchmark::State &state, ventana_traba
     return v;
 }
 
-// A click on a task of the list, in the window beside the detail column, up to the last frame
-// that paints the column (each switch watched for 300 ms of the event loop). The first tasks of
-// the list (up to eight) in turn, so every click opens another task; one click before them, not
-// counted, opens the last of them, so each counted click is a task after a task as the window
-// has it (the run's first click built the view: the column makes one ahead once it stood still
-// 400 ms, and the run waits 300). Reported: the time to that
-// last frame; counters `primer_ms` (the end of the first frame that painted the column),
-// `cuadros` (frames that painted it), `cabecera` and `barra` (paints of the header band and of
-// the detail's scroll bar), `clic_ms` (the click's own handling). Under callgrind
-// (--instr-atstart=no) only the clicks and what follows them are counted.
-void BM_DetalleDesdeLaListaHastaElUltimoCuadro(benchmark::State &state)
+// Each iteration a click on the row `filaDe` gives for the iteration's number, timed to the last
+// frame that paints the detail column (300 ms of the event loop watched); the counters as
+// BM_DetalleDesdeLaListaHastaElUltimoCuadro says.
+void clicsHastaElUltimoCuadro(benchmark::State &state, ventana_trabajo::Ventana &v, const std::function<int(int)> &filaDe)
 {
     using namespace ventana_trabajo;
-    static Ventana *ventana = nullptr;
-    Ventana *v = ventanaConLista(state, ventana);
-    if (!v)
-        return;
     double primer = 0, cuadros = 0, cabecera = 0, barra = 0, clic = 0;
-    int n = 0, k = 0, enLista = 0;
-    while (enLista < 8 && v->filaDeTarea(enLista) >= 0)
-        ++enLista;
-    v->clic(v->filaDeTarea(enLista - 1));
-    girar(RUNNING_ON_VALGRIND ? 6000 : 300);
+    int n = 0, k = 0;
     for (auto _ : state) {
-        const int fila = v->filaDeTarea(k++ % enLista);
+        const int fila = filaDe(k++);
         girar(30);
-        Cuadros obs(v->ventana.get(), v->detalle);
+        Cuadros obs(v.ventana.get(), v.detalle);
         const RelojPared::time_point t0 = RelojPared::now();
         CALLGRIND_START_INSTRUMENTATION;
-        v->clic(fila);
+        v.clic(fila);
         clic += std::chrono::duration<double, std::milli>(RelojPared::now() - t0).count();
         girar(RUNNING_ON_VALGRIND ? 6000 : 300);   // under valgrind everything runs some 50 times slower
         CALLGRIND_STOP_INSTRUMENTATION;
@@ -222,6 +209,31 @@ void BM_DetalleDesdeLaListaHastaElUltimoCuadro(benchmark::State &state)
         state.counters["barra"] = barra / n;
         state.counters["clic_ms"] = clic / n;
     }
+}
+
+// A click on a task of the list, in the window beside the detail column, up to the last frame
+// that paints the column (each switch watched for 300 ms of the event loop). The first tasks of
+// the list (up to eight) in turn, so every click opens another task; one click before them, not
+// counted, opens the last of them, so each counted click is a task after a task as the window
+// has it (the run's first click built the view: the column makes one ahead once it stood still
+// 400 ms, and the run waits 300). Reported: the time to that
+// last frame; counters `primer_ms` (the end of the first frame that painted the column),
+// `cuadros` (frames that painted it), `cabecera` and `barra` (paints of the header band and of
+// the detail's scroll bar), `clic_ms` (the click's own handling). Under callgrind
+// (--instr-atstart=no) only the clicks and what follows them are counted.
+void BM_DetalleDesdeLaListaHastaElUltimoCuadro(benchmark::State &state)
+{
+    using namespace ventana_trabajo;
+    static Ventana *ventana = nullptr;
+    Ventana *v = ventanaConLista(state, ventana);
+    if (!v)
+        return;
+    int enLista = 0;
+    while (enLista < 8 && v->filaDeTarea(enLista) >= 0)
+        ++enLista;
+    v->clic(v->filaDeTarea(enLista - 1));
+    girar(RUNNING_ON_VALGRIND ? 6000 : 300);
+    clicsHastaElUltimoCuadro(state, *v, [&](int k) { return v->filaDeTarea(k % enLista); });
 }
 BENCHMARK(BM_DetalleDesdeLaListaHastaElUltimoCuadro)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(16);
 
@@ -328,35 +340,7 @@ void BM_DetalleConSuBitacoraPorLlegar(benchmark::State &state)
     }
     v->clic(v->filaDeTarea(4));
     girar(RUNNING_ON_VALGRIND ? 6000 : 300);
-    double primer = 0, cuadros = 0, barra = 0, clic = 0;
-    int n = 0, k = 0;
-    for (auto _ : state) {
-        const int fila = v->filaDeTarea(k++ % 4);
-        girar(30);
-        Cuadros obs(v->ventana.get(), v->detalle);
-        const RelojPared::time_point t0 = RelojPared::now();
-        CALLGRIND_START_INSTRUMENTATION;
-        v->clic(fila);
-        clic += std::chrono::duration<double, std::milli>(RelojPared::now() - t0).count();
-        girar(RUNNING_ON_VALGRIND ? 6000 : 300);
-        CALLGRIND_STOP_INSTRUMENTATION;
-        const double ultimo = obs.ultimo(t0);
-        if (ultimo < 0) {
-            state.SkipWithError("la columna no se pintó");
-            break;
-        }
-        state.SetIterationTime(ultimo / 1000.0);
-        primer += obs.primero(t0);
-        cuadros += obs.pintados();
-        barra += obs.barra;
-        ++n;
-    }
-    if (n) {
-        state.counters["primer_ms"] = primer / n;
-        state.counters["cuadros"] = cuadros / n;
-        state.counters["barra"] = barra / n;
-        state.counters["clic_ms"] = clic / n;
-    }
+    clicsHastaElUltimoCuadro(state, *v, [&](int k) { return v->filaDeTarea(k % 4); });
 }
 BENCHMARK(BM_DetalleConSuBitacoraPorLlegar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
