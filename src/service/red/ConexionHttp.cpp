@@ -388,9 +388,11 @@ bool ConexionHttp::leerCabeceras()
         ServidorHttp::cabezaLeida(m_socket, a.tipo != Admision::Tipo::respuesta);
     if (ServidorHttp::esperaPlaza(m_socket)) {
         // Let in past a full cap, and every place is serving a request: the head goes back and
-        // it asks again in a moment, while its time to be let in runs.
+        // it asks again in a moment (later each time), while its time to be let in runs.
         devolver(vistos.left(fin + separador));
-        QTimer::singleShot(kReintentoPlaza, this, [this] {
+        const std::chrono::milliseconds espera =
+            std::exchange(m_reintentoPlaza, std::min(2 * m_reintentoPlaza, kReintentoPlazaMaximo));
+        QTimer::singleShot(espera, this, [this] {
             if (m_socket && m_estado == Estado::cabeceras)
                 procesar();
         });

@@ -39,8 +39,11 @@ public:
     void cortar(Cesion como);
 
 private:
-    // How soon one let in past a full cap asks again for a place (ServidorHttp::esperaPlaza).
+    // How soon one let in past a full cap asks again for a place (ServidorHttp::esperaPlaza): at
+    // first, then twice as late each time up to the longest, so a room of waiting heads costs
+    // the network thread a few looks each, not one every 10 ms.
     static constexpr std::chrono::milliseconds kReintentoPlaza{10};
+    static constexpr std::chrono::milliseconds kReintentoPlazaMaximo{160};
     enum class Estado { esperando, cabeceras, cuerpo, atendiendo, escribiendo, descartando };
     enum class Trozo { tamano, datos, finDatos, remolque };
 
@@ -69,6 +72,7 @@ private:
     QTimer m_reloj;
     Estado m_estado = Estado::esperando;
     quint64 m_numero = 0;
+    std::chrono::milliseconds m_reintentoPlaza = kReintentoPlaza;
 
     // The request being read: its head as far as it came, then the request.
     QByteArray m_cabeza;

@@ -442,7 +442,9 @@ void ServidorHttp::nuevasConexiones()
             });
         const bool aPrueba = lleno && cedibles > 0;
         // Of those let in, one waiting with its head complete is never pushed out by a newer one.
-        const auto apartable = [&](const PlazaConexion *p) { return puedeTomar(p) && !p->esperandoPlaza(); };
+        const auto apartable = [&](const PlazaConexion *p) {
+            return puedeTomar(p) && !p->esperandoPlaza();
+        };
         if (aPrueba && std::count_if(r.sobrantes.begin(), r.sobrantes.end(), puedeTomar) >= cedibles) {
             const auto v = std::find_if(r.sobrantes.begin(), r.sobrantes.end(), apartable);
             if (v == r.sobrantes.end()) {
