@@ -383,7 +383,6 @@ private:
     void refrescarBajar();
     void seguirScroll();
     void llegoUltimo(const QString &id);
-    void anclarAlFinal(const QString &id);
     void alFinal();   // lays the rows out and shows the end
     void alCambiarTexto();
     void llenarMenuOpciones(QMenu *menu);
@@ -476,7 +475,6 @@ private:
     std::optional<QDateTime> m_leidoAlAbrir;
     std::optional<QString> m_anclaPaginacion;
     bool m_anclado = false;
-    bool m_primerAnclaje = true;
     bool m_mostrarCarga = false;
     bool m_lejosDelFinal = false;
     // Inside the relayout a width change of the list asks for: the scroll bar coming or going

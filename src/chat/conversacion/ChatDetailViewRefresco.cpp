@@ -325,3 +325,74 @@ void ChatDetailView::alFrente()
         return;
     m_p.store->abrirChat(m_chat.id);
 }
+
+// --- anchoring and paging ---------------------------------------------------------------------
+
+void ChatDetailView::seguirScroll()
+{
+    const QScrollBar *b = m_lista->verticalScrollBar();
+    // A new range under a list that follows its end: the placement's own handler, after this one,
+    // puts it back there (the return-to-end button showed and hid again in every opening). A move
+    // is the list's own position (the placement learns of the user's moves after this, too).
+    const bool siguiendo = !m_seguirValor && m_colocacion && m_colocacion->pegadoAlFinal();
+    const bool lejos = !siguiendo && b->maximum() - b->value() > kLejosDelFinal;
+    if (lejos != m_lejosDelFinal) {
+        m_lejosDelFinal = lejos;
+        refrescarBajar();
+    }
+    // Scrolling up to the top loads the previous page, once the list was placed at its end; not
+    // while a page is coming in (its rows move the range before the position is put back), nor
+    // while a message a notice opened at is highlighted there (an early one is near the top).
+    if (m_anclado && !m_anclaPaginacion && !m_resaltado && b->value() == b->minimum() && b->maximum() > 0 &&
+        m_cabecera->isVisibleTo(this) && m_seguirValor)
+        pedirHistorial();
+}
+
+// The list then follows its end by itself (ColocacionLista) until the user scrolls away.
+void ChatDetailView::llegoUltimo(const QString &id)
+{
+    if (id.isEmpty() || m_resaltado)
+        return;
+    alFinal();
+    m_anclado = true;
+}
+
+void ChatDetailView::irAlFinal()
+{
+    if (!m_ultimoId.isEmpty() || !m_subidas.isEmpty())
+        alFinal();
+}
+
+void ChatDetailView::alFinal() { m_colocacion->alFinal(); }
+
+void ChatDetailView::pedirHistorial()
+{
+    if (!listo() || !m_msgs || !m_msgs->hayMas() || m_msgs->cargandoMas())
+        return;
+    const QList<MensajeCompartido> f = filtrados();
+    m_anclaPaginacion = f.isEmpty() ? std::nullopt : std::optional<QString>(f.first()->id);
+    m_msgs->cargarMas();
+}
+
+void ChatDetailView::resaltar(const QString &msgId)
+{
+    const int fila = m_modelo->filaDe(msgId);
+    if (fila < 0)
+        return;
+    m_resaltado = msgId;
+    refrescar();
+    centrarResaltado(msgId);
+}
+
+void ChatDetailView::centrarResaltado(const QString &msgId)
+{
+    m_colocacion->medirTodo();   // the centre is worked out from every row's real size
+    m_lista->scrollTo(m_modelo->index(m_modelo->filaDe(msgId)), QAbstractItemView::PositionAtCenter);
+    const quint64 apertura = m_apertura;
+    QTimer::singleShot(kResaltadoMs, this, [this, apertura, msgId] {
+        if (apertura != m_apertura || m_resaltado != msgId)
+            return;
+        m_resaltado.reset();
+        refrescar();
+    });
+}

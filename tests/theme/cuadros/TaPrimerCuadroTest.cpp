@@ -3,6 +3,7 @@
 #include "theme/cuadros/TaPrimerCuadro.h"
 
 #include "support/EsperaEventos.h"
+#include "support/PinturasDe.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,6 @@
 #include <QTest>
 
 #include <functional>
-
-namespace {
-
-class Contada : public QWidget {
-public:
-    using QWidget::QWidget;
-    int pinturas = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override { ++pinturas; }
-};
-
-} // namespace
 
 TEST(ApilarDetras, LaPaginaAnadidaDetrasNoRepintaLaMostrada)
 {
@@ -38,17 +26,18 @@ TEST(ApilarDetras, LaPaginaAnadidaDetrasNoRepintaLaMostrada)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
         QStackedWidget pila;
-        auto *mostrada = new Contada;
+        auto *mostrada = new QWidget;
+        PinturasDe pinturas(mostrada);
         pila.addWidget(mostrada);
         pila.resize(400, 300);
         pila.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&pila));
         girar(100);
-        mostrada->pinturas = 0;
+        pinturas.empezar();
         auto *nueva = new QWidget(&pila);   // made in the stack, as a pane made ahead is
         c.anadir(&pila, nueva);
         girar(100);
-        EXPECT_EQ(mostrada->pinturas > 0, c.repinta);
+        EXPECT_EQ(!pinturas.cuando().isEmpty(), c.repinta);
         EXPECT_EQ(pila.currentWidget(), mostrada);
         EXPECT_EQ(pila.indexOf(nueva), 1);
         EXPECT_FALSE(nueva->isVisible());
