@@ -61,6 +61,8 @@ static void BM_MensajeHastaLosContadoresDelOtro(benchmark::State &state)
     service::OpcionesServicio o;
     o.carpetaDatos = carpeta.path();
     o.clave = service::claveNueva();
+    // Ana writes a message an iteration, far past a member's write rate.
+    o.ritmoEscritura = false;
     QString error;
     std::shared_ptr<service::ServicioIntegrado> integrado = service::ServicioIntegrado::iniciar(o, &error);
     if (!integrado) {

@@ -11,16 +11,22 @@
 #include <string>
 
 struct ServicioBench {
+    // Without the members' write rates: for a benchmark whose one identity writes far faster than
+    // a member may (its loop is the measurement, not an attack), as tandelo-servicio's
+    // --sin-ritmo-de-escritura.
+    enum class Ritmo { deMiembros, sinRitmo };
+
     QTemporaryDir dir;
-    service::Servicio s{opciones(dir)};
+    service::Servicio s;
 
-    ServicioBench() { s.iniciar(); }
+    explicit ServicioBench(Ritmo ritmo = Ritmo::deMiembros) : s(opciones(dir, ritmo)) { s.iniciar(); }
 
-    static service::OpcionesServicio opciones(const QTemporaryDir &carpeta)
+    static service::OpcionesServicio opciones(const QTemporaryDir &carpeta, Ritmo ritmo = Ritmo::deMiembros)
     {
         service::OpcionesServicio o;
         o.carpetaDatos = carpeta.path();
         o.escucharRed = false;
+        o.ritmoEscritura = ritmo == Ritmo::deMiembros;
         return o;
     }
 };

@@ -31,7 +31,8 @@ std::string uid(int i)
 void reaccionar(benchmark::State &state, const std::string &post, const std::string &quien)
 {
     const int personas = int(state.range(0));
-    ServicioBench servicio;
+    // One member reacts as fast as the loop turns, past a member's write rate.
+    ServicioBench servicio(ServicioBench::Ritmo::sinRitmo);
     Servicio &s = servicio.s;
     db::Batch alta;
     for (int i = 0; i < personas; ++i)

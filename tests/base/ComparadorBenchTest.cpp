@@ -100,7 +100,10 @@ TEST(ComparadorBench, SenalaLoMasLentoYLosObjetivosNoCumplidos)
          "objetivo ≥ 60 cuadros no cumplido (d.md)"},
         {"BM_CuadrosSi", 10, corrida("BM_CuadrosSi", 10, "us", {{"cuadros", 65}}), nullptr},
         {"BM_Fallo", 10, corrida("BM_Fallo", 0, "us", {{"error_occurred", true}, {"error_message", "sin servicio"}}),
-         "ERROR: sin servicio"},
+         "ERROR: sin servicio; objetivo ≤ 1 µs no cumplido (d.md)"},
+        // Erred without an aim of its own: flagged for the error alone.
+        {"BM_FalloSinObjetivo", 10, corrida("BM_FalloSinObjetivo", 0, "us", {{"error_occurred", true}, {"error_message", "limite"}}),
+         "ERROR: limite"},
     };
     QJsonArray base, ahora;
     for (const Caso &c : casos) {
@@ -138,8 +141,8 @@ TEST(ComparadorBench, SenalaLoMasLentoYLosObjetivosNoCumplidos)
         }
     }
     EXPECT_FALSE(s.senalados.contains("BM_Repetido")) << qPrintable(s.senalados.value("BM_Repetido"));
-    EXPECT_EQ(s.senalados.size(), 5) << qPrintable(s.texto);
-    EXPECT_TRUE(s.texto.contains("5 señalado(s) de 9")) << qPrintable(s.texto);
+    EXPECT_EQ(s.senalados.size(), 6) << qPrintable(s.texto);
+    EXPECT_TRUE(s.texto.contains("6 señalado(s) de 10")) << qPrintable(s.texto);
 
     // Nothing flagged: status 0; flagged with --sin-fallo: 0 as well.
     const QString igual = escribir(dir, "igual.json", salidaDe({corrida("BM_DentroDelUmbral", 100)}));
