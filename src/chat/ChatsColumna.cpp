@@ -406,8 +406,6 @@ void ChatsColumna::fijarConexion(const EstadoConexion *conexion)
     seguir();
 }
 
-void ChatsColumna::fijarBloqueos(BloqueosStore *bloqueos) { m_bloqueos = bloqueos; }
-
 void ChatsColumna::fijarBorradores(BorradoresStore *borradores)
 {
     m_borradores = borradores;

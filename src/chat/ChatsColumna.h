@@ -24,6 +24,7 @@
 class BandaSinConexion;
 class QAction;
 class BloqueosStore;
+class PreviasVisibles;
 class EstadoConexion;
 class BorradoresStore;
 class ChatStore;
@@ -59,7 +60,10 @@ public:
 
     // Optional collaborators (not owned); the drafts default to the shared store.
     void fijarHilos(HilosStore *hilos);
+    // With the blocks, a chat whose last message is of somebody she blocked previews (and is
+    // placed by) the newest message she does not hide (PreviasVisibles).
     void fijarBloqueos(BloqueosStore *bloqueos);
+    const PreviasVisibles *previas() const { return m_previas; }
     void fijarBorradores(BorradoresStore *borradores);
     void fijarMiNombre(const QString &nombre) { m_miNombre = nombre; }
     // Whether the service can be reached (may be null): the band under the header, and the clock
@@ -166,6 +170,7 @@ private:
     DirectorioStore &m_dir;
     HilosStore *m_hilos = nullptr;
     BloqueosStore *m_bloqueos = nullptr;
+    PreviasVisibles *m_previas = nullptr;   // with the blocks: the previews her rows show
     BorradoresStore *m_borradores = nullptr;
     QString m_miNombre;
     EstadoLista m_estado;

@@ -4,6 +4,7 @@
 #include "chat/BorradoresStore.h"
 #include "chat/HojasNuevoChat.h"
 #include "chat/ListaChatsModelo.h"
+#include "chat/PreviasVisibles.h"
 #include "chat/TaChipFiltro.h"
 #include "chat/TagTipoChat.h"
 #include "kit/TaEsqueletoLista.h"
@@ -69,6 +70,29 @@ QMenu *ChatsColumna::menuDeFila(int fila)
         connect(a, &QAction::triggered, this, [this, accion, chat] { ejecutar(accion, chat); });
     }
     return menu;
+}
+
+void ChatsColumna::fijarBloqueos(BloqueosStore *bloqueos)
+{
+    m_bloqueos = bloqueos;
+    if (!m_previas && !bloqueos)
+        return;
+    // Her rows skip the messages of whom she blocked, as her conversations do.
+    if (!m_previas) {
+        m_previas = new PreviasVisibles(m_store.database(), this);
+        m_vivo.fijarVista([this](const ChatCompartido &c) { return m_previas->vista(c, m_store.empresaId()); });
+        connect(m_previas, &PreviasVisibles::cambio, this, [this](const QSet<QString> &ids) {
+            m_vivo.revisar(ids);
+            aplicarResumen();
+        });
+        connect(m_previas, &PreviasVisibles::todasCambiaron, this, [this] {
+            m_vivo.olvidar();
+            aplicarResumen();
+        });
+    }
+    m_previas->fijarBloqueos(bloqueos);
+    m_vivo.olvidar();
+    aplicarResumen();
 }
 
 void ChatsColumna::ejecutar(AccionChatLista accion, const Chat &chat)

@@ -43,6 +43,9 @@ const ResumenLista &ResumenListaVivo::seguir(const ChatStore &store, const Estad
     std::optional<QSet<QString>> cambiados;
     if (mismoEstado)
         cambiados = store.cambiadosDesde(m_revision);
+    if (cambiados)
+        cambiados->unite(m_revisar);
+    m_revisar.clear();
     m_estado = e;
     m_busqueda = e.busqueda.toLower();
     m_empresa = store.empresaId();
@@ -64,8 +67,15 @@ const ResumenLista &ResumenListaVivo::seguir(const ChatStore &store, const Estad
     return m_resumen;
 }
 
-ResumenListaVivo::Parte ResumenListaVivo::parteDe(const ChatCompartido &chat) const
+void ResumenListaVivo::fijarVista(Vista vista)
 {
+    m_vista = std::move(vista);
+    m_valido = false;
+}
+
+ResumenListaVivo::Parte ResumenListaVivo::parteDe(const ChatCompartido &registro) const
+{
+    const ChatCompartido chat = visto(registro);
     const Chat &c = *chat;
     Parte p;
     p.chat = chat;
@@ -114,8 +124,8 @@ void ResumenListaVivo::entero(const ChatStore &store)
     m_resumen.nombresEspacio.clear();
     m_resumen.principalEspacio.clear();
     for (int i = 0; i < chats.size(); ++i) {
-        const ChatCompartido &chat = chats.at(i);
-        Parte p = parteDe(chat);
+        Parte p = parteDe(chats.at(i));
+        const ChatCompartido &chat = p.chat;
         sumar(p, 1);
         if (p.nombraEspacio) {
             // The later chat in the list names the space, as resumirLista leaves it.
@@ -125,7 +135,8 @@ void ResumenListaVivo::entero(const ChatStore &store)
         }
         if (p.fila)
             claves.push_back({p.fijado, p.ts, i});
-        m_partes.insert(chat->id, std::move(p));
+        const QString id = chat->id;
+        m_partes.insert(id, std::move(p));
     }
     std::sort(claves.begin(), claves.end(), [&](const Clave &a, const Clave &b) {
         return Lugar{a.fijado, a.ts, chats.at(a.i)->id} < Lugar{b.fijado, b.ts, chats.at(b.i)->id};
@@ -134,7 +145,7 @@ void ResumenListaVivo::entero(const ChatStore &store)
     filas.clear();
     filas.reserve(qsizetype(claves.size()));
     for (const Clave &k : claves)
-        filas.append(chats.at(k.i));
+        filas.append(m_vista ? m_partes.constFind(chats.at(k.i)->id)->chat : chats.at(k.i));
 }
 
 bool ResumenListaVivo::volver(const QString &id, const ChatCompartido *chat)
@@ -178,7 +189,7 @@ bool ResumenListaVivo::volver(const QString &id, const ChatCompartido *chat)
         m_resumen.principalEspacio.insert(*c.espacioId, c.id);
     }
     if (nueva->fila)
-        m_resumen.filas.insert(buscar(m_resumen.filas, Lugar{nueva->fijado, nueva->ts, c.id}), *chat);
+        m_resumen.filas.insert(buscar(m_resumen.filas, Lugar{nueva->fijado, nueva->ts, c.id}), nueva->chat);
     m_partes.insert(c.id, std::move(*nueva));
     return true;
 }

@@ -11,9 +11,11 @@
 #include "chat/ResumenLista.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class ChatStore;
 
@@ -23,6 +25,15 @@ public:
     const ResumenLista &seguir(const ChatStore &store, const EstadoLista &e);
     // Whether the last call summed up the whole list (else it followed the changed chats alone).
     bool enteroUltimo() const { return m_entero; }
+
+    // What a row shows of a chat in place of the store's record (the previews the viewer's blocks
+    // change, PreviasVisibles); none: the record. The next call sums up the whole list.
+    using Vista = std::function<ChatCompartido(const ChatCompartido &)>;
+    void fijarVista(Vista vista);
+    // The view of chats `ids` changed with the same records: they are followed at the next call.
+    void revisar(const QSet<QString> &ids) { m_revisar.unite(ids); }
+    // Every chat's view may have changed: the next call sums up the whole list.
+    void olvidar() { m_valido = false; }
 
 private:
     // One chat's share of the summary.
@@ -42,6 +53,7 @@ private:
     Parte parteDe(const ChatCompartido &chat) const;
     void sumar(const Parte &p, int signo);
     void publicar();
+    ChatCompartido visto(const ChatCompartido &chat) const { return m_vista ? m_vista(chat) : chat; }
 
     quint64 m_revision = 0;
     QString m_empresa;
@@ -50,6 +62,8 @@ private:
     QString m_busqueda;   // lower case
     bool m_valido = false;
     bool m_entero = true;
+    Vista m_vista;
+    QSet<QString> m_revisar;
 
     QHash<QString, Parte> m_partes;   // every chat of the list, by id
     std::array<int, 6> m_chips{};

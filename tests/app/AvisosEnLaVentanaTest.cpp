@@ -15,6 +15,7 @@
 #include "feed/muro/historias/VisorHistorias.h"
 #include "chat/conversacion/ChatDetailView.h"
 #include "chat/conversacion/MensajesModelo.h"
+#include "chat/hilos/HiloSheet.h"
 #include <QListView>
 #include "settings/AjustesModelo.h"
 #include "work/TrabajoModelo.h"
@@ -247,7 +248,7 @@ TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
                                            {"creadorUid", u}})));
     ASSERT_TRUE(e.escribir("empresas/A/usuarios/" + u + "/recordatorios/r1",
                            db::Value::map({{"texto", "En \"Diseño\": la maqueta"}, {"fecha", ahora}, {"hecho", false},
-                                           {"chatId", "c1"}})));
+                                           {"chatId", "c1"}, {"mensajeOrigenId", "m5"}})));
     // An event Beto invited her to, tomorrow.
     ASSERT_TRUE(e.escribir("empresas/A/eventos/ev1",
                            db::Value::map({{"titulo", "Revisión de la maqueta"},
@@ -261,6 +262,14 @@ TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
                                db::Value::map({{"autorUid", "u2"}, {"autorNombre", "Beto Ruiz"},
                                                {"texto", "Mensaje " + std::to_string(n) + " de la maqueta"},
                                                {"ts", db::Value(db::Timestamp{QDateTime::currentSecsSinceEpoch() - 3600 + n * 60, 0})}})));
+    // Beto answered his own fourth in its thread.
+    ASSERT_TRUE(e.escribir("empresas/A/chats/c1/mensajes/m4/hilo/r1",
+                           db::Value::map({{"autorUid", "u2"}, {"autorNombre", "Beto Ruiz"}, {"texto", "Con el logo nuevo"},
+                                           {"ts", db::Value(db::Timestamp{QDateTime::currentSecsSinceEpoch() - 60, 0})}})));
+    ASSERT_TRUE(e.escribir("empresas/A/chats/c1/mensajes/m4",
+                           db::Value::map({{"autorUid", "u2"}, {"autorNombre", "Beto Ruiz"}, {"texto", "Mensaje 4 de la maqueta"},
+                                           {"hilo", 1},
+                                           {"ts", db::Value(db::Timestamp{QDateTime::currentSecsSinceEpoch() - 3600 + 4 * 60, 0})}})));
     ASSERT_TRUE(esperarNotify(antesMensajes + 1));
     // Their own notices (and the stories' below) come before the cases, so each case clicks its own.
     const auto calmarse = [&] {
@@ -308,6 +317,22 @@ TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
         auto *a = qobject_cast<TaAreaFeed *>(v->pantallaDe(Seccion::feed).area);
         return a ? &a->modelo() : nullptr;
     };
+    // Message `id` of "Diseño" highlighted and in view in the chats area's conversation.
+    const auto enMensaje = [&](const char *id) {
+        auto *d = v->findChild<ChatDetailView *>();
+        if (v->modelo().seccion() != Seccion::chats || v->modelo().chatSelId() != QStringLiteral("c1") || !d ||
+            !d->isVisible())
+            return false;
+        const int fila = d->modelo()->filaDe(QLatin1String(id));
+        return fila >= 0 && d->resaltado() == QLatin1String(id) &&
+               d->lista()->viewport()->rect().intersects(d->lista()->visualRect(d->modelo()->index(fila)));
+    };
+    const auto hilo = [&]() -> HiloDialogo * {
+        for (HiloDialogo *h : v->findChildren<HiloDialogo *>())
+            if (h->isVisible())
+                return h;
+        return nullptr;
+    };
     const auto empresa = [&]() -> ModeloMiEmpresa * {
         auto *a = qobject_cast<TaAreaEmpresa *>(v->pantallaDe(Seccion::empresa).area);
         return a ? &a->modelo() : nullptr;
@@ -332,20 +357,20 @@ TEST_F(AvisosEnLaVentana, CadaAvisoAbreSuElemento)
         {"alguien entró sin puesto", "puestos", "A",
          db::Value::map({{"clase", "empresa"}, {"seccion", "directorio"}, {"id", "u2"}}),
          [&] { return enEmpresa(SeccionEmpresa::directorio, "u2"); }, "app_avisos_miembro_sin_puesto"},
+        // At the message it was made from, not at the chat's end.
         {"recordatorio", "recordatorios", "A", db::Value::map({{"clase", "recordatorio"}, {"id", "r1"}}),
-         [&] { return v->modelo().seccion() == Seccion::chats && v->modelo().chatSelId() == QStringLiteral("c1"); },
-         "app_avisos_recordatorio_abre_su_chat"},
+         [&] { return enMensaje("m5") && !hilo(); }, "app_avisos_recordatorio_abre_su_mensaje"},
         {"mensaje de un chat", "mensajes", "A", db::Value::map({{"clase", "chat"}, {"id", "c1"}, {"mensajeId", "m3"}}),
+         [&] { return enMensaje("m3") && !hilo(); }, "app_avisos_chat_abre_su_mensaje"},
+        // A reply in the thread of m4: the thread, over its parent.
+        {"respuesta en un hilo", "mensajes", "A",
+         db::Value::map({{"clase", "chat"}, {"id", "c1"}, {"mensajeId", "m4"}, {"seccion", "hilo"}}),
          [&] {
-             auto *d = v->findChild<ChatDetailView *>();
-             if (v->modelo().seccion() != Seccion::chats || v->modelo().chatSelId() != QStringLiteral("c1") || !d ||
-                 !d->isVisible())
-                 return false;
-             const int fila = d->modelo()->filaDe(QStringLiteral("m3"));
-             return fila >= 0 && d->resaltado() == QStringLiteral("m3") &&
-                    d->lista()->viewport()->rect().intersects(d->lista()->visualRect(d->modelo()->index(fila)));
+             HiloDialogo *h = hilo();
+             return enMensaje("m4") && h && h->vista()->hilo().padre.id == QStringLiteral("m4") &&
+                    h->vista()->hilo().chatId == QStringLiteral("c1");
          },
-         "app_avisos_chat_abre_su_mensaje"},
+         "app_avisos_respuesta_abre_su_hilo", [&]() -> QWidget * { return hilo(); }, [&] { hilo()->close(); }},
         {"evento", "eventos", "A", db::Value::map({{"clase", "evento"}, {"id", "ev1"}}),
          [&] {
              HojaAgendaTrabajo *h = agenda();

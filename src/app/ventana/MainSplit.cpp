@@ -599,8 +599,8 @@ void MainSplit::repintar()
             if (const std::optional<Chat> chat = m_modelo->chatSel()) {
                 ChatDetailView *c = conversacionPara(m_modelo->empresaId());
                 c->abrir(*chat);
-                if (const std::optional<QString> m = m_modelo->tomarMensajePorVer(chat->id))
-                    c->irAMensaje(*m);
+                if (const std::optional<MainSplitModelo::MensajePorVer> m = m_modelo->tomarMensajePorVer(chat->id))
+                    c->irAMensaje(m->mensajeId, m->hilo);
                 detalle = c;
             } else {
                 m_detalleVista->fijar(QStringLiteral("Selecciona una conversación"),

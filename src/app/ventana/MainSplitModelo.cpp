@@ -273,7 +273,7 @@ void MainSplitModelo::tareaEmpresa()
 void MainSplitModelo::setChatSelId(std::optional<QString> id)
 {
     // Another chat picked: a notice's message waiting for its chat is forgotten.
-    if (m_mensajePorVer && id != m_mensajePorVer->first)
+    if (m_mensajePorVer && id != m_mensajePorVer->chatId)
         m_mensajePorVer.reset();
     poner(m_chatSelId, id);
 }

@@ -149,8 +149,14 @@ public:
     // ---- derived
     Contenido contenido() const;
     std::optional<Chat> chatSel() const;
-    // The message a notice opens its chat at, taken (once) by the conversation that shows `chatId`.
-    std::optional<QString> tomarMensajePorVer(const QString &chatId);
+    // The message a notice opens its chat at, taken (once) by the conversation that shows `chatId`;
+    // `hilo`: its thread opened over it (a reply in it, or a mention there).
+    struct MensajePorVer {
+        QString chatId;
+        QString mensajeId;
+        bool hilo = false;
+    };
+    std::optional<MensajePorVer> tomarMensajePorVer(const QString &chatId);
     QString miNombre() const;
     QString claveArea() const;
     TaCuentasVentana cuentas() const;
@@ -234,7 +240,7 @@ private:
     void contarPendiente(MemoNoLeidos &memo, const QString &id) const;
     QTimer *m_devolver = nullptr;
     std::optional<QString> m_chatPorAbrir;
-    std::optional<std::pair<QString, QString>> m_mensajePorVer;   // chat, message
+    std::optional<MensajePorVer> m_mensajePorVer;
     // A notice's destination waiting for its company to become the active one.
     std::optional<std::pair<QString, AjustesDestinoAviso>> m_destinoPorAbrir;
     std::optional<PuertaAviso> m_aviso;

@@ -48,9 +48,10 @@ void MainSplitModelo::irADestino(const AjustesDestinoAviso &d)
     };
     const QString &c = d.clase;
     if (c == u"chat") {
-        // The message (a thread's parent for its replies) the conversation opens at.
+        // The message the conversation opens at; a thread's parent for its replies, its thread
+        // opened over it.
         if (!d.id.isEmpty() && !d.mensajeId.isEmpty())
-            m_mensajePorVer = std::pair(d.id, d.mensajeId);
+            m_mensajePorVer = MensajePorVer{d.id, d.mensajeId, d.seccion == u"hilo"};
         if (!d.id.isEmpty())
             abrirChat(d.id);
     } else if (c == u"publicacion") {
@@ -89,11 +90,11 @@ void MainSplitModelo::irADestino(const AjustesDestinoAviso &d)
     }
 }
 
-std::optional<QString> MainSplitModelo::tomarMensajePorVer(const QString &chatId)
+std::optional<MainSplitModelo::MensajePorVer> MainSplitModelo::tomarMensajePorVer(const QString &chatId)
 {
-    if (!m_mensajePorVer || m_mensajePorVer->first != chatId)
+    if (!m_mensajePorVer || m_mensajePorVer->chatId != chatId)
         return std::nullopt;
-    return std::exchange(m_mensajePorVer, std::nullopt)->second;
+    return std::exchange(m_mensajePorVer, std::nullopt);
 }
 
 QCoro::Task<> MainSplitModelo::abrirRecordatorio(QString id)
@@ -102,7 +103,7 @@ QCoro::Task<> MainSplitModelo::abrirRecordatorio(QString id)
     // without a chat, or unread, opens the work area's tasks.
     QPointer<MainSplitModelo> yo(this);
     const QString empresa = empresaId();
-    QString chatId;
+    QString chatId, mensajeId;
     if (db::Path::isValidId(id.toStdString()) && !empresa.isEmpty()) {
         const db::Result<db::DocumentSnapshot> r =
             co_await m_p.store->database()
@@ -111,10 +112,15 @@ QCoro::Task<> MainSplitModelo::abrirRecordatorio(QString id)
                 .get();
         if (!yo || empresaId() != empresa)
             co_return;
-        if (r.ok() && r->exists())
+        if (r.ok() && r->exists()) {
             chatId = LectorCampos::texto(LectorCampos::campo(r->data(), "chatId")).value_or(QString());
+            mensajeId = LectorCampos::texto(LectorCampos::campo(r->data(), "mensajeOrigenId")).value_or(QString());
+        }
     }
     if (!chatId.isEmpty() && db::Path::isValidId(chatId.toStdString())) {
+        // At the message it was made from, when it names one.
+        if (db::Path::isValidId(mensajeId.toStdString()))
+            m_mensajePorVer = MensajePorVer{chatId, mensajeId};
         abrirChat(chatId);
         co_return;
     }

@@ -451,6 +451,7 @@ void ChatDetailView::cambiarDeConversacion()
     m_busqueda.clear();
     m_resaltado.reset();
     m_mensajePorVer.reset();
+    m_hiloPorVer = false;
     m_paginasPorVer = 0;
     m_indiceResultado = -1;
     ponerSeleccion(false);

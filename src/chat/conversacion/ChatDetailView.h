@@ -259,8 +259,9 @@ public:
     bool teclaDeLista(QKeyEvent *evento);
     void resaltar(const QString &msgId);
     // A notice's message: highlighted and centred once the conversation shows it (the opening's
-    // anchoring at the end left aside); another chat opened forgets it.
-    void irAMensaje(const QString &msgId);
+    // anchoring at the end left aside); another chat opened forgets it. `hilo`: its thread opens
+    // then too (the notice of a reply in it).
+    void irAMensaje(const QString &msgId, bool hilo = false);
     // "Ver más" / "Ver menos": a long transcription of the row `clave` shown whole or folded.
     void alternarTranscripcion(const QString &clave);
     // A linked message's card: in this chat the message is highlighted, else its chat opens.
@@ -461,6 +462,7 @@ private:
     bool m_buscando = false;
     std::optional<QString> m_resaltado;
     std::optional<QString> m_mensajePorVer;   // irAMensaje's, until its row is shown
+    bool m_hiloPorVer = false;                // and its thread opened then
     int m_paginasPorVer = 0;                  // older pages asked for it (buscarMensajePorVer)
     static constexpr int kPaginasHastaMensaje = 20;
     int m_indiceResultado = -1;

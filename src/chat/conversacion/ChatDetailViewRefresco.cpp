@@ -115,11 +115,12 @@ QList<MensajeCompartido> ChatDetailView::filtrados() const { return mensajesFilt
 
 // --- refresh ----------------------------------------------------------------------------------
 
-void ChatDetailView::irAMensaje(const QString &msgId)
+void ChatDetailView::irAMensaje(const QString &msgId, bool hilo)
 {
     if (msgId.isEmpty())
         return;
     m_mensajePorVer = msgId;
+    m_hiloPorVer = hilo;
     m_paginasPorVer = 0;
     refrescar();
 }
@@ -135,6 +136,7 @@ void ChatDetailView::buscarMensajePorVer()
         return;
     }
     m_mensajePorVer.reset();
+    m_hiloPorVer = false;
     alFinal();
 }
 
@@ -184,8 +186,16 @@ void ChatDetailView::refrescar()
                 m_leerAlVolver = true;
         }
     }
-    if (centrar)
+    if (centrar) {
         centrarResaltado(*centrar);
+        // A reply's notice: the thread it went to opens over its parent, as its chip opens it.
+        if (std::exchange(m_hiloPorVer, false))
+            for (const MensajeCompartido &x : vis)
+                if (x->id == *centrar) {
+                    ejecutarAccion(QStringLiteral("hilo"), *x);
+                    break;
+                }
+    }
     else if (m_mensajePorVer && listo() && m_msgs && !m_msgs->cargando() && !m_msgs->cargandoMas())
         buscarMensajePorVer();
     const QString ultimo = vis.isEmpty() ? QString() : vis.last()->id;

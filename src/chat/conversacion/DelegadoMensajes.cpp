@@ -155,8 +155,10 @@ void DelegadoMensajes::paint(QPainter *p, const QStyleOptionViewItem &opcion, co
     if (!f)
         return;
     QRect r = opcion.rect;
+    // The list itself selects nothing: a row is selected (its bubble outlined) by selection mode.
+    bool marcada = false;
     if (m_marcado && f->tipo == TaFilaMensaje::Tipo::mensaje) {
-        const bool si = m_marcado(f->mensaje->id);
+        const bool si = marcada = m_marcado(f->mensaje->id);
         const QString simbolo = si ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle");
         const QColor color = si ? TaColor::marca().actual() : TaColor::gris().actual();
         const int lado = 20;
@@ -182,6 +184,7 @@ void DelegadoMensajes::paint(QPainter *p, const QStyleOptionViewItem &opcion, co
     // The painter asks for remote pictures on behalf of this row.
     QStyleOptionViewItem conIndice = opcion;
     conIndice.index = indice;
+    conIndice.state.setFlag(QStyle::State_Selected, marcada);
     m_pintor->pintar(*p, r, *f, conIndice);
 }
 

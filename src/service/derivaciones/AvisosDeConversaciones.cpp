@@ -136,7 +136,8 @@ void respuestaNueva(const ContextoDerivacion &c, const db::DocumentUpdate &u, Ba
     const std::string autor = autorDe(c, r);
     if (!padre || autor.empty())
         return;
-    const Aviso a = avisoDe(*conv, u, r, autor, " respondió en un hilo", padreId, b);
+    Aviso a = avisoDe(*conv, u, r, autor, " respondió en un hilo", padreId, b);
+    a.destino.seccion = "hilo";   // the app opens the parent's thread
     std::vector<std::string> para = uidsDe(padre, {"hiloParticipantes"});
     para.push_back(autorDe(c, padre)); // the replier himself, when the parent names nobody: not told
     avisarEnConversacion(*conv, a, para, b);

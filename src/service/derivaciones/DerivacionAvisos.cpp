@@ -151,7 +151,7 @@ void mencion(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAv
     a.titulo = b.nombreDe(e, autor, textoDe(d, "de")) + " te mencionó" + (donde.empty() ? "" : " en " + donde);
     a.cuerpo = recortado(textoDe(d, "texto"));
     a.actorUid = autor;
-    a.destino = {"chat", chatId, padreId.empty() ? msgId : padreId, {}};
+    a.destino = {"chat", chatId, padreId.empty() ? msgId : padreId, padreId.empty() ? "" : "hilo"};
     a.fuente = *fuente;
     b.avisar(u.path.segment(3), a);
 }

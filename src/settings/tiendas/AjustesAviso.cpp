@@ -78,7 +78,7 @@ std::optional<AjustesDestinoAviso> destinoDe(const db::Value *v)
     if (!v || !v->isMap())
         return std::nullopt;
     static const QHash<QString, QStringList> kSecciones{
-        {QStringLiteral("chat"), {}},
+        {QStringLiteral("chat"), {QStringLiteral("hilo")}},
         {QStringLiteral("tarea"), {}},
         {QStringLiteral("publicacion"), {}},
         {QStringLiteral("historia"), {}},

@@ -188,14 +188,14 @@ TEST_P(AvisosEnServicioComoLlegan, CadaUnoSabeDeLoQueLeToca)
          },
          {"ana"},
          {"beto", "carla", "dani"},
-         {"mensajes", "Beto respondió en un hilo de Equipo", "Yo abro", "chat", "c1", "m1"}},
+         {"mensajes", "Beto respondió en un hilo de Equipo", "Yo abro", "chat", "c1", "m1", "hilo"}},
         {"otra respuesta en el mismo hilo",
          [](auto &f) {
              ASSERT_EQ(f.como("carla", f.respuesta("empresas/e1/chats/c1", "m1", "r2", "carla", "Yo cierro")), kSi);
          },
          {"ana", "beto"},
          {"carla", "dani"},
-         {"mensajes", "Carla respondió en un hilo de Equipo", "Yo cierro", "chat", "c1", "m1"}},
+         {"mensajes", "Carla respondió en un hilo de Equipo", "Yo cierro", "chat", "c1", "m1", "hilo"}},
         {"una respuesta en el hilo de un chat que Beto silenció, que lo menciona",
          [](auto &f) {
              ASSERT_EQ(
@@ -219,10 +219,11 @@ TEST_P(AvisosEnServicioComoLlegan, CadaUnoSabeDeLoQueLeToca)
              ASSERT_EQ(suyos.size(), antes + 1) << "a mention as a mention";
              EXPECT_EQ(textoEn(&suyos.back().fields(), "tipo"), "menciones");
              EXPECT_EQ(textoEn(suyos.back().fields().get("destino"), "mensajeId"), "m1") << "the thread's parent";
+             EXPECT_EQ(textoEn(suyos.back().fields().get("destino"), "seccion"), "hilo") << "opened in its thread";
          },
          {"ana", "carla"},
          {"dani"},
-         {"mensajes", "Dani respondió en un hilo de Equipo", "@Beto trae llaves", "chat", "c1", "m1"}},
+         {"mensajes", "Dani respondió en un hilo de Equipo", "@Beto trae llaves", "chat", "c1", "m1", "hilo"}},
         {"un mensaje en el chat con una empresa conectada",
          [](auto &f) {
              ASSERT_EQ(f.como("zoe", f.mensaje("conexiones/k1/chats/x1", "z1", "zoe", "Llegó el pedido")), kSi);
@@ -236,7 +237,7 @@ TEST_P(AvisosEnServicioComoLlegan, CadaUnoSabeDeLoQueLeToca)
          },
          {"zoe"},
          {"ana", "beto"},
-         {"mensajes", "Ana respondió en un hilo de Proveedores", "Gracias", "chat", "x1", "z1", "", "e2", "k1"}},
+         {"mensajes", "Ana respondió en un hilo de Proveedores", "Gracias", "chat", "x1", "z1", "hilo", "e2", "k1"}},
         {"un compromiso del que lo hacen responsable",
          [](auto &f) {
              ASSERT_EQ(
