@@ -57,6 +57,21 @@ std::optional<std::string> solicitanteDeDecidida(const db::DocumentUpdate &u, co
     return std::nullopt;
 }
 
+// About what `v` takes stored: its texts and keys.
+std::size_t tamanoDe(const Value &v)
+{
+    std::size_t n = 8;
+    if (v.isString())
+        n += v.stringValue().size();
+    else if (v.isMap())
+        for (const auto &[k, x] : v.mapValue())
+            n += k.size() + tamanoDe(x);
+    else if (v.isArray())
+        for (const Value &x : v.arrayValue())
+            n += tamanoDe(x);
+    return n;
+}
+
 Value conCampo(Value v, std::string_view nombre, std::optional<Value> valor)
 {
     const db::FieldPath f{std::string(nombre)};
@@ -132,8 +147,18 @@ void recordarAnterior(db::Value &nuevo, const db::Value &anterior)
         if (const Value *v = campo(&anterior, k))
             suyo.emplace_back(std::string(k), *v);
     lista.emplace_back(std::move(suyo));
-    if (lista.size() > kAnterioresGuardados)
-        lista.erase(lista.begin(), lista.end() - std::ptrdiff_t(kAnterioresGuardados));
+    // The newest that fit both bounds: ids a member chose may be long, and the notice is rewritten
+    // whole at each fold.
+    std::size_t desde = lista.size() > kAnterioresGuardados ? lista.size() - kAnterioresGuardados : 0;
+    std::size_t bytes = 0;
+    for (std::size_t i = lista.size(); i > desde; --i) {
+        bytes += tamanoDe(lista[i - 1]);
+        if (bytes > kBytesAnteriores) {
+            desde = i;
+            break;
+        }
+    }
+    lista.erase(lista.begin(), lista.begin() + std::ptrdiff_t(desde));
     nuevo.set(db::FieldPath{"anteriores"}, Value(std::move(lista)));
 }
 

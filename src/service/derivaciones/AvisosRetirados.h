@@ -36,8 +36,10 @@ private:
 };
 
 // The earlier events a folded notice keeps, so a withdrawal can give it back the newest of them:
-// the newest kAnterioresGuardados (an older one's text is no longer kept; its count is).
+// the newest kAnterioresGuardados that fit in kBytesAnteriores (an older one's text is no longer
+// kept; its count is).
 inline constexpr std::size_t kAnterioresGuardados = 50;
+inline constexpr std::size_t kBytesAnteriores = 64 * 1024;
 
 // Notice `nuevo` takes the place of `anterior` (a fold): it keeps what `anterior` told in its list
 // of earlier events (`anteriores`: `tipo`, `titulo`, `cuerpo`, `destino`, `fuente`, oldest first).

@@ -374,3 +374,72 @@ TEST_P(AvisosRetirados, DecidirUnaSolicitudLaRetiraDeQuienesLaRevisan)
         EXPECT_EQ(avisos(c.solicitante), (std::vector<std::string>{c.respuesta}));
     }
 }
+
+// What a folded notice keeps of its earlier events, and what a withdrawal or an edit leaves of it,
+// on the notice itself: every event of the document goes (a message and its mention folded in one),
+// the count follows, the newest left is shown; the list stays within its bounds however many fold
+// and however long the ids a member chose.
+TEST(AvisosPlegadosRetirados, LoQueQuedaDeUnPlegado)
+{
+    const auto evento = [](const std::string &fuente, const std::string &cuerpo) {
+        return Value::map({{"tipo", "mensajes"}, {"titulo", "Ana en Equipo"}, {"cuerpo", Value(cuerpo)}, {"fuente", Value(fuente)},
+                           {"destino", Value::map({{"clase", "chat"}, {"id", "c1"}})}, {"grupo", "chat/e1/c1"}});
+    };
+    // m1, then its mention, then m2, folded in turn into one notice that shows m2.
+    Value aviso = evento("m1", "uno");
+    for (const auto &[fuente, cuerpo] : {std::pair<std::string, std::string>{"m1", "@beto uno"}, {"m2", "dos"}}) {
+        Value v = evento(fuente, cuerpo);
+        avisos::recordarAnterior(v, aviso);
+        const Value *c = aviso.get("cuenta");
+        v.set(FieldPath{"cuenta"}, Value(static_cast<long long>((c ? c->integerValue() : 1) + 1)));
+        aviso = v;
+    }
+    const auto dice = [](const avisos::Retocado &r) {
+        if (!r.tocado)
+            return std::string("(igual)");
+        if (!r.queda)
+            return std::string("(fuera)");
+        const Value *c = r.queda->get("cuenta");
+        const Value *a = r.queda->get("anteriores");
+        return textoEn(&*r.queda, "cuerpo", "") + " " + std::to_string(c ? c->integerValue() : 1) + " " +
+               std::to_string(a && a->isArray() ? a->arrayValue().size() : 0);
+    };
+    const struct {
+        const char *que;
+        avisos::Retocado r;
+        std::string queda;   // "cuerpo cuenta anteriores"
+    } casos[] = {
+        {"sin lo que mostraba", avisos::sinFuente(aviso, "m2"), "@beto uno 2 1"},
+        {"sin el mensaje y su mención", avisos::sinFuente(aviso, "m1"), "dos 1 0"},
+        {"sin lo que no cuenta", avisos::sinFuente(aviso, "m9"), "(igual)"},
+        {"sin todo lo suyo", avisos::sinFuente(*avisos::sinFuente(aviso, "m1").queda, "m2"), "(fuera)"},
+        {"el que mostraba, editado", avisos::conCuerpo(aviso, "m2", "dos bis"), "dos bis 3 2"},
+        {"uno de antes, editado y luego mostrado",
+         avisos::sinFuente(*avisos::conCuerpo(aviso, "m1", "uno bis").queda, "m2"), "uno bis 2 1"},
+        {"editado como estaba", avisos::conCuerpo(aviso, "m2", "dos"), "(igual)"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(dice(c.r), c.queda) << c.que;
+
+    // The list's bounds: its number, and its size with the longest ids there may be.
+    for (const std::size_t largo : {std::size_t(2), std::size_t(1400)}) {
+        SCOPED_TRACE(largo);
+        Value v = evento("m0", "x");
+        for (int i = 1; i <= 80; ++i) {
+            Value n = evento("empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + std::to_string(i), std::string(300, 'z'));
+            n.set(FieldPath{"destino", "mensajeId"}, Value(std::string(largo, 'b')));
+            avisos::recordarAnterior(n, v);
+            v = n;
+        }
+        const Value *a = v.get("anteriores");
+        ASSERT_TRUE(a && a->isArray());
+        EXPECT_LE(a->arrayValue().size(), avisos::kAnterioresGuardados);
+        EXPECT_GE(a->arrayValue().size(), largo < 100 ? avisos::kAnterioresGuardados : std::size_t(10));
+        std::size_t bytes = 0;
+        for (const Value &e : a->arrayValue())
+            bytes += textoEn(&e, "fuente", "").size() + textoEn(&e, "cuerpo", "").size() + textoEn(e.get("destino"), "mensajeId", "").size();
+        EXPECT_LE(bytes, avisos::kBytesAnteriores);
+        EXPECT_EQ(textoEn(&a->arrayValue().back(), "fuente", ""), "empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + "79")
+            << "the newest kept";
+    }
+}
