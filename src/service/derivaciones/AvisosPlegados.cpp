@@ -3,6 +3,7 @@
 // and place, else into his newest; and the trim takes first the notices of whoever holds most of
 // the inbox.
 #include "service/derivaciones/Avisos.h"
+#include "service/derivaciones/AvisosRetirados.h"
 
 #include "service/depositos/CamposDocumento.h"
 
@@ -156,6 +157,7 @@ Plegado plegar(std::string_view uid, std::vector<db::Value> lista, std::string_v
             const std::int64_t veces = std::max<std::int64_t>(1, cuenta ? cuenta->integerOr(1) : 1) + 1;
             v.set(db::FieldPath{"grupo"}, Value(std::string(texto(anterior, "grupo"))));
             v.set(db::FieldPath{"cuenta"}, Value(static_cast<long long>(veces)));
+            recordarAnterior(v, *anterior);   // what a withdrawal gives back (AvisosRetirados.h)
             if (const auto p = pendientes.find(en); p != pendientes.end()) {
                 r.nuevos[p->second] = std::move(v);
             } else if (const auto c = cambiados.find(en); c != cambiados.end()) {

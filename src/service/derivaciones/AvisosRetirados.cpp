@@ -1,18 +1,95 @@
 #include "service/derivaciones/AvisosRetirados.h"
 
+#include "service/derivaciones/Avisos.h"
 #include "service/depositos/CamposDocumento.h"
 
+#include "platform/db/FieldPath.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <set>
 
 namespace service::avisos {
 
 using db::Value;
 
+namespace {
+
+constexpr std::string_view kRaizIndice = "avisosPorFuente/ruta/";
+
+// A chat's message or thread reply, of a company's chat or of a connection's.
+bool esMensaje(const db::Path &p)
+{
+    const std::size_t n = p.segmentCount();
+    return (n == 6 || (n == 8 && p.segment(6) == "hilo")) && (p.segment(0) == "empresas" || p.segment(0) == "conexiones") &&
+           p.segment(2) == "chats" && p.segment(4) == "mensajes";
+}
+
+bool esRespuesta(const db::Path &p)
+{
+    return p.segmentCount() == 8 && esMensaje(p);
+}
+
+bool esChat(const db::Path &p)
+{
+    return p.segmentCount() == 4 && (p.segment(0) == "empresas" || p.segment(0) == "conexiones") && p.segment(2) == "chats";
+}
+
+// The request `u` decides: its requester, whose notices of it stay (the answer is his); none when
+// it decides nothing. A join request leaves "pendiente" for "aprobado" or "rechazado"; an internal
+// request reaches an end ("Aprobada", "Rechazada", "Realizada").
+std::optional<std::string> solicitanteDeDecidida(const db::DocumentUpdate &u, const Value *antes)
+{
+    const db::Path &p = u.path;
+    if (!u.document || !antes || p.segmentCount() != 4 || p.segment(0) != "empresas")
+        return std::nullopt;
+    const Value *d = &u.document->fields();
+    if (p.segment(2) == "ingresos") {
+        const std::string_view estado = texto(d, "estado");
+        if (texto(antes, "estado") == "pendiente" && (estado == "aprobado" || estado == "rechazado"))
+            return std::string(p.segment(3));
+    } else if (p.segment(2) == "solicitudes") {
+        const auto final = [](std::string_view e) { return e == "Aprobada" || e == "Rechazada" || e == "Realizada"; };
+        if (final(texto(d, "estado")) && !final(texto(antes, "estado")))
+            return std::string(texto(d, "solicitanteUid"));
+    }
+    return std::nullopt;
+}
+
+// About what `v` takes stored: its texts and keys.
+std::size_t tamanoDe(const Value &v)
+{
+    std::size_t n = 8;
+    if (v.isString())
+        n += v.stringValue().size();
+    else if (v.isMap())
+        for (const auto &[k, x] : v.mapValue())
+            n += k.size() + tamanoDe(x);
+    else if (v.isArray())
+        for (const Value &x : v.arrayValue())
+            n += tamanoDe(x);
+    return n;
+}
+
+Value conCampo(Value v, std::string_view nombre, std::optional<Value> valor)
+{
+    const db::FieldPath f{std::string(nombre)};
+    if (!valor)
+        return v.without(f);
+    v.set(f, std::move(*valor));
+    return v;
+}
+
+} // namespace
+
 std::string indiceDe(std::string_view fuente)
 {
-    // FNV-1a of 64 bits: the same key on every instance; the index keeps the path (`ruta`) to tell
-    // two documents of one key apart.
+    return std::string(kRaizIndice) + std::string(fuente);
+}
+
+std::string indiceAntiguoDe(std::string_view fuente)
+{
     std::uint64_t h = 14695981039346656037ull;
     for (const char ch : fuente)
         h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
@@ -31,6 +108,7 @@ void IndiceAvisos::anotar(std::string_view fuente, std::string_view uid, std::st
 
 db::Status IndiceAvisos::volcar(db::Batch &salida)
 {
+    std::set<std::string> conHilo;   // the messages whose thread replies this commit indexes
     for (auto &[fuente, porPersona] : m_porFuente) {
         db::MapEntries avisos;
         for (auto &[uid, ids] : porPersona) {
@@ -45,54 +123,276 @@ db::Status IndiceAvisos::volcar(db::Batch &salida)
         // Merged: the notices of a message and, commits later, of its mentions.
         salida.mutations.push_back(
             db::Mutation::merge(*ruta, Value::map({{"ruta", Value(fuente)}, {"avisos", Value(std::move(avisos))}})));
+        if (const db::Result<db::Path> f = db::Path::parse(fuente); f.ok() && esRespuesta(*f))
+            conHilo.insert(f->parent().parent().toString());
+    }
+    // A reply's index lies under its message's: marked there, so deleting the chat finds it.
+    for (const std::string &mensaje : conHilo) {
+        const db::Result<db::Path> ruta = db::Path::parse(indiceDe(mensaje));
+        if (!ruta.ok())
+            return ruta.error();
+        salida.mutations.push_back(db::Mutation::merge(*ruta, Value::map({{"ruta", Value(mensaje)}, {"conHilo", Value(true)}})));
     }
     m_porFuente.clear();
     return {};
 }
 
-namespace {
-
-bool esMensaje(const db::Path &p)
+void recordarAnterior(db::Value &nuevo, const db::Value &anterior)
 {
-    const std::size_t n = p.segmentCount();
-    return (n == 6 || n == 8) && p.segment(0) == "empresas" && p.segment(2) == "chats" && p.segment(4) == "mensajes" &&
-           (n == 6 || (n == 8 && p.segment(6) == "hilo"));
-}
-
-} // namespace
-
-db::Status retirarAvisos(const ContextoDerivacion &c, const db::DocumentUpdate &u, db::Batch &salida)
-{
-    const db::Value *antes = c.previo(u.path);
-    if (!antes)
-        return {};
-    // Deleted, or a message deleted for everybody (its text emptied, `eliminado` set).
-    const bool borrado = !u.document;
-    const bool eliminado = u.document && esMensaje(u.path) && verdadero(&u.document->fields(), "eliminado") &&
-                           !verdadero(antes, "eliminado");
-    if (!borrado && !eliminado)
-        return {};
-    const std::string fuente = u.path.toString();
-    const db::Result<db::Path> ruta = db::Path::parse(indiceDe(fuente));
-    if (!ruta.ok())
-        return ruta.error();
-    const std::optional<db::Document> indice = c.despues(*ruta);
-    if (!indice || texto(&indice->fields(), "ruta") != fuente)
-        return {};
-    if (const Value *avisos = campo(&indice->fields(), "avisos"); avisos && avisos->isMap()) {
-        for (const auto &[uid, ids] : avisos->mapValue()) {
-            if (!ids.isMap())
-                continue;
-            for (const auto &[id, _] : ids.mapValue()) {
-                const db::Result<db::Path> aviso = db::Path::fromSegments({"avisos", uid, "items", id});
-                // Only what is still there: the person may have deleted it, the bound trimmed it.
-                if (aviso.ok() && c.despues(*aviso))
-                    salida.mutations.push_back(db::Mutation::deleteDocument(*aviso));
-            }
+    db::Array lista;
+    if (const Value *a = campo(&anterior, "anteriores"); a && a->isArray())
+        lista = a->arrayValue();
+    db::MapEntries suyo;
+    for (std::string_view k : {"tipo", "titulo", "cuerpo", "destino", "fuente"})
+        if (const Value *v = campo(&anterior, k))
+            suyo.emplace_back(std::string(k), *v);
+    lista.emplace_back(std::move(suyo));
+    // The newest that fit both bounds: ids a member chose may be long, and the notice is rewritten
+    // whole at each fold.
+    std::size_t desde = lista.size() > kAnterioresGuardados ? lista.size() - kAnterioresGuardados : 0;
+    std::size_t bytes = 0;
+    for (std::size_t i = lista.size(); i > desde; --i) {
+        bytes += tamanoDe(lista[i - 1]);
+        if (bytes > kBytesAnteriores) {
+            desde = i;
+            break;
         }
     }
-    salida.mutations.push_back(db::Mutation::deleteDocument(*ruta));
+    lista.erase(lista.begin(), lista.begin() + std::ptrdiff_t(desde));
+    nuevo.set(db::FieldPath{"anteriores"}, Value(std::move(lista)));
+}
+
+Retocado sinFuente(const db::Value &aviso, std::string_view fuente)
+{
+    db::Array resto;
+    std::size_t quitados = 0;
+    if (const Value *a = campo(&aviso, "anteriores"); a && a->isArray())
+        for (const Value &e : a->arrayValue()) {
+            if (!e.isMap())
+                continue;
+            if (texto(&e, "fuente") == fuente)
+                ++quitados;
+            else
+                resto.push_back(e);
+        }
+    const bool muestra = texto(&aviso, "fuente") == fuente;
+    if (!muestra && quitados == 0)
+        return {};
+    const Value *c = campo(&aviso, "cuenta");
+    const std::int64_t cuenta = std::max<std::int64_t>(1, c ? c->integerOr(1) : 1);
+    Value r = aviso;
+    if (muestra) {
+        // It showed that one: the newest of the rest takes its place; none with its text, it goes.
+        if (resto.empty())
+            return {true, std::nullopt};
+        const Value e = std::move(resto.back());
+        resto.pop_back();
+        for (std::string_view k : {"tipo", "titulo", "cuerpo", "destino", "fuente"}) {
+            const Value *v = campo(&e, k);
+            r = conCampo(std::move(r), k, v ? std::optional<Value>(*v) : std::nullopt);
+        }
+    }
+    const std::int64_t queda =
+        std::max<std::int64_t>(cuenta - std::int64_t(quitados) - (muestra ? 1 : 0), 1 + std::int64_t(resto.size()));
+    r = conCampo(std::move(r), "cuenta", queda >= 2 ? std::optional<Value>(Value(static_cast<long long>(queda))) : std::nullopt);
+    r = conCampo(std::move(r), "anteriores", resto.empty() ? std::nullopt : std::optional<Value>(Value(std::move(resto))));
+    return {true, std::move(r)};
+}
+
+Retocado conCuerpo(const db::Value &aviso, std::string_view fuente, std::string_view cuerpo)
+{
+    const std::string nuevo = recortar(cuerpo, kCaracteresCuerpo);
+    bool tocado = false;
+    Value r = aviso;
+    if (texto(&aviso, "fuente") == fuente && texto(&aviso, "cuerpo") != nuevo) {
+        r.set(db::FieldPath{"cuerpo"}, Value(nuevo));
+        tocado = true;
+    }
+    if (const Value *a = campo(&aviso, "anteriores"); a && a->isArray()) {
+        db::Array lista = a->arrayValue();
+        bool alguno = false;
+        for (Value &e : lista)
+            if (e.isMap() && texto(&e, "fuente") == fuente && texto(&e, "cuerpo") != nuevo) {
+                e.set(db::FieldPath{"cuerpo"}, Value(nuevo));
+                alguno = true;
+            }
+        if (alguno) {
+            r.set(db::FieldPath{"anteriores"}, Value(std::move(lista)));
+            tocado = true;
+        }
+    }
+    if (!tocado)
+        return {};
+    return {true, std::move(r)};
+}
+
+std::vector<std::pair<std::string, std::string>> RetirosAvisos::listados(const std::string &fuente, bool &antiguo) const
+{
+    std::set<std::pair<std::string, std::string>> r;
+    const auto leer = [&r](const Value *indice) {
+        if (const Value *avisos = campo(indice, "avisos"); avisos && avisos->isMap())
+            for (const auto &[uid, ids] : avisos->mapValue())
+                if (ids.isMap())
+                    for (const auto &[id, _] : ids.mapValue())
+                        r.emplace(uid, id);
+    };
+    if (const db::Result<db::Path> ruta = db::Path::parse(indiceDe(fuente)); ruta.ok())
+        if (const std::optional<db::Document> d = m_c.despues(*ruta))
+            leer(&d->fields());
+    // What older commits indexed, under a key another path may share: only its own `ruta`, and
+    // each notice checked against what it tells of before anything is done to it.
+    antiguo = false;
+    if (const db::Result<db::Path> ruta = db::Path::parse(indiceAntiguoDe(fuente)); ruta.ok())
+        if (const std::optional<db::Document> d = m_c.despues(*ruta); d && texto(&d->fields(), "ruta") == fuente) {
+            antiguo = true;
+            leer(&d->fields());
+        }
+    return {r.begin(), r.end()};
+}
+
+const db::Value *RetirosAvisos::aviso(const db::Path &ruta)
+{
+    const std::string clave = ruta.toString();
+    if (const auto c = m_cambiados.find(clave); c != m_cambiados.end())
+        return c->second ? &*c->second : nullptr;
+    auto [it, nuevo] = m_leidos.try_emplace(clave);
+    if (nuevo)
+        it->second = m_c.despues(ruta);
+    return it->second ? &it->second->fields() : nullptr;
+}
+
+db::Status RetirosAvisos::retirar(const std::string &fuente, std::string_view excepto)
+{
+    bool antiguo = false;
+    db::MapEntries quedan;
+    std::map<std::string, db::MapEntries> suyos;
+    for (const auto &[uid, id] : listados(fuente, antiguo)) {
+        if (!excepto.empty() && uid == excepto) {
+            suyos[uid].emplace_back(id, Value(true));
+            continue;
+        }
+        const db::Result<db::Path> ruta = db::Path::fromSegments({"avisos", uid, "items", id});
+        // Only what is still there (the person may have deleted it, the bound trimmed it), and
+        // only what it told of this document.
+        const Value *a = ruta.ok() ? aviso(*ruta) : nullptr;
+        if (!a)
+            continue;
+        if (Retocado r = sinFuente(*a, fuente); r.tocado)
+            m_cambiados[ruta->toString()] = std::move(r.queda);
+    }
+    for (auto &[uid, ids] : suyos)
+        quedan.emplace_back(uid, Value(std::move(ids)));
+    const std::string indice = indiceDe(fuente);
+    const db::Result<db::Path> ruta = db::Path::parse(indice);
+    if (!ruta.ok())
+        return ruta.error();
+    const std::optional<db::Document> previo = m_c.despues(*ruta);
+    // A message's index keeps its mark of a thread (its replies' indexes lie under it).
+    const bool conHilo = previo && verdadero(&previo->fields(), "conHilo");
+    if (!quedan.empty() || conHilo) {
+        db::MapEntries campos{{"ruta", Value(fuente)}};
+        if (!quedan.empty())
+            campos.emplace_back("avisos", Value(std::move(quedan)));
+        if (conHilo)
+            campos.emplace_back("conHilo", Value(true));
+        m_indices[indice] = Value(std::move(campos));
+    } else if (previo) {
+        m_indices[indice] = std::nullopt;
+    }
+    if (antiguo)
+        m_indices[indiceAntiguoDe(fuente)] = std::nullopt;
     return {};
+}
+
+db::Status RetirosAvisos::reescribir(const std::string &fuente, const std::string &cuerpo)
+{
+    bool antiguo = false;
+    for (const auto &[uid, id] : listados(fuente, antiguo)) {
+        const db::Result<db::Path> ruta = db::Path::fromSegments({"avisos", uid, "items", id});
+        const Value *a = ruta.ok() ? aviso(*ruta) : nullptr;
+        if (!a)
+            continue;
+        if (Retocado r = conCuerpo(*a, fuente, cuerpo); r.tocado)
+            m_cambiados[ruta->toString()] = std::move(r.queda);
+    }
+    return {};
+}
+
+db::Status RetirosAvisos::retirarChat(const db::Path &chat)
+{
+    // Its messages' indexes, one collection; each marked with a thread, its replies' under it.
+    const auto indicesEn = [this](const std::string &coleccion) {
+        std::vector<db::Document> r;
+        const db::Result<db::Path> p = db::Path::parse(coleccion);
+        if (!p.ok())
+            return r;
+        if (m_c.leerColeccion)
+            return m_c.leerColeccion(*p);
+        if (m_c.documentosDe)
+            for (const db::Path &d : m_c.documentosDe(*p))
+                if (std::optional<db::Document> doc = m_c.despues(d))
+                    r.push_back(std::move(*doc));
+        return r;
+    };
+    const auto fuenteDe = [](const db::Document &indice) {
+        return indice.path().toString().substr(kRaizIndice.size());
+    };
+    for (const db::Document &m : indicesEn(indiceDe(chat.toString()) + "/mensajes")) {
+        if (verdadero(&m.fields(), "conHilo"))
+            for (const db::Document &r : indicesEn(m.path().toString() + "/hilo")) {
+                if (db::Status s = retirar(fuenteDe(r)); !s.ok())
+                    return s;
+                m_indices[r.path().toString()] = std::nullopt;
+            }
+        if (db::Status s = retirar(fuenteDe(m)); !s.ok())
+            return s;
+        m_indices[m.path().toString()] = std::nullopt;   // the chat is gone: its thread's mark too
+    }
+    return {};
+}
+
+db::Status RetirosAvisos::considerar(const db::DocumentUpdate &u)
+{
+    const Value *antes = m_c.previo(u.path);
+    if (!antes)
+        return {};
+    const std::string fuente = u.path.toString();
+    if (!u.document) {
+        if (db::Status s = retirar(fuente); !s.ok())
+            return s;
+        return esChat(u.path) ? retirarChat(u.path) : db::Status{};
+    }
+    const Value *d = &u.document->fields();
+    if (esMensaje(u.path)) {
+        // Deleted for everybody (its text emptied, `eliminado` set), or edited: its notices say it anew.
+        if (verdadero(d, "eliminado"))
+            return verdadero(antes, "eliminado") ? db::Status{} : retirar(fuente);
+        if (std::string cuerpo = cuerpoDeMensaje(d); cuerpo != cuerpoDeMensaje(antes))
+            return reescribir(fuente, cuerpo);
+        return {};
+    }
+    if (const std::optional<std::string> solicitante = solicitanteDeDecidida(u, antes))
+        return retirar(fuente, *solicitante);
+    return {};
+}
+
+void RetirosAvisos::volcar(db::Batch &salida)
+{
+    for (auto &[ruta, queda] : m_cambiados) {
+        const db::Result<db::Path> p = db::Path::parse(ruta);
+        if (!p.ok())
+            continue;
+        salida.mutations.push_back(queda ? db::Mutation::set(*p, std::move(*queda)) : db::Mutation::deleteDocument(*p));
+    }
+    for (auto &[ruta, queda] : m_indices) {
+        const db::Result<db::Path> p = db::Path::parse(ruta);
+        if (!p.ok())
+            continue;
+        salida.mutations.push_back(queda ? db::Mutation::set(*p, std::move(*queda)) : db::Mutation::deleteDocument(*p));
+    }
+    m_cambiados.clear();
+    m_indices.clear();
+    m_leidos.clear();
 }
 
 } // namespace service::avisos

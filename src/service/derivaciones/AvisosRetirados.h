@@ -1,19 +1,29 @@
 #pragma once
-// What was deleted does not live on in its notices. Each notice that tells of a document (its
-// `fuente`) is listed, in the commit that writes it, in the server's own index of that document,
-// avisosPorFuente/{clave} (`ruta`: the document's path; `avisos.{uid}.{id}`: true for each notice);
-// the commit that deletes the document, or deletes a message for everybody (`eliminado` set),
-// deletes those notices from every inbox, and the index with them (docs/avisos.md, Withdrawn).
+// What was deleted or changed does not live on in its notices (docs/avisos.md, Withdrawn). Each
+// notice that tells of a document (its `fuente`) is listed, in the commit that writes it, in the
+// server's own index of that document, avisosPorFuente/ruta/{the document's path} (`ruta`: the
+// path; `avisos.{uid}.{id}`: true for each notice). The commit that deletes the document, deletes a
+// message for everybody (`eliminado` set), deletes a chat (its messages' and replies' notices), or
+// decides a request (its reviewers' notices) takes out of each notice listed what it told of that
+// document: the notice goes, or, when it is folded and tells of others (The bound), stays with the
+// newest of them. The commit that edits a message rewrites its notices' text.
 #include "service/derivaciones/Derivaciones.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace service::avisos {
 
-// The index document of the notices of `fuente` (a document's path).
+// The index document of the notices of `fuente` (a document's path): the path itself under
+// avisosPorFuente/ruta/, so no two documents share one, and a chat's messages' indexes lie in one
+// collection.
 std::string indiceDe(std::string_view fuente);
+// Where older commits kept it: 64 bits of FNV-1a of the path, which two paths may share (read
+// beside the new one, and only for notices that tell of that path).
+std::string indiceAntiguoDe(std::string_view fuente);
 
 // The notices one commit writes, by the document each tells of: written into their indexes.
 class IndiceAvisos {
@@ -25,8 +35,50 @@ private:
     std::map<std::string, std::map<std::string, std::map<std::string, bool>>, std::less<>> m_porFuente;
 };
 
-// For change `u` of the batch that removes content: deletes, into `salida`, the notices of it
-// that are still there, and its index.
-db::Status retirarAvisos(const ContextoDerivacion &c, const db::DocumentUpdate &u, db::Batch &salida);
+// The earlier events a folded notice keeps, so a withdrawal can give it back the newest of them:
+// the newest kAnterioresGuardados that fit in kBytesAnteriores (an older one's text is no longer
+// kept; its count is).
+inline constexpr std::size_t kAnterioresGuardados = 50;
+inline constexpr std::size_t kBytesAnteriores = 64 * 1024;
+
+// Notice `nuevo` takes the place of `anterior` (a fold): it keeps what `anterior` told in its list
+// of earlier events (`anteriores`: `tipo`, `titulo`, `cuerpo`, `destino`, `fuente`, oldest first).
+void recordarAnterior(db::Value &nuevo, const db::Value &anterior);
+
+// A notice after a change of document `fuente`: untouched when it does not tell of it; else
+// `queda` is what remains of it (none: it goes).
+struct Retocado {
+    bool tocado = false;
+    std::optional<db::Value> queda;
+};
+// Without what it told of `fuente` (every event of it it stands for): when it tells of others it
+// stays, its `cuenta` that much less and, if it showed `fuente`, the newest of the rest shown.
+Retocado sinFuente(const db::Value &aviso, std::string_view fuente);
+// With `cuerpo` as what it tells of `fuente` (an edited message), shown or among its earlier events.
+Retocado conCuerpo(const db::Value &aviso, std::string_view fuente, std::string_view cuerpo);
+
+// One commit's withdrawals and rewrites: each change of the batch considered, then written into
+// `salida` before the commit's new notices (whose index entries merge after them).
+class RetirosAvisos {
+public:
+    explicit RetirosAvisos(const ContextoDerivacion &c) : m_c(c) {}
+    db::Status considerar(const db::DocumentUpdate &u);
+    void volcar(db::Batch &salida);
+
+private:
+    // The notices listed for `fuente` (new and old index), each as (uid, id).
+    std::vector<std::pair<std::string, std::string>> listados(const std::string &fuente, bool &antiguo) const;
+    const db::Value *aviso(const db::Path &ruta);
+    // Withdraws what tells of `fuente` from every inbox but `excepto`'s (none: from all); its index
+    // keeps only the entries of `excepto` (none: it goes, but a message's mark of its thread).
+    db::Status retirar(const std::string &fuente, std::string_view excepto = {});
+    db::Status reescribir(const std::string &fuente, const std::string &cuerpo);
+    db::Status retirarChat(const db::Path &chat);
+
+    const ContextoDerivacion &m_c;
+    std::map<std::string, std::optional<db::Document>> m_leidos;   // notice path -> as this commit leaves it so far
+    std::map<std::string, std::optional<db::Value>> m_cambiados;  // notice path -> its new state (none: deleted)
+    std::map<std::string, std::optional<db::Value>> m_indices;    // index path -> its new state (none: deleted)
+};
 
 } // namespace service::avisos

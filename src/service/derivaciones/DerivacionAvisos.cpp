@@ -302,15 +302,18 @@ Derivador derivacionAvisos()
 {
     return {"avisos", [](const ContextoDerivacion &c, db::Batch &salida) -> db::Status {
                 avisos::BandejaAvisos b(c);
+                avisos::RetirosAvisos retiros(c);
                 for (const db::DocumentUpdate &u : c.cambios) {
                     avisos::avisosDeChats(c, u, b);
                     avisos::avisosDelMuro(c, u, b);
                     avisos::avisosDeTrabajo(c, u, b);
                     avisos::avisosDeEmpresa(c, u, b);
                     avisos::avisosDeConversaciones(c, u, b);
-                    if (db::Status s = avisos::retirarAvisos(c, u, salida); !s.ok())
+                    if (db::Status s = retiros.considerar(u); !s.ok())
                         return s;
                 }
+                // Before the new notices: their index entries merge into what the withdrawals leave.
+                retiros.volcar(salida);
                 return b.volcar(salida);
             }};
 }

@@ -124,6 +124,22 @@ void AjustesAvisosStore::alSnapshot(quint64 gen, const db::QuerySnapshot &s)
                 yo->retirar(n);
         });
     }
+    // A shown notice the service rewrote in place without new news (an edited message, a folded
+    // notice that lost one of its events): the desktop's copy says what it says now.
+    // (One unseen again with a newer `creado` is news: taken below, in its group's place.)
+    for (const db::DocumentChange &c : s.documentChanges()) {
+        if (c.type != db::DocumentChange::Type::Modified)
+            continue;
+        const QString id = QString::fromUtf8(c.document.id().data(), qsizetype(c.document.id().size()));
+        const db::Value &datos = c.document.fields();
+        const db::Value *creado = campo(datos, "creado");
+        const qint64 cuando = creado && creado->isTimestamp() ? creado->timestampValue().toMicros() : 0;
+        const auto t = m_tratados.constFind(id);
+        if (t == m_tratados.cend() || (*t != cuando && !booleano(campo(datos, "visto")).value_or(false)))
+            continue;
+        if (const std::optional<AjustesAviso> a = AjustesAviso::mapear(id, datos))
+            reescrito(gen, *a);
+    }
     QList<AjustesAviso> nuevos;
     for (const db::DocumentSnapshot &d : s.documents()) {
         const QString id = QString::fromUtf8(d.id().data(), qsizetype(d.id().size()));
@@ -348,6 +364,40 @@ void AjustesAvisosStore::enviar(quint64 gen, const Pendiente &p, bool sonido, co
         }
         yo->terminar(gen);
     });
+}
+
+void AjustesAvisosStore::reescrito(quint64 gen, const AjustesAviso &a)
+{
+    // What waits in the queue goes out as it is now.
+    for (Pendiente &p : m_cola)
+        if (p.resto == 0 && p.aviso.id == a.id)
+            p.aviso = a;
+    if (!m_escritorio || !m_escritorio->disponible())
+        return;
+    for (auto it = m_porId.begin(); it != m_porId.end(); ++it) {
+        if (it->id != a.id || (it->titulo == a.titulo && it->cuerpo == a.cuerpo))
+            continue;
+        const quint32 mostrado = it.key();
+        *it = a;
+        NotificacionEscritorio n;
+        n.reemplaza = mostrado;
+        n.resumen = a.titulo;
+        n.cuerpo = a.cuerpo;
+        n.categoria = categoriaDe(a.tipo);
+        // Silent: it is not news. The sender's picture only when the cache has it already.
+        if (a.actorFoto && m_escritorio->admiteImagen())
+            n.imagen = imagenDe((m_cache ? *m_cache : TaCacheImagenes::compartida()).imagen(*a.actorFoto), kLadoFoto);
+        QPointer<AjustesAvisosStore> yo(this);
+        m_escritorio->mostrar(n, [yo, gen, mostrado, a](quint32 id) {
+            if (!yo || gen != yo->m_generacion || !id || id == mostrado)
+                return;
+            // The server gave it another id: the notice is known by that one now.
+            yo->m_porId.remove(mostrado);
+            yo->m_porId.insert(id, a);
+            if (yo->m_porGrupo.value(a.grupo) == mostrado)
+                yo->m_porGrupo.insert(a.grupo, id);
+        });
+    }
 }
 
 void AjustesAvisosStore::marcarVisto(const QString &id)

@@ -8,6 +8,8 @@
 //  - a notice of a kind the member silenced in that company (his `prefsNotif`) is only marked
 //    seen; the sound goes with the notice only while his "sonido" is on there;
 //  - a notice of what the window shows, while the window is active (`enPantalla`), is not shown;
+//  - a shown notice the service rewrote without news (an edited message, a folded notice that lost
+//    one of its events) replaces its desktop copy, silently;
 //  - what the window reads (leido) withdraws its notices, every one shown of that item (a backlog
 //    shows several side by side); the notice's own action opens its item (`abrir`) and withdraws
 //    every notice of it;
@@ -94,6 +96,8 @@ private:
     void conFoto(quint64 gen, Pendiente p, bool sonido);
     void enviar(quint64 gen, const Pendiente &p, bool sonido, const ImagenAvisoEscritorio &imagen);
     void terminar(quint64 gen);
+    // Notice `a` rewritten by the service (same id, no new news): its shown copies say it anew.
+    void reescrito(quint64 gen, const AjustesAviso &a);
     void marcarVisto(const QString &id);
     void alAccion(quint32 id, const QString &clave);
     void alCerrada(quint32 id);

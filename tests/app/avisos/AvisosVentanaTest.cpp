@@ -172,4 +172,52 @@ TEST_F(AvisosVentana, UnServidorQueLlegaDespuesMuestraLoQueEsperaba)
     EXPECT_EQ(servidor.notify.at(0).resumen, QStringLiteral("Beto"));
 }
 
+// A shown notice the service rewrites in place without news (an edited message: its new text; a
+// folded notice that lost its newest event: the one before) changes on the desktop, in the same
+// notice and silently; a rewrite that changes nothing shown calls nothing; one deleted (a deleted
+// chat's) is closed. Before, the desktop kept showing the old text.
+TEST_F(AvisosVentana, UnAvisoReescritoCambiaEnElEscritorioYUnoBorradoSeCierra)
+{
+    const db::Value creado(db::Timestamp{++reloj, 0});
+    const auto con = [&](const char *titulo, const char *cuerpo) {
+        return db::Value::map({{"tipo", "mensajes"},
+                               {"empresaId", "A"},
+                               {"titulo", titulo},
+                               {"cuerpo", cuerpo},
+                               {"destino", db::Value::map({{"clase", "chat"}, {"id", "c7"}})},
+                               {"grupo", "chat/A/c7"},
+                               {"creado", creado},
+                               {"visto", true}});
+    };
+    partes.escribir("avisos/u1/items/a1", con("Beto", "La clave del wifi es hunter2").without(db::FieldPath{"visto"}));
+    ASSERT_TRUE(esperarNotify(1));
+    const quint32 id = ultimo();
+    const struct {
+        const char *que;
+        const char *titulo, *cuerpo;
+    } reescrituras[] = {
+        {"un mensaje editado", "Beto", "…"},
+        {"un plegado que perdió el que mostraba", "Beto te asignó una tarea", "Cerrar el mes"},
+    };
+    qsizetype llamadas = 1;
+    for (const auto &r : reescrituras) {
+        SCOPED_TRACE(r.que);
+        partes.escribir("avisos/u1/items/a1", con(r.titulo, r.cuerpo));
+        ASSERT_TRUE(esperarNotify(++llamadas));
+        const auto &n = servidor.notify.last();
+        EXPECT_EQ(n.reemplaza, id);
+        EXPECT_EQ(n.resumen, QString::fromUtf8(r.titulo));
+        EXPECT_EQ(n.cuerpo, QString::fromUtf8(r.cuerpo));
+        EXPECT_FALSE(n.pistas.contains(QStringLiteral("sound-name")));
+    }
+    // Written again as it is: nothing to say.
+    partes.escribir("avisos/u1/items/a1", con("Beto te asignó una tarea", "Cerrar el mes"));
+    girar(300);
+    EXPECT_EQ(servidor.notify.size(), llamadas);
+    EXPECT_TRUE(avisos->store().mostrados().contains(servidor.notify.last().id));
+    // Withdrawn (its chat deleted): closed.
+    ASSERT_TRUE(resultado(partes.base->document("avisos/u1/items/a1").deleteDocument()).ok());
+    EXPECT_TRUE(esperarQue([&] { return servidor.cerradas.contains(servidor.notify.last().id); }));
+}
+
 } // namespace

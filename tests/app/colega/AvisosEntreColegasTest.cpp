@@ -541,6 +541,39 @@ TEST_P(AvisosEntreColegas, CadaAvisoLlegaAlEscritorioDeQuienLeConcierneYAbreLoSu
     EXPECT_EQ(bandeja(berta).size(), enSuBandeja + 1) << "nor does the service keep its messages for her";
     EXPECT_TRUE(servidor.notify.last().resumen.contains(QStringLiteral("te mencionó"))) << servidor.notify.last().resumen.toStdString();
 
+    // His message edited: her shown notice says the new text, in its place and silently; a group
+    // of his deleted: its message's notice leaves her desktop.
+    const Value ambos = Value::array({Value(a), Value(b)});
+    ASSERT_TRUE(comoServidor("empresas/e1/chats/c3", Value::map({{"titulo", "Wifi"}, {"creadorUid", a}, {"miembros", ambos}})));
+    ASSERT_TRUE(comoServidor("empresas/e1/chats/g9", Value::map({{"titulo", "Viaje"}, {"creadorUid", a}, {"miembros", ambos}})));
+    // What `hacer` shows on her desktop: its last notice, once its body is `cuerpo`.
+    const auto muestra = [&](const std::function<void()> &hacer, const char *cuerpo) {
+        const qsizetype desde = servidor.notify.size();
+        hacer();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return servidor.notify.size() > desde && servidor.notify.last().cuerpo == QString::fromUtf8(cuerpo); },
+                                    10000))
+            << cuerpo;
+        return servidor.notify.size() > desde ? servidor.notify.last() : ServidorAvisosFalso::Notify{};
+    };
+    const ServidorAvisosFalso::Notify clave = muestra([&] { mensaje("c3", "w1", "La clave del wifi es hunter2"); }, "La clave del wifi es hunter2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return avisos->store().mostrados().contains(clave.id); }, 5000));
+    const ServidorAvisosFalso::Notify editado = muestra(
+        [&] {
+            ASSERT_EQ(codigo(resultado(suya().document("empresas/e1/chats/c3/mensajes/w1").update(
+                          {{FieldPath{"texto"}, Value("…")}, {FieldPath{"editado"}, Value(true)}}))),
+                      0);
+        },
+        "…");
+    EXPECT_EQ(editado.reemplaza, clave.id);
+    EXPECT_EQ(editado.resumen, QStringLiteral("Alan Mora en Wifi"));
+    EXPECT_FALSE(editado.pistas.contains(QStringLiteral("sound-name")));
+    const ServidorAvisosFalso::Notify viaje = muestra([&] { mensaje("g9", "x1", "Salimos el lunes"); }, "Salimos el lunes");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return avisos->store().mostrados().contains(viaje.id); }, 5000));
+    ASSERT_EQ(codigo(resultado(suya().document("empresas/e1/chats/g9").deleteDocument())), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return servidor.cerradas.contains(viaje.id); }, 10000)) << "its chat is gone";
+    for (const db::Document &d : bandeja(berta))
+        EXPECT_NE(d.get("cuerpo") && d.get("cuerpo")->isString() ? d.get("cuerpo")->stringValue() : "", "Salimos el lunes");
+
     // His crafted writes into her inbox: none is his to make.
     const std::vector<db::Document> suyos = bandeja(berta);
     ASSERT_FALSE(suyos.empty());

@@ -88,7 +88,7 @@ TEST_P(AvisosEnServicioPorFunciones, InvitacionesIngresosYPuestos)
     p->ok("resolverIngreso", {{"empresaId", "e1"}, {"uid", dani}, {"aprobar", true}}, jefa);
     EXPECT_EQ(tipos(dani), Tipos({"invitacion", "ingreso_aprobado"}));
     EXPECT_EQ(ultimo(dani, "titulo"), "Ya eres parte de Acme");
-    EXPECT_EQ(tipos(jefa), Tipos({"ingresos"})) << "she approved him herself";
+    EXPECT_EQ(tipos(jefa), Tipos{}) << "she approved him herself: decided, its notice goes";
     EXPECT_EQ(tipos(beto), Tipos{});
 }
 
@@ -134,9 +134,10 @@ TEST_P(AvisosEnServicioPorFunciones, QuienApruebaNoSabeDeSuPropioActo)
     EXPECT_EQ(p->ok("unirseAEmpresa", {{"handle", "acme"}}, dani)["pendiente"], true);
     EXPECT_EQ(tipos(jefa), Tipos({"ingresos"}));
     EXPECT_EQ(tipos(luz), Tipos({"ingresos"}));
+    // Decided: "… pide unirse" goes from both inboxes, hers and the other administrator's.
     p->ok("resolverIngreso", {{"empresaId", "e1"}, {"uid", dani}, {"aprobar", true}}, jefa);
-    EXPECT_EQ(tipos(jefa), Tipos({"ingresos"}));
-    EXPECT_EQ(tipos(luz), Tipos({"ingresos", "puestos"}));
+    EXPECT_EQ(tipos(jefa), Tipos{});
+    EXPECT_EQ(tipos(luz), Tipos({"puestos"}));
     EXPECT_EQ(ultimo(luz, "titulo"), "Dani Sol entró sin puesto");
     EXPECT_EQ(tipos(dani), Tipos({"ingreso_aprobado"}));
     EXPECT_EQ(ultimo(dani, "cuerpo"), "Jefa Luna aprobó tu solicitud de ingreso.");

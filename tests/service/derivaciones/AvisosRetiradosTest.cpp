@@ -4,12 +4,14 @@
 // notice names the place by the chat's own title, not the one the author's app wrote.
 #include "Ayudas.h"
 
+#include "service/derivaciones/Avisos.h"
 #include "service/derivaciones/AvisosRetirados.h"
 
 #include "platform/db/FieldPath.h"
 #include "platform/db/FieldValue.h"
 
 #include <chrono>
+#include <functional>
 
 using namespace service;
 using namespace pruebas;
@@ -168,4 +170,276 @@ TEST_P(AvisosRetirados, UnaMencionSoloLlegaAQuienElMensajeNombra)
     EXPECT_EQ(suyos.size(), std::size_t(llegan));
     for (const std::string &a : suyos)
         EXPECT_EQ(a.substr(0, a.find(" | ")), "Ana te mencionó en Equipo");
+}
+
+// Past Ana's 20 notices of the minute for Beto, a task she gives him and her next message fold
+// into her newest notice for him (her 20th message's). Deleting a message takes out of it only
+// what told of that message: it stays while it tells of something else, its count one less and
+// its text the newest that remains. Before, the whole notice went with the news of the rest.
+TEST_P(AvisosRetirados, RetirarUnAvisoPlegadoDejaLoQueNoSeBorro)
+{
+    const int propios = int(avisos::kAvisosPorRemitente);
+    for (int i = 1; i <= propios; ++i)
+        ASSERT_EQ(como("ana", {mensaje("m" + std::to_string(i), "ana", "hola " + std::to_string(i))}), kSi);
+    ASSERT_EQ(como("ana", {fijar("empresas/e1/tareas/t1", Value::map({{"titulo", "Cerrar el mes"}, {"creadorUid", "ana"},
+                                                                      {"responsables", Value::array({"beto"})}}))}),
+              kSi);
+    const std::string ultimo = "m" + std::to_string(propios + 1);
+    ASSERT_EQ(como("ana", {mensaje(ultimo, "ana", "el último")}), kSi);
+    // The newest notice of each, as "título | cuerpo | cuenta" (0: none).
+    const auto suNuevo = [this](const std::string &uid) {
+        const std::vector<db::Document> b = bandeja(uid);
+        if (b.empty())
+            return std::string("(nada)");
+        const Value &v = b.back().fields();
+        const Value *cuenta = v.get("cuenta");
+        return textoEn(&v, "titulo", "") + " | " + textoEn(&v, "cuerpo", "") + " | " +
+               std::to_string(cuenta && cuenta->isInteger() ? cuenta->integerValue() : 0);
+    };
+    ASSERT_EQ(bandeja("beto").size(), std::size_t(propios));
+    ASSERT_EQ(suNuevo("beto"), "Ana en Equipo | el último | 3");
+    ASSERT_EQ(suNuevo("carla"), "Ana en Equipo | el último | 2");
+
+    // Beto's newest notice opens what it shows: "clase/id/mensajeId".
+    const auto abre = [this] {
+        const std::vector<db::Document> b = bandeja("beto");
+        const Value *d = b.back().fields().get("destino");
+        return textoEn(d, "clase", "") + "/" + textoEn(d, "id", "") + "/" + textoEn(d, "mensajeId", "");
+    };
+    const std::string m19 = "m" + std::to_string(propios - 1);
+    const struct {
+        const char *que;
+        db::Mutation escritura;
+        std::string beto, carla;   // the newest notice of each after it
+        std::size_t deBeto;        // notices in his inbox
+        std::string abre;          // what Beto's newest opens
+    } pasos[] = {
+        {"el mensaje que mostraba, quitado", db::Mutation::deleteDocument(P("empresas/e1/chats/c1/mensajes/" + ultimo)),
+         "Ana te asignó una tarea | Cerrar el mes | 2", "Ana en Equipo | hola 20 | 0", std::size_t(propios), "tarea/t1/"},
+        {"el mensaje en que se plegó la tarea, borrado para todos",
+         *db::Mutation::update(P("empresas/e1/chats/c1/mensajes/m" + std::to_string(propios)),
+                               {{FieldPath{"eliminado"}, true}, {FieldPath{"texto"}, std::string()}}),
+         "Ana te asignó una tarea | Cerrar el mes | 0", "Ana en Equipo | hola 19 | 0", std::size_t(propios), "tarea/t1/"},
+        {"la tarea, borrada", db::Mutation::deleteDocument(P("empresas/e1/tareas/t1")), "Ana en Equipo | hola 19 | 0",
+         "Ana en Equipo | hola 19 | 0", std::size_t(propios - 1), "chat/c1/" + m19},
+    };
+    for (const auto &p : pasos) {
+        SCOPED_TRACE(p.que);
+        ASSERT_EQ(como("ana", {p.escritura}), kSi);
+        EXPECT_EQ(suNuevo("beto"), p.beto);
+        EXPECT_EQ(suNuevo("carla"), p.carla);
+        EXPECT_EQ(bandeja("beto").size(), p.deBeto);
+        EXPECT_EQ(abre(), p.abre);
+    }
+}
+
+// An edited message's notices say its new text (the message's and its mention's, in every inbox);
+// deleting a group takes its messages' and thread replies' notices out of every inbox, and leaves
+// those of other chats. Before, the old text stayed and the notices opened a chat that was gone.
+TEST_P(AvisosRetirados, EditarUnMensajeReescribeSusAvisosYBorrarUnChatLosRetira)
+{
+    const std::string secreto = "La clave del wifi es hunter2";
+    ASSERT_EQ(como("ana", {mensaje("m1", "ana", secreto, Value::map({{"menciones", Value::array({"beto"})}}))}), kSi);
+    ASSERT_EQ(como("ana", {mencion("beto", "m1", secreto)}), kSi);
+    ASSERT_EQ(avisos("beto"), (std::vector<std::string>{"Ana en Equipo | " + secreto, "Ana te mencionó en Equipo | " + secreto}));
+    ASSERT_EQ(como("ana", {*db::Mutation::update(P("empresas/e1/chats/c1/mensajes/m1"),
+                                                 {{FieldPath{"texto"}, std::string("…")}, {FieldPath{"editado"}, true}})}),
+              kSi);
+    EXPECT_EQ(avisos("beto"), (std::vector<std::string>{"Ana en Equipo | …", "Ana te mencionó en Equipo | …"}));
+    EXPECT_EQ(avisos("carla"), (std::vector<std::string>{"Ana en Equipo | …"}));
+    // A change that is not of its text (a reaction) leaves the notices as they are.
+    const std::vector<db::Document> antes = bandeja("carla");
+    ASSERT_EQ(como("beto", {campo("empresas/e1/chats/c1/mensajes/m1", FieldPath{"reacciones", "beto"}, Value("👍"))}), kSi);
+    ASSERT_EQ(bandeja("carla").size(), 1u);
+    EXPECT_EQ(bandeja("carla")[0].fields(), antes[0].fields());
+
+    // Beto's group with Carla and Dani: a message of his, Carla's answer in its thread.
+    servidor({fijar("empresas/e1/chats/g1", Value::map({{"titulo", "Viaje"}, {"creadorUid", "beto"},
+                                                        {"admins", Value::array({"beto"})},
+                                                        {"miembros", Value::array({"beto", "carla", "dani"})}}))});
+    ASSERT_EQ(como("beto", {db::Mutation::set(P("empresas/e1/chats/g1/mensajes/v1"),
+                                              Value::map({{"texto", "Salimos el lunes"}, {"autorUid", "beto"}}))
+                                .withTransform(FieldPath{"ts"}, FieldValue::serverTimestamp())}),
+              kSi);
+    ASSERT_EQ(como("carla", {db::Mutation::set(P("empresas/e1/chats/g1/mensajes/v1/hilo/r1"),
+                                               Value::map({{"texto", "Llevo el coche"}, {"autorUid", "carla"}}))
+                                 .withTransform(FieldPath{"ts"}, FieldValue::serverTimestamp())}),
+              kSi);
+    ASSERT_EQ(avisos("dani"), (std::vector<std::string>{"Beto en Viaje | Salimos el lunes"}));
+    ASSERT_EQ(avisos("beto").size(), 3u) << "Carla's answer in his thread";
+    ASSERT_EQ(como("beto", {db::Mutation::deleteDocument(P("empresas/e1/chats/g1"))}), kSi);
+    EXPECT_EQ(avisos("dani"), (std::vector<std::string>{}));
+    EXPECT_EQ(avisos("carla"), (std::vector<std::string>{"Ana en Equipo | …"}));
+    EXPECT_EQ(avisos("beto"), (std::vector<std::string>{"Ana en Equipo | …", "Ana te mencionó en Equipo | …"}));
+    for (const char *ruta : {"empresas/e1/chats/g1/mensajes/v1", "empresas/e1/chats/g1/mensajes/v1/hilo/r1"})
+        EXPECT_FALSE(existe(avisos::indiceDe(ruta))) << ruta;
+}
+
+// Two messages whose paths share the 64-bit FNV-1a key the index once had: each one's deletion
+// withdraws its own notices, not the other's, and the second deleted withdraws its own too.
+// Before, the later one's index entry merged into the earlier's, so Beto deleting his own took
+// Ana's message's notices out of Carla's inbox, and Ana's deleted message stayed in them.
+TEST_P(AvisosRetirados, DosFuentesDeUnaMismaClaveAntiguaNoSeMezclan)
+{
+    const std::string suyo = "fccde990a13d1d52", otro = "a8fecf31a0daf7ac";
+    ASSERT_EQ(avisos::indiceAntiguoDe("empresas/e1/chats/c1/mensajes/" + suyo),
+              avisos::indiceAntiguoDe("empresas/e1/chats/c1/mensajes/" + otro));
+    ASSERT_EQ(como("ana", {mensaje(suyo, "ana", "El sueldo sube en marzo")}), kSi);
+    ASSERT_EQ(como("beto", {mensaje(otro, "beto", "hola")}), kSi);
+    ASSERT_EQ(avisos("carla"), (std::vector<std::string>{"Ana en Equipo | El sueldo sube en marzo", "Beto en Equipo | hola"}));
+    ASSERT_EQ(como("beto", {*db::Mutation::update(P("empresas/e1/chats/c1/mensajes/" + otro),
+                                                  {{FieldPath{"eliminado"}, true}, {FieldPath{"texto"}, std::string()}})}),
+              kSi);
+    EXPECT_EQ(avisos("carla"), (std::vector<std::string>{"Ana en Equipo | El sueldo sube en marzo"}));
+    ASSERT_EQ(como("ana", {db::Mutation::deleteDocument(P("empresas/e1/chats/c1/mensajes/" + suyo))}), kSi);
+    EXPECT_EQ(avisos("carla"), (std::vector<std::string>{}));
+    EXPECT_EQ(avisos("beto"), (std::vector<std::string>{}));
+}
+
+// What older commits left under the old key still withdraws its own notices, and only them: an old
+// entry of one message that lists a notice of another (its key shared) does not take that one.
+TEST_P(AvisosRetirados, UnIndiceAntiguoSigueRetirandoSoloLoSuyo)
+{
+    // Messages of a chat gone since (they tell nothing when written), their notices as then.
+    const std::string m1 = "empresas/e1/chats/c0/mensajes/m1", m2 = "empresas/e1/chats/c0/mensajes/m2";
+    const auto viejo = [](const std::string &fuente, const std::string &cuerpo) {
+        return Value::map({{"tipo", "mensajes"}, {"empresaId", "e1"}, {"titulo", "Ana en Equipo"}, {"cuerpo", Value(cuerpo)},
+                           {"actorUid", "ana"}, {"fuente", Value(fuente)},
+                           {"destino", Value::map({{"clase", "chat"}, {"id", "c1"}})}, {"grupo", "chat/e1/c1"}});
+    };
+    servidor({fijar(m1, Value::map({{"texto", "uno"}, {"autorUid", "ana"}})),
+              fijar(m2, Value::map({{"texto", "dos"}, {"autorUid", "ana"}})),
+              fijar("avisos/carla/items/1700000000000000-000", viejo(m1, "uno")),
+              fijar("avisos/carla/items/1700000000000001-000", viejo(m2, "dos")),
+              fijar(avisos::indiceAntiguoDe(m1),
+                    Value::map({{"ruta", Value(m1)},
+                                {"avisos", Value::map({{"carla", Value::map({{"1700000000000000-000", true},
+                                                                            {"1700000000000001-000", true}})}})}}))});
+    ASSERT_EQ(avisos("carla"), (std::vector<std::string>{"Ana en Equipo | uno", "Ana en Equipo | dos"}));
+    servidor({db::Mutation::deleteDocument(P(m1))});
+    EXPECT_EQ(avisos("carla"), (std::vector<std::string>{"Ana en Equipo | dos"}));
+    EXPECT_FALSE(existe(avisos::indiceAntiguoDe(m1)));
+}
+
+// A request decided goes out of every reviewer's inbox (another administrator's, one who may
+// approve): a join request approved, an internal request for the administrators approved. The
+// requester keeps his own notices and gets the answer. Before, the decided request stayed, and
+// each reviewer's app showed "… pide unirse" at its next start.
+TEST_P(AvisosRetirados, DecidirUnaSolicitudLaRetiraDeQuienesLaRevisan)
+{
+    servidor({fijar("empresas/e1/config/permisos",
+                    Value::map({{"personas", Value::map({{"dani", Value::map({{"aprobarIngresos", true},
+                                                                              {"aprobarSolicitudes", true}})}})}}))});
+    const struct {
+        const char *que;
+        std::function<void(AvisosRetirados &)> pedir, decidir;
+        std::string aviso;                          // what each reviewer is told
+        std::string solicitante, respuesta;         // and the requester, after
+    } casos[] = {
+        {"una solicitud de ingreso",
+         [](auto &f) { f.servidor({fijar("empresas/e1/ingresos/eva", Value::map({{"nombre", "Eva"}, {"estado", "pendiente"}}))}); },
+         [](auto &f) {
+             f.servidor({db::Mutation::merge(P("empresas/e1/ingresos/eva"), Value::map({{"estado", "aprobado"}, {"resueltaPor", "ana"}}))});
+         },
+         "Eva pide unirse | Revisa su solicitud de ingreso.", "eva", "Ya eres parte de Acme | Ana aprobó tu solicitud de ingreso."},
+        {"una solicitud a los administradores",
+         [](auto &f) {
+             ASSERT_EQ(f.como("carla", {fijar("empresas/e1/solicitudes/s1",
+                                              Value::map({{"tipo", "Vacaciones"}, {"titulo", "Puente"}, {"solicitanteUid", "carla"},
+                                                          {"estado", "Nueva"}, {"paraAdministradores", true},
+                                                          {"historial", Value::array({Value::map({{"estado", "Nueva"},
+                                                                                                  {"porUid", "carla"}})})}}))}),
+                       kSi);
+         },
+         [](auto &f) {
+             ASSERT_EQ(f.como("ana", {*db::Mutation::update(
+                                         P("empresas/e1/solicitudes/s1"),
+                                         {{FieldPath{"estado"}, std::string("Aprobada")},
+                                          {FieldPath{"aprobadorUid"}, std::string("ana")},
+                                          {FieldPath{"resueltaTs"}, FieldValue::serverTimestamp()},
+                                          {FieldPath{"historial"},
+                                           FieldValue::arrayUnion({Value::map({{"estado", "Aprobada"}, {"porUid", "ana"}})})}})}),
+                       kSi);
+         },
+         "Carla Ruiz envió una solicitud a los administradores | Puente", "carla", "Ana cambió tu solicitud | Puente · Aprobada"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        c.pedir(*this);
+        ASSERT_EQ(avisos("dani"), (std::vector<std::string>{c.aviso}));
+        ASSERT_EQ(avisos("ana"), (std::vector<std::string>{c.aviso}));
+        c.decidir(*this);
+        EXPECT_EQ(avisos("dani"), (std::vector<std::string>{}));
+        EXPECT_EQ(avisos("ana"), (std::vector<std::string>{}));
+        EXPECT_EQ(avisos(c.solicitante), (std::vector<std::string>{c.respuesta}));
+    }
+}
+
+// What a folded notice keeps of its earlier events, and what a withdrawal or an edit leaves of it,
+// on the notice itself: every event of the document goes (a message and its mention folded in one),
+// the count follows, the newest left is shown; the list stays within its bounds however many fold
+// and however long the ids a member chose.
+TEST(AvisosPlegadosRetirados, LoQueQuedaDeUnPlegado)
+{
+    const auto evento = [](const std::string &fuente, const std::string &cuerpo) {
+        return Value::map({{"tipo", "mensajes"}, {"titulo", "Ana en Equipo"}, {"cuerpo", Value(cuerpo)}, {"fuente", Value(fuente)},
+                           {"destino", Value::map({{"clase", "chat"}, {"id", "c1"}})}, {"grupo", "chat/e1/c1"}});
+    };
+    // m1, then its mention, then m2, folded in turn into one notice that shows m2.
+    Value aviso = evento("m1", "uno");
+    for (const auto &[fuente, cuerpo] : {std::pair<std::string, std::string>{"m1", "@beto uno"}, {"m2", "dos"}}) {
+        Value v = evento(fuente, cuerpo);
+        avisos::recordarAnterior(v, aviso);
+        const Value *c = aviso.get("cuenta");
+        v.set(FieldPath{"cuenta"}, Value(static_cast<long long>((c ? c->integerValue() : 1) + 1)));
+        aviso = v;
+    }
+    const auto dice = [](const avisos::Retocado &r) {
+        if (!r.tocado)
+            return std::string("(igual)");
+        if (!r.queda)
+            return std::string("(fuera)");
+        const Value *c = r.queda->get("cuenta");
+        const Value *a = r.queda->get("anteriores");
+        return textoEn(&*r.queda, "cuerpo", "") + " " + std::to_string(c ? c->integerValue() : 1) + " " +
+               std::to_string(a && a->isArray() ? a->arrayValue().size() : 0);
+    };
+    const struct {
+        const char *que;
+        avisos::Retocado r;
+        std::string queda;   // "cuerpo cuenta anteriores"
+    } casos[] = {
+        {"sin lo que mostraba", avisos::sinFuente(aviso, "m2"), "@beto uno 2 1"},
+        {"sin el mensaje y su mención", avisos::sinFuente(aviso, "m1"), "dos 1 0"},
+        {"sin lo que no cuenta", avisos::sinFuente(aviso, "m9"), "(igual)"},
+        {"sin todo lo suyo", avisos::sinFuente(*avisos::sinFuente(aviso, "m1").queda, "m2"), "(fuera)"},
+        {"el que mostraba, editado", avisos::conCuerpo(aviso, "m2", "dos bis"), "dos bis 3 2"},
+        {"uno de antes, editado y luego mostrado",
+         avisos::sinFuente(*avisos::conCuerpo(aviso, "m1", "uno bis").queda, "m2"), "uno bis 2 1"},
+        {"editado como estaba", avisos::conCuerpo(aviso, "m2", "dos"), "(igual)"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(dice(c.r), c.queda) << c.que;
+
+    // The list's bounds: its number, and its size with the longest ids there may be.
+    for (const std::size_t largo : {std::size_t(2), std::size_t(1400)}) {
+        SCOPED_TRACE(largo);
+        Value v = evento("m0", "x");
+        for (int i = 1; i <= 80; ++i) {
+            Value n = evento("empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + std::to_string(i), std::string(300, 'z'));
+            n.set(FieldPath{"destino", "mensajeId"}, Value(std::string(largo, 'b')));
+            avisos::recordarAnterior(n, v);
+            v = n;
+        }
+        const Value *a = v.get("anteriores");
+        ASSERT_TRUE(a && a->isArray());
+        EXPECT_LE(a->arrayValue().size(), avisos::kAnterioresGuardados);
+        EXPECT_GE(a->arrayValue().size(), largo < 100 ? avisos::kAnterioresGuardados : std::size_t(10));
+        std::size_t bytes = 0;
+        for (const Value &e : a->arrayValue())
+            bytes += textoEn(&e, "fuente", "").size() + textoEn(&e, "cuerpo", "").size() + textoEn(e.get("destino"), "mensajeId", "").size();
+        EXPECT_LE(bytes, avisos::kBytesAnteriores);
+        EXPECT_EQ(textoEn(&a->arrayValue().back(), "fuente", ""), "empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + "79")
+            << "the newest kept";
+    }
 }

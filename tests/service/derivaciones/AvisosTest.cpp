@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 
 using namespace service;
 using namespace pruebas;
@@ -286,14 +287,20 @@ TEST_P(AvisosEnServicio, CadaEventoDejaUnAvisoEnLaBandejaDeQuienLeConcierne)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.que);
         std::map<std::string, std::size_t> antes;
+        std::map<std::string, std::set<std::string>> tenia;   // the ids of his notices
         for (const auto *lista : {&c.para, &c.nadie})
-            for (const std::string &uid : *lista)
+            for (const std::string &uid : *lista) {
                 antes[uid] = bandeja(uid).size();
+                for (const db::Document &d : bandeja(uid))
+                    tenia[uid].insert(d.path().toString());
+            }
         c.hacer(*this);
         if (HasFatalFailure())
             return;
+        // Nothing new (a decided request may take his notice of it out).
         for (const std::string &uid : c.nadie)
-            EXPECT_EQ(bandeja(uid).size(), antes[uid]) << uid << " no debía recibir nada";
+            for (const db::Document &d : bandeja(uid))
+                EXPECT_TRUE(tenia[uid].count(d.path().toString())) << uid << " no debía recibir nada";
         for (const std::string &uid : c.para) {
             const std::vector<db::Document> suyos = bandeja(uid);
             ASSERT_EQ(suyos.size(), antes[uid] + 1) << uid;
