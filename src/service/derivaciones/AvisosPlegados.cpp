@@ -1,7 +1,8 @@
 // What one sender can make of a person's inbox (docs/avisos.md, The bound): his notices for her in
 // a minute are counted, and past that count his next ones fold into his notice of the same kind
-// and place, else into his newest; and the trim takes first the notices of whoever holds most of
-// the inbox.
+// and place, else into his newest; what names no actor folds by place whatever the count; a
+// commit that tells many counts each sender once for all of them; and the trim takes first the
+// notices of whoever holds most of the inbox.
 #include "service/derivaciones/Avisos.h"
 
 #include "service/depositos/CamposDocumento.h"

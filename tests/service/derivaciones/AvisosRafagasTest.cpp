@@ -366,6 +366,13 @@ TEST_P(AvisosEnServicioRafagas, LasTareasQueVencenUnaYOtraVezNoLaInundan)
         for (const auto &[grupo, n] : porTarea)
             EXPECT_EQ(n, 1) << grupo;
         EXPECT_EQ(veces, std::int64_t(kTareas) * (pasada + 1)) << "what they stand for";
+        // She sees them all; what falls due again is news again.
+        std::vector<db::Mutation> vistos;
+        for (const db::Document &d : suyos) {
+            EXPECT_EQ(d.get("visto"), nullptr) << d.path().toString();
+            vistos.push_back(campo(d.path().toString(), FieldPath{"visto"}, Value(true)));
+        }
+        ASSERT_EQ(como("carla", std::move(vistos)), kSi);
     }
 }
 
