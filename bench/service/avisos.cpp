@@ -5,7 +5,8 @@
 // what the commit costs without them, counters included); and with every inbox already full,
 // each somewhere between 300 and its mark, as they are once they have been trimmed a few times
 // (the commits that take one past its mark take it back to 300: about one inbox in fifty each
-// message). On SQLite, and on PostgreSQL when a cluster is at hand
+// message); and past the author's allowance of the minute (avisos::kAvisosPorRemitente), each
+// message folded into his newest notice in every inbox, rewritten in place. On SQLite, and on PostgreSQL when a cluster is at hand
 // (TANDELO_PRUEBAS_POSTGRES, which `make bench` provides through scripts/con-postgres).
 #include "service/derivaciones/Avisos.h"
 #include "service/Servicio.h"
@@ -31,7 +32,7 @@ db::Path ruta(const std::string &t)
     return *db::Path::parse(t);
 }
 
-enum Caso { kConAvisos = 0, kSilenciado = 1, kBandejasLlenas = 2 };
+enum Caso { kConAvisos = 0, kSilenciado = 1, kBandejasLlenas = 2, kPlegados = 3 };
 
 struct Canal {
     QTemporaryDir dir;
@@ -93,14 +94,26 @@ struct Canal {
         }
     }
 
-    void enviar(benchmark::State &estado)
+    // His allowance used up: what follows folds.
+    void agotar()
+    {
+        for (std::size_t i = 0; i < avisos::kAvisosPorRemitente; ++i)
+            servicio->confirmarAhora(Identidad::usuario("u0"), mensaje());
+    }
+
+    db::Batch mensaje()
     {
         db::Batch b;
         b.mutations.push_back(
             db::Mutation::set(ruta("empresas/e1/chats/c1/mensajes/m" + std::to_string(++n)),
                               db::Value::map({{"texto", "Reunión a las diez"}, {"autorUid", "u0"}}))
                 .withTransform(db::FieldPath::field("ts"), db::FieldValue::serverTimestamp()));
-        if (!servicio->confirmarAhora(Identidad::usuario("u0"), b).ok())
+        return b;
+    }
+
+    void enviar(benchmark::State &estado)
+    {
+        if (!servicio->confirmarAhora(Identidad::usuario("u0"), mensaje()).ok())
             estado.SkipWithError("commit");
     }
 };
@@ -112,6 +125,8 @@ void BM_Avisos_MensajeEnUnCanal(benchmark::State &estado)
         estado.SkipWithError("sin PostgreSQL de prueba (TANDELO_PRUEBAS_POSTGRES)");
         return;
     }
+    if (estado.range(1) == kPlegados)
+        c.agotar();
     for (auto _ : estado)
         c.enviar(estado);
 }
@@ -120,10 +135,12 @@ BENCHMARK(BM_Avisos_MensajeEnUnCanal)
     ->Args({1000, kConAvisos, 0})
     ->Args({1000, kSilenciado, 0})
     ->Args({1000, kBandejasLlenas, 0})
+    ->Args({1000, kPlegados, 0})
     ->Args({100, kConAvisos, 0})
     ->Args({1000, kConAvisos, 1})
     ->Args({1000, kSilenciado, 1})
     ->Args({1000, kBandejasLlenas, 1})
+    ->Args({1000, kPlegados, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

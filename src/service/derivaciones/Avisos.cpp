@@ -177,7 +177,10 @@ std::string_view bloqueable(const Value &v)
     const std::string_view tipo = texto(&v, "tipo");
     if (tipo == "ingreso_aprobado" || tipo == "ingreso_rechazado")
         return {};
-    const std::string_view actor = texto(&v, "actorUid");
+    // An invitation names no actor: its sender is whoever invited (`remitente`).
+    std::string_view actor = texto(&v, "actorUid");
+    if (actor.empty())
+        actor = texto(&v, "remitente");
     return db::Path::isValidId(actor) ? actor : std::string_view();
 }
 
@@ -266,6 +269,8 @@ db::Value BandejaAvisos::construir(const Aviso &a) const
                 : std::string();
         if (direccionImagenValida(foto))
             campos.emplace_back("actorFoto", Value(foto));
+    } else if (db::Path::isValidId(a.remitenteUid)) {
+        campos.emplace_back("remitente", Value(a.remitenteUid));   // for the bound and the blocks, not written
     }
     return Value(std::move(campos));
 }
@@ -302,11 +307,15 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
     // each set in one look at the store.
     const bool difusion = m_porPersona.size() > kDifusion;
     if (m_c.leerVarios && !m_porPersona.empty() && !difusion) {
-        std::vector<db::Path> remitentes;
-        for (const auto &[uid, lista] : m_porPersona)
+        std::vector<db::Path> remitentes, ledgers;
+        for (const auto &[uid, lista] : m_porPersona) {
             if (db::Result<db::Path> p = db::Path::fromSegments({"avisos", uid, "ritmo", "remitentes"}); p.ok())
                 remitentes.push_back(std::move(*p));
-        precargarRutas(remitentes);
+            for (db::Path &p : lugaresDe(uid, lista))
+                ledgers.push_back(std::move(p));
+        }
+        ledgers.insert(ledgers.end(), remitentes.begin(), remitentes.end());
+        precargarRutas(ledgers);
         std::vector<db::Path> nombrados;
         const auto nombrar = [&nombrados](const std::string &items, const db::Value *id) {
             if (id && id->isString())
@@ -321,7 +330,7 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
             const std::string items = "avisos/" + std::string(r.segment(1)) + "/items/";
             std::set<std::string_view> actores;
             for (const db::Value &v : lista->second)
-                actores.insert(texto(&v, "actorUid"));
+                actores.insert(remitenteDe(v));
             for (std::string_view actor : actores) {
                 const db::Value *suyo = actor.empty() ? nullptr : doc->get(actor);
                 if (const db::Value *l = campo(suyo, "lugares"); l && l->isMap())
@@ -330,7 +339,22 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
                 nombrar(items, campo(suyo, "ultimo"));
             }
         }
+        for (const auto &[uid, lista] : m_porPersona)
+            for (db::Path &p : nombradosEnLugares(uid, lista, m_lector))
+                nombrados.push_back(std::move(p));
         precargarRutas(nombrados);
+    }
+    // A commit that tells many: each sender's counted once for all of them (AvisosPlegados.cpp).
+    PlegadoDifusion plegadoDifusion;
+    if (difusion) {
+        precargarRutas(remitentesDeDifusion(m_porPersona));
+        plegadoDifusion = plegarDifusion(m_porPersona, prefijo, m_c.hora, m_lector);
+        // What it rewrites in place, read in one look: applying the writes does not read them one by one.
+        std::vector<db::Path> reescritos;
+        for (const auto &[uid, plegado] : plegadoDifusion.porPersona)
+            for (const auto &[ruta, campos] : plegado.cambiados)
+                reescritos.push_back(ruta);
+        precargarRutas(reescritos);
     }
     std::size_t i = 0;
     for (auto &[uid, lista] : m_porPersona) {
@@ -344,9 +368,9 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
         ++i;
         // Each sender's burst folded (AvisosPlegados.cpp): what is left to create, and the
         // notices rewritten in place.
-        Plegado plegado = difusion ? Plegado{} : plegar(uid, std::move(lista), prefijo, m_c.hora, m_lector);
-        if (!difusion)
-            lista = std::move(plegado.nuevos);
+        Plegado plegado = difusion ? std::move(plegadoDifusion.porPersona[uid])
+                                   : plegar(uid, std::move(lista), prefijo, m_c.hora, m_lector);
+        lista = std::move(plegado.nuevos);
         if (hay + lista.size() > marcaDe(uid)) {
             const std::size_t sobran = hay + lista.size() - kMaximoPorPersona;
             std::vector<db::Path> viejos;
@@ -372,7 +396,10 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
         }
         for (std::size_t k = 0; k < lista.size(); ++k) {
             char id[64];
-            std::snprintf(id, sizeof id, "%s-%03zu", prefijo, k);
+            if (k < plegado.ids.size())
+                std::snprintf(id, sizeof id, "%s", plegado.ids[k].c_str());
+            else
+                std::snprintf(id, sizeof id, "%s-%03zu", prefijo, k);
             db::Result<db::Path> ruta = items->child(id);
             if (!ruta.ok())
                 return ruta.error();
@@ -391,7 +418,11 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
         }
         if (plegado.remitentes)
             salida.mutations.push_back(std::move(*plegado.remitentes));
+        if (plegado.lugares)
+            salida.mutations.push_back(std::move(*plegado.lugares));
     }
+    for (db::Mutation &m : plegadoDifusion.remitentes)
+        salida.mutations.push_back(std::move(m));
     m_porPersona.clear();
     return indice.volcar(salida);
 }

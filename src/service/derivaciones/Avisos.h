@@ -42,6 +42,17 @@ inline constexpr std::chrono::seconds kVentanaRemitente{60};
 // the writes (LimitesEscritura.h) and the trim, so a message to a thousand does not read and write
 // a thousand ledgers.
 inline constexpr std::size_t kDifusion = 64;
+// Such a commit counts each sender's notices once for all of them, in his own ledger
+// avisos/{actor}/ritmo/difusion: the first kAvisosPorRemitente of his in the window are notices of
+// their own for everybody told, the rest fold into his notice of the same kind and place, written
+// in place under the same id in every inbox (ids that are the same for everybody in such a commit).
+// What names no actor (what fell due, an invitation) counts under whoever caused it (the inviter),
+// else under the service (kRemitenteServicio), and always folds into her notice of the same kind
+// and place while she keeps it: one pending invitation per company, one notice per task falling
+// due however often its time is moved. Kept in avisos/{uid}/ritmo/lugares, at most
+// kLugaresPropios places (the oldest notices' dropped first).
+inline constexpr std::string_view kRemitenteServicio = "/servicio";   // never a uid: it holds a '/'
+inline constexpr std::size_t kLugaresPropios = 64;
 // The senders whose window the ledger keeps for one person (those of the oldest windows go first).
 inline constexpr std::size_t kRemitentesPorPersona = 128;
 // A notice's title and body, in characters (code points), the ellipsis included.
@@ -76,6 +87,9 @@ struct Aviso {
     std::string cuerpo;
     std::string actorUid;    // whoever did it (empty: the service's own, a reminder due)
     std::string actorNombre; // his name when the directory has none (one asking to join)
+    // Who caused a notice that names no actor (an invitation's sender): the bound counts it under
+    // him and a block of him keeps it away, though the notice does not show him.
+    std::string remitenteUid;
     Destino destino;
     // The document it tells of: only whoever may read it is told (none: the personal kinds).
     std::optional<db::Path> fuente;
@@ -132,9 +146,31 @@ struct Plegado {
     std::vector<db::Value> nuevos;
     std::vector<std::pair<db::Path, db::Value>> cambiados;
     std::optional<db::Mutation> remitentes;
+    std::optional<db::Mutation> lugares;   // avisos/{uid}/ritmo/lugares, when it changed
+    std::vector<std::string> ids;          // the ids of `nuevos` when not `prefijo`-{their place}
 };
 Plegado plegar(std::string_view uid, std::vector<db::Value> lista, std::string_view prefijo, db::Timestamp hora,
                const Reglas::Lector &leer);
+// Whom the bound counts notice `aviso` under: its actor, else who caused it (`remitente`, taken off
+// before it is written), else kRemitenteServicio.
+std::string_view remitenteDe(const db::Value &aviso);
+// The ledgers plegar reads for `uid` beside his senders' (avisos/{uid}/ritmo/lugares when `lista`
+// holds a notice with no actor), and the stored notices that one names for `lista`'s places.
+std::vector<db::Path> lugaresDe(std::string_view uid, const std::vector<db::Value> &lista);
+std::vector<db::Path> nombradosEnLugares(std::string_view uid, const std::vector<db::Value> &lista,
+                                         const Reglas::Lector &leer);
+// The same for a commit that tells more than kDifusion people (`porPersona`, whose lists it
+// empties): each sender's notices counted once for everybody in his avisos/{actor}/ritmo/difusion,
+// what is left to create per person with ids the same for everybody, the folded ones rewritten in
+// place, and the senders' ledgers' writes.
+struct PlegadoDifusion {
+    std::map<std::string, Plegado, std::less<>> porPersona;
+    std::vector<db::Mutation> remitentes;
+};
+PlegadoDifusion plegarDifusion(std::map<std::string, std::vector<db::Value>, std::less<>> &porPersona,
+                               std::string_view prefijo, db::Timestamp hora, const Reglas::Lector &leer);
+// The senders' ledgers plegarDifusion reads for `porPersona`.
+std::vector<db::Path> remitentesDeDifusion(const std::map<std::string, std::vector<db::Value>, std::less<>> &porPersona);
 // Which `sobran` of an inbox's stored notices (`guardados`, in path order) a trim deletes, the
 // inbox gaining `nuevos`: one at a time, the oldest of the sender who holds most of it then (the
 // notices with no actor, what fell due, count as one sender), so one sender's burst takes his own

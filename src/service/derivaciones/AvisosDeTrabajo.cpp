@@ -360,6 +360,8 @@ void invitacion(const ContextoDerivacion &c, const db::DocumentUpdate &u, Bandej
                              : quien + " te invitó a " + (empresa.empty() ? std::string("otra empresa") : empresa);
     a.cuerpo = "Es de otra empresa, no de las tuyas. Acepta o rechaza la invitación en Ajustes › Espacios.";
     a.destino = {"ajustes", e, {}, "espacios"};
+    // Not shown, but his: a block of him keeps it away, and the bound counts it under him.
+    a.remitenteUid = deUid;
     b.avisar(uid, a);
 }
 

@@ -1,7 +1,8 @@
 // What one sender can make of a person's inbox (docs/avisos.md, The bound): his notices for her in
 // a minute are counted, and past that count his next ones fold into his notice of the same kind
-// and place, else into his newest; and the trim takes first the notices of whoever holds most of
-// the inbox.
+// and place, else into his newest; what names no actor folds by place whatever the count; a
+// commit that tells many counts each sender once for all of them; and the trim takes first the
+// notices of whoever holds most of the inbox.
 #include "service/derivaciones/Avisos.h"
 #include "service/derivaciones/AvisosRetirados.h"
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <set>
 
 namespace service::avisos {
 
@@ -72,6 +74,35 @@ std::map<std::string, Remitente> leerRemitentes(const Value *doc, db::Timestamp 
     return r;
 }
 
+// What avisos/{uid}/ritmo/lugares remembers: kind and place -> the id of her notice of it that
+// names no actor.
+std::map<std::string, std::string> leerLugares(const Value *doc)
+{
+    std::map<std::string, std::string> r;
+    if (doc && doc->isMap())
+        for (const auto &[clave, id] : doc->mapValue())
+            if (id.isString())
+                r.emplace(clave, id.stringValue());
+    return r;
+}
+
+db::Result<db::Path> rutaDeLugares(std::string_view uid)
+{
+    return db::Path::fromSegments({"avisos", std::string(uid), "ritmo", "lugares"});
+}
+
+bool sinActor(const Value &v)
+{
+    return texto(&v, "actorUid").empty();
+}
+
+// Who caused it is for the bound and the blocks only: the notice is written without it.
+void sinRemitente(Value &v)
+{
+    if (v.get("remitente"))
+        v = v.without(db::FieldPath{"remitente"});
+}
+
 Value valorDe(const std::map<std::string, Remitente> &remitentes)
 {
     db::MapEntries r;
@@ -89,6 +120,41 @@ Value valorDe(const std::map<std::string, Remitente> &remitentes)
 
 } // namespace
 
+std::string_view remitenteDe(const db::Value &aviso)
+{
+    if (const std::string_view actor = texto(&aviso, "actorUid"); !actor.empty())
+        return actor;
+    if (const std::string_view quien = texto(&aviso, "remitente"); db::Path::isValidId(quien))
+        return quien;
+    return kRemitenteServicio;
+}
+
+std::vector<db::Path> lugaresDe(std::string_view uid, const std::vector<db::Value> &lista)
+{
+    std::vector<db::Path> r;
+    if (std::any_of(lista.begin(), lista.end(), sinActor))
+        if (db::Result<db::Path> p = rutaDeLugares(uid); p.ok())
+            r.push_back(std::move(*p));
+    return r;
+}
+
+std::vector<db::Path> nombradosEnLugares(std::string_view uid, const std::vector<db::Value> &lista,
+                                         const Reglas::Lector &leer)
+{
+    std::vector<db::Path> r;
+    const db::Result<db::Path> ruta = rutaDeLugares(uid);
+    if (!ruta.ok() || !std::any_of(lista.begin(), lista.end(), sinActor))
+        return r;
+    const std::map<std::string, std::string> lugares = leerLugares(leer(*ruta));
+    const std::string items = "avisos/" + std::string(uid) + "/items/";
+    for (const Value &v : lista)
+        if (sinActor(v))
+            if (const auto l = lugares.find(claveDe(v)); l != lugares.end())
+                if (db::Result<db::Path> p = db::Path::parse(items + l->second); p.ok())
+                    r.push_back(std::move(*p));
+    return r;
+}
+
 Plegado plegar(std::string_view uid, std::vector<db::Value> lista, std::string_view prefijo, db::Timestamp hora,
                const Reglas::Lector &leer)
 {
@@ -97,6 +163,10 @@ Plegado plegar(std::string_view uid, std::vector<db::Value> lista, std::string_v
     const db::Result<db::Path> ruta = db::Path::fromSegments({"avisos", std::string(uid), "ritmo", "remitentes"});
     const Value *guardado = ruta.ok() ? leer(*ruta) : nullptr;
     std::map<std::string, Remitente> remitentes = leerRemitentes(guardado, hora);
+    const db::Result<db::Path> rutaLugares = rutaDeLugares(uid);
+    const bool conPropios = std::any_of(lista.begin(), lista.end(), sinActor);
+    const Value *lugaresGuardados = conPropios && rutaLugares.ok() ? leer(*rutaLugares) : nullptr;
+    std::map<std::string, std::string> propios = leerLugares(lugaresGuardados);   // what names no actor, by place
     std::map<std::string, std::size_t, std::less<>> pendientes;   // this commit's ids -> their place in r.nuevos
     const auto idNuevo = [&](std::size_t k) {
         char id[64];
@@ -117,12 +187,9 @@ Plegado plegar(std::string_view uid, std::vector<db::Value> lista, std::string_v
         return guardadoEn(id);
     };
     for (Value &v : lista) {
-        const std::string actor(texto(&v, "actorUid"));
-        if (actor.empty()) {   // what fell due: the service's own, one each
-            pendientes.emplace(idNuevo(r.nuevos.size()), r.nuevos.size());
-            r.nuevos.push_back(std::move(v));
-            continue;
-        }
+        // What names no actor counts under whoever caused it, else the service's (what fell due).
+        const std::string actor(remitenteDe(v));
+        const bool propio = sinActor(v);
         auto [it, nuevo] = remitentes.try_emplace(actor);
         Remitente &s = it->second;
         if (nuevo)
@@ -136,7 +203,11 @@ Plegado plegar(std::string_view uid, std::vector<db::Value> lista, std::string_v
         };
         std::string en;
         bool aOtroLugar = false;
-        if (agotado) {
+        // What names no actor folds into her notice of its kind and place whatever the count: a
+        // newer invitation of the same company, a task falling due again at a moved time.
+        if (const auto l = propio ? propios.find(clave) : propios.end(); l != propios.end() && esta(l->second))
+            en = l->second;
+        if (en.empty() && agotado) {
             if (const auto l = s.lugares.find(clave); l != s.lugares.end() && esta(l->second)) {
                 en = l->second;
             } else if (esta(s.ultimo)) {
@@ -169,8 +240,25 @@ Plegado plegar(std::string_view uid, std::vector<db::Value> lista, std::string_v
         }
         if (!aOtroLugar)   // his places are those of his own notices: at most his allowance
             s.lugares[clave] = en;
+        if (propio && !aOtroLugar)
+            propios[clave] = en;
         s.ultimo = en;
     }
+    // Her places of notices with no actor: the newest kLugaresPropios (ids are time-ordered).
+    while (propios.size() > kLugaresPropios)
+        propios.erase(std::min_element(propios.begin(), propios.end(),
+                                       [](const auto &a, const auto &b) { return a.second < b.second; }));
+    if (conPropios && rutaLugares.ok()) {
+        db::MapEntries campos;
+        for (const auto &[clave, id] : propios)
+            campos.emplace_back(clave, Value(id));
+        if (Value nuevo(std::move(campos)); !lugaresGuardados || !(*lugaresGuardados == nuevo))
+            r.lugares = db::Mutation::set(*rutaLugares, std::move(nuevo));
+    }
+    for (Value &v : r.nuevos)
+        sinRemitente(v);
+    for (auto &[ruta, v] : r.cambiados)
+        sinRemitente(v);
     // The senders of the longest-open windows go past kRemitentesPorPersona: the ledger stays far
     // below a document's bound however many tell her at once.
     while (remitentes.size() > kRemitentesPorPersona) {
@@ -189,6 +277,193 @@ Plegado plegar(std::string_view uid, std::vector<db::Value> lista, std::string_v
         } else if (Value nuevo = valorDe(remitentes); !guardado || !(*guardado == nuevo)) {
             r.remitentes = db::Mutation::set(*ruta, std::move(nuevo));
         }
+    }
+    return r;
+}
+
+namespace {
+
+// One notice of a commit that tells many, as it is for everybody told (what BandejaAvisos::avisar
+// tells each person once of).
+std::string identidadDe(const Value &v)
+{
+    const Value *destino = campo(&v, "destino");
+    std::string r(texto(&v, "tipo"));
+    for (std::string_view c : {"clase", "id", "mensajeId"}) {
+        r += '\n';
+        r += texto(destino, c);
+    }
+    return r;
+}
+
+db::Result<db::Path> rutaDeDifusion(std::string_view actor)
+{
+    return db::Path::fromSegments({"avisos", std::string(actor), "ritmo", "difusion"});
+}
+
+// What avisos/{actor}/ritmo/difusion remembers of his notices to many, within his window.
+struct Difundido {
+    struct Lugar {
+        std::string id;           // his notice of it, the same in every inbox
+        std::int64_t veces = 1;   // how many events it stands for
+        std::string grupo;
+    };
+    db::Timestamp desde;
+    std::int64_t cuenta = 0;   // notices of their own he made since `desde`
+    std::string ultimo;        // the kind and place of his newest
+    std::map<std::string, Lugar> lugares;   // kind and place -> his notice of it
+};
+
+Difundido leerDifundido(const Value *doc, db::Timestamp hora)
+{
+    Difundido d;
+    d.desde = hora;
+    const Value *desde = campo(doc, "desde");
+    const std::int64_t ahora = hora.toMicros();
+    const std::int64_t ventana = std::chrono::duration_cast<std::chrono::microseconds>(kVentanaRemitente).count();
+    if (!desde || !desde->isTimestamp() || ahora - desde->timestampValue().toMicros() >= ventana ||
+        ahora < desde->timestampValue().toMicros())
+        return d;   // his window is over: he starts afresh
+    d.desde = desde->timestampValue();
+    if (const Value *c = campo(doc, "cuenta"))
+        d.cuenta = c->integerOr(0);
+    d.ultimo = std::string(texto(doc, "ultimo"));
+    if (const Value *l = campo(doc, "lugares"); l && l->isMap())
+        for (const auto &[clave, v] : l->mapValue())
+            if (const std::string_view id = texto(&v, "id"); !id.empty()) {
+                const Value *veces = campo(&v, "veces");
+                d.lugares[clave] = {std::string(id), std::max<std::int64_t>(1, veces ? veces->integerOr(1) : 1),
+                                    std::string(texto(&v, "grupo"))};
+            }
+    return d;
+}
+
+Value valorDe(const Difundido &d)
+{
+    db::MapEntries lugares;
+    for (const auto &[clave, lugar] : d.lugares)
+        lugares.emplace_back(clave, Value::map({{"id", Value(lugar.id)},
+                                                {"veces", Value(static_cast<long long>(lugar.veces))},
+                                                {"grupo", Value(lugar.grupo)}}));
+    return Value::map({{"desde", Value(d.desde)},
+                       {"cuenta", Value(static_cast<long long>(d.cuenta))},
+                       {"ultimo", Value(d.ultimo)},
+                       {"lugares", Value(std::move(lugares))}});
+}
+
+} // namespace
+
+std::vector<db::Path> remitentesDeDifusion(const std::map<std::string, std::vector<db::Value>, std::less<>> &porPersona)
+{
+    std::set<std::string_view> actores;
+    for (const auto &[uid, lista] : porPersona)
+        for (const Value &v : lista)
+            if (const std::string_view actor = texto(&v, "actorUid"); db::Path::isValidId(actor))
+                actores.insert(actor);
+    std::vector<db::Path> r;
+    for (std::string_view actor : actores)
+        if (db::Result<db::Path> p = rutaDeDifusion(actor); p.ok())
+            r.push_back(std::move(*p));
+    return r;
+}
+
+PlegadoDifusion plegarDifusion(std::map<std::string, std::vector<db::Value>, std::less<>> &porPersona,
+                               std::string_view prefijo, db::Timestamp hora, const Reglas::Lector &leer)
+{
+    PlegadoDifusion r;
+    // The commit's notices, each once in the order first met: its id, the same in every inbox, so
+    // a later fold rewrites it everywhere without reading a single inbox.
+    struct Lugar {
+        std::string id;
+        std::string clave;
+        std::string grupo;
+        std::int64_t veces = 0;   // 0: a notice of its own; else folded into `id`, standing for so many
+    };
+    std::map<std::string, std::size_t, std::less<>> orden;
+    std::vector<Lugar> lugares;
+    std::map<std::string, std::vector<std::size_t>, std::less<>> porActor;   // each sender's, in order
+    std::vector<std::vector<std::size_t>> deCadaUno;                       // each person's, by place
+    for (auto &[uid, lista] : porPersona) {
+        if (lista.size() > kMaximoPorPersona)
+            lista.erase(lista.begin(), lista.end() - kMaximoPorPersona);
+        std::vector<std::size_t> &suyos = deCadaUno.emplace_back();
+        for (const Value &v : lista) {
+            const auto [it, nueva] = orden.try_emplace(identidadDe(v), lugares.size());
+            suyos.push_back(it->second);
+            if (!nueva)
+                continue;
+            char id[64];
+            std::snprintf(id, sizeof id, "%.*s-%03zu", int(prefijo.size()), prefijo.data(), it->second);
+            lugares.push_back({id, claveDe(v), std::string(texto(&v, "grupo")), 0});
+            if (const std::string_view actor = texto(&v, "actorUid"); db::Path::isValidId(actor))
+                porActor[std::string(actor)].push_back(it->second);
+        }
+    }
+    // Each sender's count, one ledger for everybody told: past his allowance a notice folds into
+    // his of the same kind and place, else into his newest (under its group).
+    for (const auto &[actor, suyos] : porActor) {
+        const db::Result<db::Path> ruta = rutaDeDifusion(actor);
+        if (!ruta.ok())
+            continue;
+        Difundido d = leerDifundido(leer(*ruta), hora);
+        for (const std::size_t i : suyos) {
+            Lugar &l = lugares[i];
+            if (d.cuenta >= std::int64_t(kAvisosPorRemitente)) {
+                auto suyo = d.lugares.find(l.clave);
+                if (suyo == d.lugares.end())
+                    suyo = d.lugares.find(d.ultimo);
+                if (suyo != d.lugares.end()) {
+                    l.id = suyo->second.id;
+                    l.grupo = suyo->second.grupo;
+                    l.veces = ++suyo->second.veces;
+                    d.ultimo = suyo->first;
+                    continue;
+                }
+            }
+            ++d.cuenta;
+            d.lugares[l.clave] = {l.id, 1, l.grupo};
+            d.ultimo = l.clave;
+        }
+        // The places of his oldest notices go first (ids are time-ordered), never his newest.
+        while (d.lugares.size() > kRemitentesPorPersona) {
+            auto viejo = d.lugares.end();
+            for (auto it = d.lugares.begin(); it != d.lugares.end(); ++it)
+                if (it->first != d.ultimo && (viejo == d.lugares.end() || it->second.id < viejo->second.id))
+                    viejo = it;
+            d.lugares.erase(viejo);
+        }
+        r.remitentes.push_back(db::Mutation::set(*ruta, valorDe(d)));
+    }
+    std::size_t n = 0;
+    for (auto &[uid, lista] : porPersona) {
+        const std::vector<std::size_t> &suyos = deCadaUno[n++];
+        Plegado &p = r.porPersona[uid];
+        const std::string items = "avisos/" + uid + "/items/";
+        std::map<std::string_view, std::size_t> nuevos, cambiados;   // ids -> their place in p
+        for (std::size_t k = 0; k < lista.size(); ++k) {
+            Value &v = lista[k];
+            const Lugar &l = lugares[suyos[k]];
+            sinRemitente(v);
+            if (l.veces == 0) {
+                nuevos.emplace(l.id, p.nuevos.size());
+                p.ids.push_back(l.id);
+                p.nuevos.push_back(std::move(v));
+                continue;
+            }
+            // The newer one in its place, under its group (the desktop replaces that one's notice),
+            // unseen, counting what it stands for.
+            v.set(db::FieldPath{"grupo"}, Value(l.grupo));
+            v.set(db::FieldPath{"cuenta"}, Value(static_cast<long long>(l.veces)));
+            if (const auto a = nuevos.find(l.id); a != nuevos.end()) {
+                p.nuevos[a->second] = std::move(v);
+            } else if (const auto c = cambiados.find(l.id); c != cambiados.end()) {
+                p.cambiados[c->second].second = std::move(v);
+            } else if (db::Result<db::Path> ruta = db::Path::parse(items + l.id); ruta.ok()) {
+                cambiados.emplace(l.id, p.cambiados.size());
+                p.cambiados.emplace_back(std::move(*ruta), std::move(v));
+            }
+        }
+        lista.clear();
     }
     return r;
 }

@@ -142,3 +142,54 @@ TEST_P(AvisosEnServicioPorFunciones, QuienApruebaNoSabeDeSuPropioActo)
     EXPECT_EQ(tipos(dani), Tipos({"ingreso_aprobado"}));
     EXPECT_EQ(ultimo(dani, "cuerpo"), "Jefa Luna aprobó tu solicitud de ingreso.");
 }
+
+// Another company's administrator inviting her again and again: a newer invitation replaces the
+// older, and so does its notice: one per company, unseen again, standing for every time. Before,
+// each of the 60 (all the sending limit lets out) was a notice of its own.
+TEST_P(AvisosEnServicioPorFunciones, UnaInvitacionRepetidaEsUnSoloAviso)
+{
+    int hechas = 0;
+    for (int i = 0; i < 59; ++i)
+        if (p->ok("invitarUsuario", {{"empresaId", "e1"}, {"handle", "ana.paz"}}, jefa).value("ok", false))
+            ++hechas;
+    ASSERT_EQ(hechas, 59);
+    // And by mail to her address, to the same company: the same pending invitation.
+    p->ok("enviarInvitacion", {{"empresaId", "e1"}, {"correos", {"ana@fuera.mx"}}}, jefa);
+    EXPECT_EQ(tipos(ana), Tipos({"invitacion"}));
+    auto docs = (*ent)->consultarAhora(service::Identidad::delServidor(), db::Query(pruebas::P("avisos/" + ana + "/items")));
+    ASSERT_TRUE(docs.ok());
+    ASSERT_EQ(docs->size(), 1u);
+    const db::Value *cuenta = docs->front().get("cuenta");
+    EXPECT_EQ(cuenta && cuenta->isInteger() ? cuenta->integerValue() : -1, 60);
+    EXPECT_EQ(docs->front().get("visto"), nullptr);
+    EXPECT_EQ(ultimo(ana, "actorUid"), "(sin campo)");
+    EXPECT_EQ(ultimo(ana, "remitente"), "(sin campo)") << "who caused it is not written";
+}
+
+// An invitation names no actor, but it has a sender: one she blocked does not reach her inbox,
+// by @ or by mail to her address; the invitation itself is there to decline. Before, the block
+// filter saw no actor and let it through.
+TEST_P(AvisosEnServicioPorFunciones, LaInvitacionDeQuienBloqueoNoLeLlega)
+{
+    for (const std::string &quien : {ana, dani})
+        ASSERT_TRUE((*ent)
+                        ->confirmarAhora(service::Identidad::usuario(quien),
+                                         pruebas::lote({pruebas::fijar("bloqueos/" + quien + "/personas/" + jefa,
+                                                                       db::Value::map({{"uid", jefa}, {"nombre", "Jefa Luna"}}))}))
+                        .ok());
+    p->ok("invitarUsuario", {{"empresaId", "e1"}, {"handle", "ana.paz"}}, jefa);
+    EXPECT_EQ(tipos(ana), Tipos{});
+    auto copia = (*ent)->leerAhora(service::Identidad::delServidor(), pruebas::P("invitaciones/" + ana + "/pendientes/e1"));
+    ASSERT_TRUE(copia.ok());
+    EXPECT_TRUE(copia->has_value()) << "the invitation itself is hers";
+    p->ok("enviarInvitacion", {{"empresaId", "e1"}, {"correos", {"dani@fuera.mx"}}}, jefa);
+    EXPECT_EQ(tipos(dani), Tipos{});
+    // Beto, whom nobody blocked, invites her too: that one reaches her.
+    ASSERT_TRUE((*ent)
+                    ->confirmarAhora(service::Identidad::delServidor(),
+                                     pruebas::lote({db::Mutation::merge(pruebas::P("empresas/e1/usuarios/" + beto),
+                                                                        db::Value::map({{"rol", "admin"}}))}))
+                    .ok());
+    p->ok("invitarUsuario", {{"empresaId", "e1"}, {"handle", "ana.paz"}}, beto);
+    EXPECT_EQ(tipos(ana), Tipos({"invitacion"}));
+}

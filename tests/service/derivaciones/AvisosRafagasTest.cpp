@@ -1,11 +1,13 @@
 // One member flooding a colleague, through a real service on both stores: a burst of each kind
 // of his (messages of their direct chat, mentions, stories, events inviting her, reactions on her
 // post taken off and put back, changes of a commitment or a decision she is in) is refused past
-// the kind's rate and folds into a bounded number of notices in her inbox; the trim then takes
-// his out first, so what an administrator told her before stays.
+// the kind's rate and folds into a bounded number of notices in her inbox, in a chat of two as in
+// a channel of seventy; so do the due times of his tasks for her, moved pass after pass; the trim
+// then takes his out first, so what an administrator told her before stays.
 #include "Ayudas.h"
 
 #include "service/derivaciones/Avisos.h"
+#include "service/derivaciones/AvisosAlVencer.h"
 #include "service/reglas/LimitesEscritura.h"
 
 #include "platform/db/FieldPath.h"
@@ -248,6 +250,130 @@ TEST_P(AvisosEnServicioRafagas, LoQueOtrosLeDijeronSobreviveAlRecorteDeSuRafaga)
     // marca - 1 of his and the new one: his oldest marca + 1 - 300 went.
     EXPECT_EQ(textoEn(suyos[1].fields(), "cuerpo"), "viejo " + std::to_string(marca + 1 - avisos::kMaximoPorPersona));
     EXPECT_EQ(textoEn(suyos.back().fields(), "cuerpo"), "Una más");
+}
+
+// Beto in a channel of 70 he made, and his announcements to the company of 70: what passes of 25 at
+// once leaves each colleague no more notices of his than his allowance, the newest standing for
+// the rest, as in a chat of two. Before, past 64 people told nothing was counted: 25 messages
+// were 25 notices for each.
+TEST_P(AvisosEnServicioRafagas, NiEnUnCanalGrandeUnRemitentePasaDeSuCuenta)
+{
+    constexpr int kMiembros = 70;
+    constexpr int kEnvios = 25;
+    const struct Caso {
+        const char *que;
+        std::function<db::Mutation(int)> hacer;   // the i-th
+        const char *tipo;
+        std::function<std::string(int)> cuerpo;   // the i-th's
+    } casos[] = {
+        {"mensajes en el canal",
+         [](int i) {
+             return db::Mutation::set(P("empresas/e1/chats/general/mensajes/g" + std::to_string(i)),
+                                      Value::map({{"texto", "aviso " + std::to_string(i)}, {"autorUid", "beto"}}))
+                 .withTransform(FieldPath{"ts"}, FieldValue::serverTimestamp());
+         },
+         "mensajes", [](int i) { return "aviso " + std::to_string(i); }},
+        {"comunicados a la empresa",
+         [](int i) {
+             return fijar("empresas/e1/muro/c" + std::to_string(i),
+                          Value::map({{"autorUid", "beto"}, {"autor", "Beto"}, {"tipo", "comunicado"},
+                                      {"contenido", "Comunicado " + std::to_string(i)}, {"likes", Value::emptyMap()},
+                                      {"comentarios", 0}}));
+         },
+         "comunicados", [](int i) { return "Comunicado " + std::to_string(i); }},
+    };
+    bool primero = true;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        if (!primero) {   // each kind on a company of its own: Beto's allowance starts afresh
+            e.reset();
+            montar();
+        }
+        primero = false;
+        std::vector<db::Mutation> alta;
+        for (int i = 3; i < kMiembros; ++i)
+            alta.push_back(fijar("empresas/e1/usuarios/u" + std::to_string(i), Value::map({{"nombre", "Persona " + std::to_string(i)}})));
+        alta.push_back(fijar("empresas/e1/chats/general", Value::map({{"titulo", "General"}, {"esCanal", true}, {"creadorUid", "beto"},
+                                                                      {"admins", Value::array({"beto"})},
+                                                                      {"miembros", Value::array({"beto"})}})));
+        alta.push_back(campo("empresas/e1/config/permisos", FieldPath{"personas", "beto", "publicarComunicados"}, Value(true)));
+        servidor(std::move(alta));
+        if (HasFatalFailure())
+            return;
+        int hechos = 0, ultimo = -1;
+        for (int i = 0; i < kEnvios; ++i)
+            if (!beto({c.hacer(i)})) {
+                ++hechos;
+                ultimo = i;
+            }
+        ASSERT_GT(hechos, kPropios) << "past his allowance";
+        for (const std::string uid : {"carla", "ana", "u3", "u69"}) {
+            std::vector<db::Document> suyos = deBeto(uid);
+            std::erase_if(suyos, [&c](const db::Document &d) { return textoEn(d.fields(), "tipo") != c.tipo; });
+            ASSERT_EQ(suyos.size(), avisos::kAvisosPorRemitente) << uid;
+            // The newest by `creado`: the folded one keeps the id of its first making.
+            const auto nuevo = std::max_element(suyos.begin(), suyos.end(), [](const db::Document &a, const db::Document &b) {
+                return a.get("creado")->timestampValue().toMicros() < b.get("creado")->timestampValue().toMicros();
+            });
+            EXPECT_EQ(textoEn(nuevo->fields(), "cuerpo"), c.cuerpo(ultimo)) << uid;
+            const db::Value *cuenta = nuevo->get("cuenta");
+            EXPECT_EQ(cuenta && cuenta->isInteger() ? cuenta->integerValue() : -1, plegados(hechos)) << uid;
+            EXPECT_EQ(nuevo->get("visto"), nullptr) << uid;
+        }
+    }
+}
+
+// What names no actor is bounded too: Beto's 30 tasks for Carla fall due, and he moves their due
+// time again and again (the service's own writes, so the moves tell nothing themselves); each
+// pass leaves her at most the allowance of notices that fell due, one per task at most, and
+// together they stand for every time one fell due. Before, each pass made 30 new ones.
+TEST_P(AvisosEnServicioRafagas, LasTareasQueVencenUnaYOtraVezNoLaInundan)
+{
+    constexpr int kTareas = 30;
+    constexpr int kPasadas = 3;
+    const std::int64_t t0 = ahoraMs() + 100'000;
+    const auto vence = [&](int pasada, int i) { return t0 + pasada * 100'000 + i; };
+    std::vector<db::Mutation> tareas;
+    for (int i = 0; i < kTareas; ++i)
+        tareas.push_back(fijar("empresas/e1/tareas/t" + std::to_string(i),
+                               Value::map({{"titulo", "Tarea " + std::to_string(i)}, {"creadorUid", "beto"},
+                                           {"asignadorUid", "beto"}, {"hecha", false},
+                                           {"responsables", Value::array({"carla"})},
+                                           {"venceTs", Value(db::Timestamp::fromMillis(vence(0, i)))}})));
+    servidor(std::move(tareas));
+    for (int pasada = 0; pasada < kPasadas; ++pasada) {
+        SCOPED_TRACE("pasada " + std::to_string(pasada));
+        if (pasada > 0) {
+            std::vector<db::Mutation> movidas;
+            for (int i = 0; i < kTareas; ++i)
+                movidas.push_back(campo("empresas/e1/tareas/t" + std::to_string(i), FieldPath{"venceTs"},
+                                        Value(db::Timestamp::fromMillis(vence(pasada, i)))));
+            servidor(std::move(movidas));
+        }
+        AvisosAlVencer pasadas(**e);
+        pasadas.tareasVencidas(QDateTime::fromMSecsSinceEpoch(vence(pasada, kTareas) + 1'000, Qt::UTC));
+        std::vector<db::Document> suyos = bandeja("carla");
+        std::erase_if(suyos, [](const db::Document &d) { return textoEn(d.fields(), "titulo") != "Venció una tarea"; });
+        EXPECT_LE(suyos.size(), avisos::kAvisosPorRemitente);
+        std::map<std::string, int> porTarea;
+        std::int64_t veces = 0;
+        for (const db::Document &d : suyos) {
+            ++porTarea[textoEn(d.fields(), "grupo")];
+            const db::Value *cuenta = d.get("cuenta");
+            veces += cuenta ? cuenta->integerOr(0) : 1;
+            EXPECT_EQ(d.get("actorUid"), nullptr);
+        }
+        for (const auto &[grupo, n] : porTarea)
+            EXPECT_EQ(n, 1) << grupo;
+        EXPECT_EQ(veces, std::int64_t(kTareas) * (pasada + 1)) << "what they stand for";
+        // She sees them all; what falls due again is news again.
+        std::vector<db::Mutation> vistos;
+        for (const db::Document &d : suyos) {
+            EXPECT_EQ(d.get("visto"), nullptr) << d.path().toString();
+            vistos.push_back(campo(d.path().toString(), FieldPath{"visto"}, Value(true)));
+        }
+        ASSERT_EQ(como("carla", std::move(vistos)), kSi);
+    }
 }
 
 namespace {
