@@ -82,6 +82,13 @@ std::string campo(const json &j, const char *nombre)
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// A password change or reset may show the asking device's pass ("deviceId", "secreto"), which
+// then outlives it while every other device's goes.
+PaseDelLlamante paseDelLlamante(const json &cuerpo)
+{
+    return {campo(cuerpo, "deviceId"), campo(cuerpo, "secreto")};
+}
+
 QByteArray bearer(const PeticionHttp &p)
 {
     const QByteArray a = p.cabecera("Authorization").trimmed();
@@ -161,6 +168,7 @@ std::unique_ptr<CuentasServicio> CuentasServicio::instalar(Servicio &servicio, R
         r.expiraMs = id->expiraMs;
         r.sesion = id->sesion;
         r.correoVerificado = id->correoVerificado;
+        r.entradaMs = id->entradaMs;
         return r;
     });
     ControlSesiones control;
@@ -249,7 +257,8 @@ RespuestaHttp CuentasServicio::manejarCuentas(const PeticionHttp &p)
         return RespuestaHttp::json(200, j);
     }
     if (r == "/cuentas/restablecer/confirmar") {
-        auto hecho = c.restablecerContrasena(campo(cuerpo, "correo"), campo(cuerpo, "codigo"), campo(cuerpo, "nueva"));
+        auto hecho = c.restablecerContrasena(campo(cuerpo, "correo"), campo(cuerpo, "codigo"), campo(cuerpo, "nueva"),
+                                             paseDelLlamante(cuerpo));
         return hecho.ok() ? RespuestaHttp::json(200, json::object()) : errorCuenta(hecho);
     }
 
@@ -282,7 +291,7 @@ RespuestaHttp CuentasServicio::manejarCuentas(const PeticionHttp &p)
         return RespuestaHttp::json(200, aJson(u.valor));
     }
     if (r == "/cuentas/contrasena" && p.metodo == "POST")
-        return deSesion(c.cambiarContrasena(token, campo(cuerpo, "nueva")));
+        return deSesion(c.cambiarContrasena(token, campo(cuerpo, "nueva"), paseDelLlamante(cuerpo)));
     return RespuestaHttp::json(404, {{"error", {{"code", 404}, {"message", "No existe esa ruta."}}}});
 }
 

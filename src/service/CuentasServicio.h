@@ -15,9 +15,10 @@
 //   POST /cuentas/salir       {refreshToken}              → {}
 //   GET  /cuentas/usuario     bearer                      → usuario (reload)
 //   POST /cuentas/perfil      bearer {nombre?, fotoUrl?}  → usuario
-//   POST /cuentas/contrasena  bearer {nueva}              → sesión (recent sign-in)
+//   POST /cuentas/contrasena  bearer {nueva, deviceId?, secreto?} → sesión (recent sign-in; every
+//                             device pass goes but the one shown)
 //   POST /cuentas/restablecer {correo}                    → {} (mails a reset code)
-//   POST /cuentas/restablecer/confirmar {correo, codigo, nueva} → {}
+//   POST /cuentas/restablecer/confirmar {correo, codigo, nueva, deviceId?, secreto?} → {} (as above)
 //   POST /cuentas/proveedor   {proveedor, idToken, nonce} → sesión + "nueva" (outside provider)
 // A sesión is {"usuario", "idToken", "refreshToken", "expiraMs"}. When the accounts file cannot
 // be written (full disk, read-only file, I/O error) or password hashing is saturated, the answer

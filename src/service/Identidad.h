@@ -22,6 +22,9 @@ struct Identidad {
     // Whether `correo` is proved (the account's verified address): the rules take it as the
     // member's own address (ReglasEmpresa.cpp, a member card's `email`).
     bool correoVerificado = false;
+    // From a token: when its bearer last proved a credential (ms since the epoch; 0: unknown),
+    // for what asks for a recent sign-in (a device pass).
+    qint64 entradaMs = 0;
 
     bool autenticada() const { return servidor || !uid.empty(); }
 

@@ -20,6 +20,7 @@ struct AjustesCuentaGuardada {
     QString nombre;
     QString proveedor;   // its label: "Google", "Correo"…
     bool entraDeUnToque = false;
+    QString sinPase;     // why the service gave this device no pass for it, when the user can act on it
     friend bool operator==(const AjustesCuentaGuardada &, const AjustesCuentaGuardada &) = default;
 };
 

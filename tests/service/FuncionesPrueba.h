@@ -109,6 +109,8 @@ struct FuncionesPrueba {
         ll.nombre = QString::fromLatin1(nombre);
         ll.datos = std::move(datos);
         ll.identidad = uid.empty() ? service::Identidad::anonima() : service::Identidad::usuario(uid);
+        if (!uid.empty()) // a caller who has just signed in
+            ll.identidad.entradaMs = cp.reloj.ahora().toMSecsSinceEpoch();
         ll.remitente = remitente;
         return funciones.llamar(ll);
     }

@@ -2,6 +2,7 @@
 
 #include "app/acceso/PiezasPantalla.h"
 #include "app/acceso/TaContrasenaPendiente.h"
+#include "app/acceso/TaCuentasGuardadas.h"
 #include "platform/auth/Auth.h"
 #include "theme/color/TaColor.h"
 #include "theme/texto/TaEstilo.h"
@@ -122,12 +123,20 @@ void HojaNuevaContrasena::guardar()
         return;
     }
     const QString uid = QString::fromStdString(m_auth->currentUser()->uid);
+    TaCuentaGuardada propia;
+    if (m_cuentas)
+        for (const TaCuentaGuardada &c : m_cuentas->cuentas())
+            if (c.uid == uid && c.entraDeUnToque()) {
+                propia = c;
+                break;
+            }
     m_trabajando = true;
     taPonerNota(m_error, std::nullopt);
     refrescar();
     [](QPointer<HojaNuevaContrasena> yo, QPointer<auth::Auth> auth, TaContrasenaPendiente *lista, QString uid,
-       std::string nueva) -> QCoro::Task<> {
-        const auth::AuthResult<auth::User> r = co_await auth->updatePassword(std::move(nueva));
+       std::string nueva, TaCuentaGuardada propia) -> QCoro::Task<> {
+        const auth::AuthResult<auth::User> r =
+            co_await auth->updatePassword(std::move(nueva), propia.deviceId.toStdString(), propia.secreto.toStdString());
         if (r.ok())
             lista->quitar(uid);   // the root view moves on
         if (!yo)
@@ -136,5 +145,5 @@ void HojaNuevaContrasena::guardar()
             taPonerNota(yo->m_error, mensajeDeCodigo(r.error.code));
         yo->m_trabajando = false;
         yo->refrescar();
-    }(this, m_auth, &m_lista, uid, m_nueva->text().toStdString());
+    }(this, m_auth, &m_lista, uid, m_nueva->text().toStdString(), propia);
 }

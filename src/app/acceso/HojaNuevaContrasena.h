@@ -17,12 +17,17 @@ class QLineEdit;
 class QPushButton;
 class TaBotonPrincipal;
 class TaContrasenaPendiente;
+class TaCuentasGuardadas;
 
 class HojaNuevaContrasena : public QWidget {
     Q_OBJECT
 public:
     HojaNuevaContrasena(auth::Auth *auth, TaContrasenaPendiente &lista, std::function<void()> salir,
                         QWidget *parent = nullptr);
+
+    // The accounts saved on this device: the change shows the service this device's pass, which
+    // then outlives it (every other device's ends). Without them this device's pass ends too.
+    void fijarCuentas(TaCuentasGuardadas *cuentas) { m_cuentas = cuentas; }
 
     // Ready to save: at least 6 user-perceived characters, the repetition equal, not working.
     static bool lista(const QString &nueva, const QString &repite, bool trabajando);
@@ -43,6 +48,7 @@ private:
 
     QPointer<auth::Auth> m_auth;
     TaContrasenaPendiente &m_lista;
+    QPointer<TaCuentasGuardadas> m_cuentas;
     std::function<void()> m_salirDeCuenta;
     bool m_trabajando = false;
     QLineEdit *m_nueva = nullptr;

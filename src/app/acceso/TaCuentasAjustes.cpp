@@ -18,7 +18,7 @@ QList<AjustesCuentaGuardada> TaCuentasAjustes::cuentas() const
 {
     QList<AjustesCuentaGuardada> r;
     for (const TaCuentaGuardada &c : m_cuentas.cuentas())
-        r.append({c.uid, c.correo, c.nombre, c.etiquetaProveedor(), c.entraDeUnToque()});
+        r.append({c.uid, c.correo, c.nombre, c.etiquetaProveedor(), c.entraDeUnToque(), m_cuentas.sinPase(c.uid)});
     return r;
 }
 

@@ -396,6 +396,10 @@ QCoro::Task<> TaCuentasGuardadas::recordar(TaUsuarioSesion usuario)
     datos.insert(QLatin1String("deviceId"), deviceId);
     datos.insert(QLatin1String("plataforma"), QLatin1String("linux"));
     datos.insert(QLatin1String("nombre"), QSysInfo::machineHostName());
+    // A pass of this device shown renews it even when the session's sign-in is not recent (a
+    // launch with a stored session); the service asks nothing else of its holder.
+    if (antes && antes->entraDeUnToque() && antes->deviceId == deviceId)
+        datos.insert(QLatin1String("secreto"), antes->secreto);
     // The service gives the pass to the account of the token: only the account signed in now
     // may get one (another account's entry would hold a pass that enters this one).
     const bool esLaSesion = m_auth && m_auth->currentUser() && QString::fromStdString(m_auth->currentUser()->uid) == uid;
@@ -405,6 +409,7 @@ QCoro::Task<> TaCuentasGuardadas::recordar(TaUsuarioSesion usuario)
     if (!yo)
         co_return;
     QString secreto;
+    QString sinPase; // what the account pane tells when the service refused the pass, and why
     if (r.fallo != Llamada::Fallo::ninguno) {
         qCInfo(lcApp).noquote() << QString::fromUtf8("Tandelo cuentas: no se pudo registrar el aparato: %1").arg(r.descripcion);
     } else if (r.result.value(QLatin1String("ok")).toBool(false) == true && r.result.value(QLatin1String("ok")).isBool()) {
@@ -413,6 +418,7 @@ QCoro::Task<> TaCuentasGuardadas::recordar(TaUsuarioSesion usuario)
         const QJsonValue motivo = r.result.value(QLatin1String("motivo"));
         qCInfo(lcApp).noquote() << QString::fromUtf8("Tandelo cuentas: sin secreto (%1)")
                                        .arg(motivo.isString() ? motivo.toString() : QString::fromUtf8("?"));
+        sinPase = textoSinPase(motivo.toString());
     }
     // Forgotten while the service answered: it stays forgotten.
     if (m_olvidos.value(uid) != olvidos)
@@ -441,7 +447,23 @@ QCoro::Task<> TaCuentasGuardadas::recordar(TaUsuarioSesion usuario)
     c.guardado = ahoraMs();
     lista.removeIf([&](const TaCuentaGuardada &x) { return x.uid == uid; });
     lista.prepend(c);
+    // The note is announced with the list, or alone when the list stays the same.
+    const bool avisar = m_sinPase.value(uid) != sinPase && lista == m_cuentas;
+    if (sinPase.isEmpty())
+        m_sinPase.remove(uid);
+    else
+        m_sinPase.insert(uid, sinPase);
     guardar(lista);
+    if (avisar)
+        emit cambio();
+}
+
+QString TaCuentasGuardadas::textoSinPase(const QString &motivo)
+{
+    if (motivo == QLatin1String("reciente"))
+        return QStringLiteral("Este equipo no pudo guardar la entrada de un toque de esta cuenta: el servicio pide "
+                              "haber iniciado sesión hace poco. Vuelve a iniciar sesión en ella para guardarla.");
+    return {};
 }
 
 void TaCuentasGuardadas::apuntarNombre(const QString &uid, const QString &nombre)
@@ -494,6 +516,7 @@ QCoro::Task<> TaCuentasGuardadas::olvidar(QString uid, bool enServidor, std::chr
     if (!yo)
         co_return;
     m_olvidos[uid] += 1;
+    m_sinPase.remove(uid);
     QList<TaCuentaGuardada> lista = m_cuentas;
     lista.removeIf([&](const TaCuentaGuardada &c) { return c.uid == uid; });
     guardar(lista);

@@ -109,6 +109,11 @@ public:
     QString textoUltimoFallo() const { return textoDeMotivo(m_motivoUltimoFallo); }
     // The user's text for a failed switch's reason.
     static QString textoDeMotivo(const QString &motivo);
+    // Why this device holds no pass for `uid`, when the service refused it at the last remembering
+    // for a reason the user can act on (a sentence for the account pane); empty otherwise.
+    QString sinPase(const QString &uid) const { return m_sinPase.value(uid); }
+    // The sentence for a refused registration's reason ("reciente"); empty for the others.
+    static QString textoSinPase(const QString &motivo);
     QString uidVentanaLista() const { return m_uidVentanaLista; }
     // Written by the main window once it has loaded `uid`'s workspace; announces nothing.
     void fijarUidVentanaLista(const QString &uid) { m_uidVentanaLista = uid; }
@@ -179,5 +184,7 @@ private:
     // Bumped for a uid each time it is forgotten: a remembering that was waiting for the service
     // when it happened does not bring the account back.
     QHash<QString, quint64> m_olvidos;
+    // sinPase(), for this run only.
+    QHash<QString, QString> m_sinPase;
     std::chrono::milliseconds m_esperaVentana{6000};
 };

@@ -472,14 +472,18 @@ QWidget *RootView::crear(RutaRaiz ruta)
         login->setCuentas(&TaCuentasGuardadas::compartida());
         return login;
     }
-    case RutaRaiz::nuevaContrasena:
-        return new HojaNuevaContrasena(m_sesion.auth, TaContrasenaPendiente::compartida(), [yo] {
+    case RutaRaiz::nuevaContrasena: {
+        auto *hoja = new HojaNuevaContrasena(m_sesion.auth, TaContrasenaPendiente::compartida(), [yo] {
             // Signs out keeping the account saved (and on the password list).
             if (TaCuentasLocales *c = TaCuentasLocales::instalada())
                 c->cerrarSesion(false);
             else if (yo && yo->m_sesion.auth)
                 yo->m_sesion.auth->signOut();
         }, this);
+        // This device's pass outlives the new password.
+        hoja->fijarCuentas(&TaCuentasGuardadas::compartida());
+        return hoja;
+    }
     case RutaRaiz::completarCuenta: {
         const TaCanal canal{m_sesion.auth, m_sesion.callable};
         return new CompletarCuenta(

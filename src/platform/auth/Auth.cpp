@@ -472,14 +472,18 @@ QCoro::Task<AuthResult<User>> Auth::updateProfile(std::optional<std::string> dis
     return pedirUsuario(latin("/cuentas/perfil"), json(o));
 }
 
-QCoro::Task<AuthResult<User>> Auth::updatePassword(std::string newPassword)
+QCoro::Task<AuthResult<User>> Auth::updatePassword(std::string newPassword, std::string deviceId, std::string pase)
 {
     if (!m_sesion)
         co_return AuthResult<User>::fallo(sinSesion());
     // The recent-sign-in rule reads the token as it is: no refresh first.
     const std::string token = m_sesion->idToken;
     QPointer<Auth> yo(this);
-    auto r = co_await pedir(latin("/cuentas/contrasena"), cuerpo("nueva", newPassword), token);
+    // Named first: a conditional's temporary handed straight to a coroutine is not copied safely.
+    const QByteArray datos = deviceId.empty() || pase.empty()
+                               ? cuerpo("nueva", newPassword)
+                               : cuerpo("nueva", newPassword, "deviceId", deviceId, "secreto", pase);
+    auto r = co_await pedir(latin("/cuentas/contrasena"), datos, token);
     if (!yo)
         co_return AuthResult<User>::fallo(cancelado());
     co_return tomarSesion(r, false);

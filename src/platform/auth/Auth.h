@@ -117,8 +117,10 @@ public:
     QCoro::Task<AuthResult<std::string>> getIDToken(bool forceRefresh = false);
     QCoro::Task<AuthResult<User>> reload();
     QCoro::Task<AuthResult<User>> updateProfile(std::optional<std::string> displayName, std::optional<std::string> photoURL);
-    // Needs a recent sign-in (17014 otherwise); the session continues with new tokens.
-    QCoro::Task<AuthResult<User>> updatePassword(std::string newPassword);
+    // Needs a recent sign-in (17014 otherwise); the session continues with new tokens. Every
+    // other device's pass of the account ends; this device's, shown as `deviceId` and `pase`,
+    // stays.
+    QCoro::Task<AuthResult<User>> updatePassword(std::string newPassword, std::string deviceId = {}, std::string pase = {});
     QCoro::Task<AuthResult<bool>> sendPasswordReset(std::string email);
     QCoro::Task<AuthResult<bool>> confirmPasswordReset(std::string email, std::string code, std::string newPassword);
     // Revokes the refresh token on the service (best effort) and forgets the session at once.

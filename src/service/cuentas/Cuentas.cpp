@@ -400,13 +400,19 @@ ResultadoCuenta<UsuarioCuenta> Cuentas::actualizarPerfil(const std::string &uid,
     return r;
 }
 
-ResultadoCuenta<SesionCuenta> Cuentas::cambiarContrasena(const std::string &idTokenDado, const std::string &nueva)
+bool Cuentas::entradaReciente(qint64 entradaMs) const
+{
+    return ahoraMs() - entradaMs <= m_op.entradaRecienteMs;
+}
+
+ResultadoCuenta<SesionCuenta> Cuentas::cambiarContrasena(const std::string &idTokenDado, const std::string &nueva,
+                                                        const PaseDelLlamante &propio)
 {
     using R = ResultadoCuenta<SesionCuenta>;
     auto id = verificarIdToken(idTokenDado);
     if (!id)
         return R::fallo(ErrorCuenta::tokenInvalido);
-    if (ahoraMs() - id->entradaMs > m_op.entradaRecienteMs)
+    if (!entradaReciente(id->entradaMs))
         return R::fallo(ErrorCuenta::requiereEntradaReciente);
     if (!contrasenaValida(nueva))
         return R::fallo(ErrorCuenta::contrasenaDebil);
@@ -426,8 +432,9 @@ ResultadoCuenta<SesionCuenta> Cuentas::cambiarContrasena(const std::string &idTo
         return noDisponible<SesionCuenta>(s.codigo(), "cambiar la contraseña");
     if (const int c = agregarProveedor(id->uid, "password"); c != SQLITE_OK)
         return noDisponible<SesionCuenta>(c, "cambiar la contraseña");
-    // Whoever knew the old password loses their sessions; this one goes on with a new one.
-    if (auto rv = revocarEnTransaccion(id->uid); !rv.ok())
+    // Whoever knew the old password loses their sessions and their devices' passes; this one
+    // goes on with a new session, and its device keeps its pass.
+    if (auto rv = revocarEnTransaccion(id->uid, propio); !rv.ok())
         return R::fallo(rv);
     auto u = usuario(id->uid);
     if (!u)

@@ -129,6 +129,13 @@ struct EntradaExterna {
 
 class TurnosContrasena;
 
+// The device pass of whoever asks for a password change or reset: kept when its secret matches,
+// while every other device's pass of the account goes.
+struct PaseDelLlamante {
+    std::string deviceId;
+    std::string secreto;
+};
+
 class Cuentas {
 public:
     struct Opciones {
@@ -144,7 +151,7 @@ public:
         int esperaContrasena = -1;
         qint64 vidaIdTokenMs = 3600 * 1000;
         qint64 vidaTokenPersonalizadoMs = 3600 * 1000;
-        qint64 entradaRecienteMs = 5 * 60 * 1000;   // window for a password change
+        qint64 entradaRecienteMs = 5 * 60 * 1000;   // window for a password change or a new device pass
         int fallosPermitidos = 10;                  // wrong passwords per address...
         qint64 ventanaFallosMs = 15 * 60 * 1000;    // ...within this window, then 17010
         qint64 vidaCodigoMs = 10 * 60 * 1000;
@@ -153,7 +160,8 @@ public:
         qint64 vidaConfirmacionMs = 60 * 60 * 1000; // a code-confirmed address stays good this long
         qint64 vidaPaseMs = 90LL * 24 * 3600 * 1000;
         qint64 renovarPaseMs = 10LL * 24 * 3600 * 1000;
-        int canjesPorMinuto = 10;
+        int canjesPorMinuto = 10;   // pass redemptions a minute by one caller (signed out: from one address group)...
+        int canjesPorGrupo = 30;    // ...and signed out, by one address group whatever the account
         // The SQLite VFS the accounts file is opened with, by name; empty: the default. Tests
         // name one that fails writes as a full disk or a read-only file would.
         std::string vfs;
@@ -214,7 +222,7 @@ public:
     ResultadoCuenta<SesionCuenta> refrescar(const std::string &refreshToken);
     // Revokes one refresh token and the ID tokens minted under it (sign-out). Unknown tokens are ignored.
     HechoCuenta cerrarSesion(const std::string &refreshToken);
-    // Revokes every refresh token and every ID token issued so far for `uid`.
+    // Revokes every refresh token and every ID token issued so far for `uid`, and its device passes.
     HechoCuenta revocarSesiones(const std::string &uid);
 
     // None for a bad signature, a wrong kind, an expired token, a missing or disabled
@@ -240,10 +248,20 @@ public:
     // The name is cut to 1024 bytes and the picture address to 4096, at a character boundary.
     ResultadoCuenta<UsuarioCuenta> actualizarPerfil(const std::string &uid, const std::optional<std::string> &nombre,
                                                      const std::optional<std::string> &fotoUrl);
+    // Whether a sign-in at `entradaMs` (IdentidadVerificada::entradaMs) is recent enough for a
+    // password change or a new device pass (`entradaRecienteMs`).
+    bool entradaReciente(qint64 entradaMs) const;
     // Needs an ID token whose sign-in is recent (17014 otherwise). Revokes every
-    // session (this one's too) and answers with a fresh one.
-    ResultadoCuenta<SesionCuenta> cambiarContrasena(const std::string &idToken, const std::string &nueva);
-    // Removes the password and ends every session (an address owner took the account over by code).
+    // session (this one's too) and answers with a fresh one; every device pass goes but
+    // `propio`'s.
+    ResultadoCuenta<SesionCuenta> cambiarContrasena(const std::string &idToken, const std::string &nueva,
+                                                    const PaseDelLlamante &propio = {});
+    // The password of `uid` checked as a sign-in checks it (the try counted against its address
+    // first, a right one taken back): false when wrong or when the account has none;
+    // demasiadosIntentos past the sign-in limit.
+    ResultadoCuenta<bool> comprobarContrasena(const std::string &uid, const std::string &contrasena);
+    // Removes the password and ends every session and device pass (an address owner took the
+    // account over by code).
     HechoCuenta quitarContrasena(const std::string &uid);
     HechoCuenta marcarCorreoVerificado(const std::string &uid);
     // Links `correo` (verified) to `uid`; 17007 when another account has it.
@@ -254,7 +272,9 @@ public:
     // Password reset: a single-use code for the address (none when no account
     // or when the address had its hourly sends), then the code and a new password.
     ResultadoCuenta<std::optional<std::string>> crearCodigoRestablecimiento(const std::string &correo);
-    HechoCuenta restablecerContrasena(const std::string &correo, const std::string &codigo, const std::string &nueva);
+    // Ends every session and every device pass but `propio`'s.
+    HechoCuenta restablecerContrasena(const std::string &correo, const std::string &codigo, const std::string &nueva,
+                                      const PaseDelLlamante &propio = {});
 
     // E-mail codes. `emitirCodigo` gives the code to mail, or a reason
     // ("limite"); `comprobarCodigo` gives "" when it matches, else "caducado",
@@ -286,12 +306,19 @@ public:
     ResultadoCuenta<std::vector<qint64>> contarIntentos(const std::vector<std::pair<std::string, int>> &claves);
     void devolverIntentos(const std::vector<qint64> &intentos);
 
-    // Device passes: a secret bound to an account and a device id.
+    // Device passes: a secret bound to an account and a device id. Whoever may have one (a
+    // recent sign-in) is the caller's business (Funciones::registrarDispositivoCuenta).
     ResultadoCuenta<std::string> registrarPase(const std::string &uid, const std::string &deviceId,
                                                const std::string &plataforma, const std::string &nombre);
     struct Canje { std::string motivo; std::string secretoNuevo; }; // motivo "" = accepted
+    // Each try is counted, and stored, before the secret is compared, within a minute: against
+    // `llamante` (canjesPorMinuto) or, given a signed-out caller's address group
+    // (ServidorHttp::grupoDe), against `llamante` from that group (canjesPorMinuto) and against
+    // the group (canjesPorGrupo), so that tries from elsewhere never spend the owner's; "limite"
+    // past one, nothing counted.
     ResultadoCuenta<Canje> canjearPase(const std::string &llamante, const std::string &uid,
-                                       const std::string &deviceId, const std::string &secreto);
+                                       const std::string &deviceId, const std::string &secreto,
+                                       const std::string &grupo = {});
     HechoCuenta olvidarPase(const std::string &uid, const std::string &deviceId);
 
     static std::string normalizarCorreo(const std::string &correo);
@@ -317,7 +344,12 @@ private:
         return ResultadoCuenta<T>::fallo(ErrorCuenta::noDisponible, textoFallo(codigo, que));
     }
     std::string textoFallo(int codigo, const char *que) const;
-    HechoCuenta revocarEnTransaccion(const std::string &uid);
+    // Every session and device pass of `uid` (but `propio`'s pass) ends. Called in a transaction.
+    HechoCuenta revocarEnTransaccion(const std::string &uid, const PaseDelLlamante &propio = {});
+    // A sign-in's password check for the account of `correo` (none: no account): the try
+    // counted first, a right one taken back; gives the account when right. Takes its own turn
+    // on the password pool.
+    ResultadoCuenta<UsuarioCuenta> probarContrasena(const std::string &correo, const std::string &contrasena);
     int agregarProveedor(const std::string &uid, const std::string &proveedor);
     // 1 counted, 0 the allowance is spent, -1 a failure (in `codigo`). Called with m_mutex held.
     int anotarEnvio(const std::string &correo, qint64 ahora, int &codigo);

@@ -198,7 +198,7 @@ ResultadoCuenta<std::optional<std::string>> Cuentas::crearCodigoRestablecimiento
 }
 
 HechoCuenta Cuentas::restablecerContrasena(const std::string &correoDado, const std::string &codigo,
-                                           const std::string &nueva)
+                                           const std::string &nueva, const PaseDelLlamante &propio)
 {
     const auto correo = normalizarCorreo(correoDado);
     auto u = usuarioPorCorreo(correo);
@@ -236,7 +236,7 @@ HechoCuenta Cuentas::restablecerContrasena(const std::string &correoDado, const 
     if (hash.empty())
         return HechoCuenta::fallo(ErrorCuenta::contrasenaDebil);
     std::lock_guard l(m_mutex);
-    // The code is spent, the password set and every session ended together.
+    // The code is spent, the password set and every session and other device's pass ended together.
     Transaccion t(m_db);
     if (!t.empezada())
         return noDisponible(t.codigo(), "restablecer la contraseña");
@@ -250,7 +250,7 @@ HechoCuenta Cuentas::restablecerContrasena(const std::string &correoDado, const 
         return noDisponible(pon.codigo(), "restablecer la contraseña");
     if (const int c = agregarProveedor(u->uid, "password"); c != SQLITE_OK)
         return noDisponible(c, "restablecer la contraseña");
-    if (auto r = revocarEnTransaccion(u->uid); !r.ok())
+    if (auto r = revocarEnTransaccion(u->uid, propio); !r.ok())
         return r;
     if (const int c = t.confirmar(); c != SQLITE_OK)
         return noDisponible(c, "restablecer la contraseña");

@@ -25,11 +25,18 @@ ResultadoCuenta<std::string> Cuentas::registrarPase(const std::string &uid, cons
 }
 
 ResultadoCuenta<Cuentas::Canje> Cuentas::canjearPase(const std::string &llamante, const std::string &uid,
-                                                     const std::string &deviceId, const std::string &secreto)
+                                                     const std::string &deviceId, const std::string &secreto,
+                                                     const std::string &grupo)
 {
     using R = ResultadoCuenta<Canje>;
     const qint64 ahora = ahoraMs();
     R r;
+    // Signed out, the caller is known only by where it calls from: each group has its own tries
+    // at an account, so a stranger's wrong secrets never keep the owner out.
+    const std::vector<std::pair<std::string, int>> claves =
+        grupo.empty() ? std::vector<std::pair<std::string, int>>{{llamante, m_op.canjesPorMinuto}}
+                      : std::vector<std::pair<std::string, int>>{{llamante + " dir " + grupo, m_op.canjesPorMinuto},
+                                                                 {"dir " + grupo, m_op.canjesPorGrupo}};
     {
         // The try is counted, and stored, before the secret is compared.
         std::lock_guard l(m_mutex);
@@ -40,18 +47,22 @@ ResultadoCuenta<Cuentas::Canje> Cuentas::canjearPase(const std::string &llamante
         borra.bind(1, ahora - 60 * 1000);
         if (!borra.ejecutar())
             return noDisponible<Canje>(borra.codigo(), "contar el canje");
-        Sentencia cuenta(m_db, "SELECT COUNT(*) FROM canjes WHERE llamante = ?1");
-        cuenta.bind(1, llamante);
-        if (!cuenta.paso())
-            return noDisponible<Canje>(cuenta.codigo(), "contar el canje");
-        if (cuenta.entero(0) >= m_op.canjesPorMinuto) {
-            r.valor.motivo = "limite";
-            return r;
+        for (const auto &[clave, limite] : claves) {
+            Sentencia cuenta(m_db, "SELECT COUNT(*) FROM canjes WHERE llamante = ?1");
+            cuenta.bind(1, clave);
+            if (!cuenta.paso())
+                return noDisponible<Canje>(cuenta.codigo(), "contar el canje");
+            if (cuenta.entero(0) >= limite) {
+                r.valor.motivo = "limite";
+                return r;
+            }
         }
-        Sentencia anota(m_db, "INSERT INTO canjes (llamante, ms) VALUES (?1, ?2)");
-        anota.bind(1, llamante).bind(2, ahora);
-        if (!anota.ejecutar())
-            return noDisponible<Canje>(anota.codigo(), "contar el canje");
+        for (const auto &clave : claves) {
+            Sentencia anota(m_db, "INSERT INTO canjes (llamante, ms) VALUES (?1, ?2)");
+            anota.bind(1, clave.first).bind(2, ahora);
+            if (!anota.ejecutar())
+                return noDisponible<Canje>(anota.codigo(), "contar el canje");
+        }
         if (const int c = t.confirmar(); c != SQLITE_OK)
             return noDisponible<Canje>(c, "contar el canje");
     }

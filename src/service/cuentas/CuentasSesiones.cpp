@@ -146,6 +146,29 @@ ResultadoCuenta<SesionCuenta> Cuentas::entrarConCorreo(const std::string &correo
     const auto correo = normalizarCorreo(correoDado);
     if (!correoValido(correo))
         return R::fallo(ErrorCuenta::correoInvalido);
+    auto u = probarContrasena(correo, contrasena);
+    if (!u.ok())
+        return R::fallo(u);
+    std::lock_guard l(m_mutex);
+    return nuevaSesion(u.valor, ahoraMs());
+}
+
+ResultadoCuenta<bool> Cuentas::comprobarContrasena(const std::string &uid, const std::string &contrasena)
+{
+    auto u = usuario(uid);
+    if (!u || u->correo.empty())
+        return {false};
+    auto probada = probarContrasena(u->correo, contrasena);
+    if (probada.error == ErrorCuenta::contrasenaIncorrecta)
+        return {false};
+    if (!probada.ok())
+        return ResultadoCuenta<bool>::fallo(probada);
+    return {probada.valor.uid == uid};
+}
+
+ResultadoCuenta<UsuarioCuenta> Cuentas::probarContrasena(const std::string &correo, const std::string &contrasena)
+{
+    using R = ResultadoCuenta<UsuarioCuenta>;
     // A turn on the password pool first: refused at once, nothing counted, when it is full.
     auto turno = m_turnos->reservar();
     if (!turno)
@@ -160,15 +183,15 @@ ResultadoCuenta<SesionCuenta> Cuentas::entrarConCorreo(const std::string &correo
         std::lock_guard l(m_mutex);
         Transaccion t(m_db);
         if (!t.empezada())
-            return noDisponible<SesionCuenta>(t.codigo(), "contar el intento");
+            return noDisponible<UsuarioCuenta>(t.codigo(), "contar el intento");
         Sentencia borra(m_db, "DELETE FROM fallos WHERE ms < ?1");
         borra.bind(1, ahoraMs() - m_op.ventanaFallosMs);
         if (!borra.ejecutar())
-            return noDisponible<SesionCuenta>(borra.codigo(), "contar el intento");
+            return noDisponible<UsuarioCuenta>(borra.codigo(), "contar el intento");
         Sentencia cuenta(m_db, "SELECT COUNT(*) FROM fallos WHERE correo = ?1");
         cuenta.bind(1, correo);
         if (!cuenta.paso())
-            return noDisponible<SesionCuenta>(cuenta.codigo(), "contar el intento");
+            return noDisponible<UsuarioCuenta>(cuenta.codigo(), "contar el intento");
         if (cuenta.entero(0) >= m_op.fallosPermitidos)
             return R::fallo(ErrorCuenta::demasiadosIntentos);
         if (!u)
@@ -181,29 +204,28 @@ ResultadoCuenta<SesionCuenta> Cuentas::entrarConCorreo(const std::string &correo
             Sentencia anota(m_db, "INSERT INTO fallos (correo, ms) VALUES (?1, ?2) RETURNING rowid");
             anota.bind(1, correo).bind(2, ahoraMs());
             if (!anota.paso())
-                return noDisponible<SesionCuenta>(anota.fallo() ? anota.codigo() : SQLITE_ERROR, "contar el intento");
+                return noDisponible<UsuarioCuenta>(anota.fallo() ? anota.codigo() : SQLITE_ERROR, "contar el intento");
             intento = anota.entero(0);
             if (anota.paso() || anota.fallo())
-                return noDisponible<SesionCuenta>(anota.fallo() ? anota.codigo() : SQLITE_ERROR, "contar el intento");
+                return noDisponible<UsuarioCuenta>(anota.fallo() ? anota.codigo() : SQLITE_ERROR, "contar el intento");
         }
         Sentencia s(m_db, "SELECT hash_contrasena FROM usuarios WHERE uid = ?1");
         s.bind(1, u->uid);
         if (s.paso() && !s.nulo(0))
             hash = s.texto(0);
         else if (s.fallo())
-            return noDisponible<SesionCuenta>(s.codigo(), "leer la cuenta");
+            return noDisponible<UsuarioCuenta>(s.codigo(), "leer la cuenta");
         if (const int c = t.confirmar(); c != SQLITE_OK)
-            return noDisponible<SesionCuenta>(c, "contar el intento");
+            return noDisponible<UsuarioCuenta>(c, "contar el intento");
     }
     if (hash.empty() || !turno->verificar(hash, contrasena))
         return R::fallo(ErrorCuenta::contrasenaIncorrecta);
     std::lock_guard l(m_mutex);
-    R r = nuevaSesion(*u, ahoraMs());
-    if (r.ok()) {
-        // Not a failure after all. Should this not be stored, the attempt merely stays counted.
-        Sentencia quita(m_db, "DELETE FROM fallos WHERE rowid = ?1");
-        quita.bind(1, intento).ejecutar();
-    }
+    // Not a failure after all. Should this not be stored, the attempt merely stays counted.
+    Sentencia quita(m_db, "DELETE FROM fallos WHERE rowid = ?1");
+    quita.bind(1, intento).ejecutar();
+    R r;
+    r.valor = *u;
     return r;
 }
 
@@ -298,9 +320,26 @@ HechoCuenta Cuentas::cerrarSesion(const std::string &refreshToken)
     return {true};
 }
 
-HechoCuenta Cuentas::revocarEnTransaccion(const std::string &uid)
+HechoCuenta Cuentas::revocarEnTransaccion(const std::string &uid, const PaseDelLlamante &propio)
 {
     std::lock_guard l(m_mutex);
+    // A pass enters without the password: it ends with the sessions, but for the asking
+    // device's own when it showed that pass.
+    std::string conservado;
+    if (!propio.deviceId.empty() && !propio.secreto.empty()) {
+        Sentencia p(m_db, "SELECT hash FROM pases WHERE uid = ?1 AND device_id = ?2");
+        p.bind(1, uid).bind(2, propio.deviceId);
+        if (p.paso()) {
+            if (Tokens::iguales(p.texto(0), m_tokens->resumen("pase:" + propio.secreto)))
+                conservado = propio.deviceId;
+        } else if (p.fallo()) {
+            return noDisponible(p.codigo(), "revocar los pases");
+        }
+    }
+    Sentencia pases(m_db, "DELETE FROM pases WHERE uid = ?1 AND device_id <> ?2");
+    pases.bind(1, uid).bind(2, conservado);
+    if (!pases.ejecutar())
+        return noDisponible(pases.codigo(), "revocar los pases");
     Sentencia s(m_db, "UPDATE sesiones SET revocada = 1 WHERE uid = ?1");
     s.bind(1, uid);
     if (!s.ejecutar())

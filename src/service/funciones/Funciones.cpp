@@ -3,6 +3,7 @@
 #include "platform/base/Registro.h"
 #include "service/cuentas/Correo.h"
 #include "service/cuentas/Cuentas.h"
+#include "service/red/ServidorHttp.h"
 #include "service/reglas/Reglas.h"
 
 #include <sodium.h>
@@ -109,6 +110,11 @@ std::string Funciones::Contexto::exigirUid() const
     if (uid.empty())
         throw FalloFuncion{ErrorFuncion::de(QStringLiteral("UNAUTHENTICATED"), QStringLiteral("Inicia sesión otra vez."))};
     return uid;
+}
+
+std::string Funciones::Contexto::grupo() const
+{
+    return llamada.remitente.isNull() ? std::string("local") : ServidorHttp::grupoDe(llamada.remitente).toStdString();
 }
 
 RespuestaFuncion Funciones::llamar(const LlamadaFuncion &llamada)

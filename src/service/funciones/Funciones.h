@@ -104,6 +104,9 @@ private:
         std::string uid;            // empty when anonymous
         const nlohmann::json &datos;
         std::string exigirUid() const; // UNAUTHENTICATED when anonymous
+        // The caller's address group, as the connection caps count it (ServidorHttp::grupoDe);
+        // "local" for a call made in the process.
+        std::string grupo() const;
     };
     using Cuerpo = nlohmann::json (Funciones::*)(const Contexto &);
 
@@ -146,8 +149,9 @@ private:
     nlohmann::json registrarDispositivoCuenta(const Contexto &c);
     nlohmann::json cambiarACuenta(const Contexto &c);
     nlohmann::json entrarConPase(const Contexto &c);
-    // Redeems the pass in `c.datos`, the try counted under `llamante`.
-    nlohmann::json canjearPase(const Contexto &c, const std::string &llamante);
+    // Redeems the pass in `c.datos`, the try counted under `llamante` (and, with `grupo`, from
+    // that address group: Cuentas::canjearPase).
+    nlohmann::json canjearPase(const Contexto &c, const std::string &llamante, const std::string &grupo = {});
     nlohmann::json olvidarCuentaDispositivo(const Contexto &c);
     // People and company search (FuncionesBusqueda.cpp).
     nlohmann::json buscarGente(const Contexto &c);

@@ -9,7 +9,6 @@
 #include "service/funciones/Funciones.h"
 #include "service/funciones/FuncionesReglas.h"
 #include "service/funciones/FuncionesValores.h"
-#include "service/red/ServidorHttp.h"
 
 #include <QString>
 
@@ -257,10 +256,8 @@ json Funciones::unirseAEmpresa(const Contexto &c)
         // before it is looked up; a code that finds its company takes its try back.
         if (codigo.size() > 64)
             throw fallo("NOT_FOUND", "No encontramos esa empresa. Revisa el @ o el código.");
-        const QByteArray grupo =
-            c.llamada.remitente.isNull() ? QByteArrayLiteral("local") : ServidorHttp::grupoDe(c.llamada.remitente);
         const auto intentos = deCuentas(m_cuentas.contarIntentos(
-            {{"codigoEmpresa uid " + uid, kCodigosPorCuenta}, {"codigoEmpresa dir " + grupo.toStdString(), kCodigosPorDireccion}}));
+            {{"codigoEmpresa uid " + uid, kCodigosPorCuenta}, {"codigoEmpresa dir " + c.grupo(), kCodigosPorDireccion}}));
         if (intentos.empty())
             throw fallo("RESOURCE_EXHAUSTED",
                         "Demasiados códigos equivocados en poco tiempo. Espera unos minutos e inténtalo de nuevo.");

@@ -404,9 +404,12 @@ void AjustesCuentaPane::seccionCuentas(AjustesFormulario *form)
     sec->setObjectName(QStringLiteral("seccionCuentas"));
     AjustesCuentasPuerto *p = m_modelo.cuentas;
     const QString yo = p ? p->uidActual() : QString();
+    QString sinPase; // the signed-in account's, when the service refused this device a pass
     if (p)
         for (const AjustesCuentaGuardada &c : p->cuentas()) {
             const AjustesFilaCuentaTextos t = ajustesTextosCuenta(c, yo);
+            if (t.actual && !c.entraDeUnToque)
+                sinPase = c.sinPase;
             auto *fila = new AjustesFilaAccion(t.icono, t.actual ? AjustesTono::marca() : AjustesTono::gris(), t.titulo, t.subtitulo,
                                                std::nullopt, false, !t.actual, [this, c] { pedirCambio(c); });
             auto *deslizar = new TaDeslizarAcciones(
@@ -423,6 +426,11 @@ void AjustesCuentaPane::seccionCuentas(AjustesFormulario *form)
     if (!p)
         agregar->setToolTip(QString::fromUtf8(kSinPuerto));
     sec->agregarFila(agregar);
+    if (!sinPase.isEmpty()) {
+        auto *aviso = new AjustesPie(sinPase, std::nullopt, AjustesTono::naranja());
+        aviso->setObjectName(QStringLiteral("avisoSinPase"));
+        sec->pie()->addWidget(aviso);
+    }
     sec->pie()->addWidget(new AjustesPie(QStringLiteral("Cambia de una a otra sin volver a escribir la contraseña. Al cerrar sesión, esa cuenta se quita de la lista."),
                                          std::nullopt, AjustesTono::etiqueta2()));
 }

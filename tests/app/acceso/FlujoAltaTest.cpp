@@ -349,11 +349,26 @@ TEST_F(FlujoAlta, EntradaPorCodigoQueQuitaLaContrasena)
     EXPECT_EQ(rutas.front(), RutaRaiz::nuevaContrasena);
     auto *nueva = paginaDe<HojaNuevaContrasena>(raiz);
     ASSERT_NE(nueva, nullptr);
+    // The code sign-in was recent: this device got its pass, which the new password leaves it.
+    const QString uid = QString::fromStdString(conexion.auth()->currentUser()->uid);
+    const auto guardada = [&]() -> std::optional<TaCuentaGuardada> {
+        for (const TaCuentaGuardada &c : TaCuentasGuardadas::compartida().cuentas())
+            if (c.uid == uid)
+                return c;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guardada() && guardada()->entraDeUnToque(); }, kEspera));
+    const TaCuentaGuardada pase = *guardada();
     QTest::keyClicks(nueva->campoNueva(), QStringLiteral("nueva-clave-2"));
     QTest::keyClicks(nueva->campoRepite(), QStringLiteral("nueva-clave-2"));
     capturarPng(&v, QStringLiteral("app_flujo_7_nueva_contrasena"));
     QTest::mouseClick(nueva->botonGuardar(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::completarCuenta; }, kEspera)) << int(raiz->ruta());
+    EXPECT_EQ(conexion.servicioIntegrado()->cuentas().cuentas()
+                  .canjearPase("otro", uid.toStdString(), pase.deviceId.toStdString(), pase.secreto.toStdString())
+                  .valor.motivo,
+              "")
+        << "this device's pass outlives the new password";
     QPointer<CompletarCuenta> completar = paginaDe<CompletarCuenta>(raiz);
     ASSERT_NE(completar, nullptr);
     EXPECT_EQ(completar->pendientes(), (QStringList{QStringLiteral("nombre"), QStringLiteral("handle")}));

@@ -3,13 +3,18 @@
 // and what must never happen to the stored list or to a secret.
 #include "app/acceso/TaCuentasGuardadas.h"
 #include "AyudasApp.h"
+#include "ServidorHttpFalso.h"
+#include "app/acceso/TaCuentasAjustes.h"
 #include "model/personas/PresenciaPropia.h"
 #include "support/RelojFalso.h"
 #include "support/ServicioDePrueba.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSettings>
@@ -367,6 +372,57 @@ TEST(CuentasGuardadas, PaseFrescoHastaVeinteDias)
         EXPECT_EQ(g.fotoUrl, "http://f/1.png") << c.edadMs;
         EXPECT_EQ(g.guardado, c.conservaPase ? ahora - c.edadMs : ahora) << c.edadMs;
     }
+}
+
+// A pass 20 days old is asked for again showing itself, so that a launch with a stored session (no
+// recent sign-in) still renews it. When the service refuses one for want of a recent sign-in, the
+// account stays without a pass and the account pane says why and what to do; a pass given later
+// takes the note away.
+TEST_F(Cuentas, UnPaseNegadoPorFaltaDeEntradaRecienteSeDice)
+{
+    const QString uid = e.entrar("ana@ejemplo.com");
+    ASSERT_FALSE(uid.isEmpty());
+    ServidorHttpFalso falso;
+    functions::Callable callable{QUrl(falso.base())};
+    cuentas.fijarClientes(e.auth, &callable);
+    llavero.items.insert(kDispositivo, "dispositivo-de-prueba1");
+    llavero.items.insert(kLista, taCuentasAJson({TaCuentaGuardada{uid, "ana@ejemplo.com", "Ana", "", "password", "s3creto",
+                                                                  "dispositivo-de-prueba1",
+                                                                  QDateTime::currentMSecsSinceEpoch() - 21LL * 24 * 3600 * 1000}}));
+    TaCuentasAjustes puerto(TaCanal{e.auth, &callable}, &cuentas);
+    int cambios = 0;
+    QObject::connect(&puerto, &AjustesCuentasPuerto::cambio, [&] { ++cambios; });
+
+    falso.cuerpo = R"({"result":{"ok":false,"motivo":"reciente"}})";
+    QCoro::waitFor(cuentas.recordar({uid, "Ana", "ana@ejemplo.com"}));
+    ASSERT_EQ(falso.peticiones.size(), 1);
+    const QJsonObject datos = QJsonDocument::fromJson(falso.peticiones[0].cuerpo).object().value("data").toObject();
+    EXPECT_EQ(datos.value("deviceId").toString(), "dispositivo-de-prueba1");
+    EXPECT_EQ(datos.value("secreto").toString(), "s3creto") << "the old pass is shown to renew it";
+    ASSERT_EQ(cuentas.cuentas().size(), 1);
+    EXPECT_FALSE(cuentas.cuentas()[0].entraDeUnToque());
+    const QString texto = QStringLiteral("Este equipo no pudo guardar la entrada de un toque de esta cuenta: el servicio pide "
+                                         "haber iniciado sesión hace poco. Vuelve a iniciar sesión en ella para guardarla.");
+    EXPECT_EQ(cuentas.sinPase(uid), texto);
+    ASSERT_EQ(puerto.cuentas().size(), 1);
+    EXPECT_EQ(puerto.cuentas()[0].sinPase, texto);
+    EXPECT_GT(cambios, 0);
+
+    // Other refusals say nothing the user can act on; a pass given takes the note away.
+    const struct { const char *respuesta; bool pase; } casos[] = {
+        {R"({"result":{"ok":false,"motivo":"dispositivo"}})", false},
+        {R"({"result":{"ok":false,"motivo":"reciente"}})", false},
+        {R"({"result":{"ok":true,"secreto":"nuevo"}})", true},
+    };
+    for (const auto &c : casos) {
+        falso.cuerpo = c.respuesta;
+        QCoro::waitFor(cuentas.recordar({uid, "Ana", "ana@ejemplo.com"}));
+        EXPECT_EQ(cuentas.cuentas()[0].entraDeUnToque(), c.pase) << c.respuesta;
+        const bool dice = QString::fromUtf8(c.respuesta).contains("reciente");
+        EXPECT_EQ(cuentas.sinPase(uid), dice ? texto : QString()) << c.respuesta;
+        EXPECT_EQ(puerto.cuentas()[0].sinPase, dice ? texto : QString()) << c.respuesta;
+    }
+    EXPECT_EQ(cuentas.cuentas()[0].secreto, "nuevo");
 }
 
 // An older build kept the list (without passes) in the settings: it moves to the keychain.

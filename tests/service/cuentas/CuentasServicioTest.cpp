@@ -44,13 +44,15 @@ struct EnMarcha {
     {
         instalar(std::move(o));
     }
-    void instalar(OpcionesCuentas o)
+    // The accounts on `reloj` (a fake clock the test moves).
+    EnMarcha(pruebas::TipoDeposito tipo, Reloj &reloj) : entorno(tipo, true) { instalar(opciones(), reloj); }
+    void instalar(OpcionesCuentas o, Reloj &reloj = Reloj::sistema())
     {
         ConfigCorreo correo;
         correo.carpetaDesarrollo = buzon.path().toStdString();
         o.correo = correo;
         std::string error;
-        cuentas = CuentasServicio::instalar(*entorno, Reloj::sistema(), o, &error);
+        cuentas = CuentasServicio::instalar(*entorno, reloj, o, &error);
         EXPECT_TRUE(cuentas) << error;
     }
 
@@ -360,6 +362,83 @@ TEST_P(CuentasServicioEnDeposito, PerfilYRestablecerLaContrasenaPorLaRed)
     m.sesion("/cuentas/restablecer/confirmar", {{"correo", "ana@x.com"}, {"codigo", codigo}, {"nueva", "clave-nueva"}});
     m.sesion("/cuentas/entrar", {{"correo", "ana@x.com"}, {"contrasena", "clave-nueva"}});
     EXPECT_EQ(m.pedir("GET", "/cuentas/usuario", {}, s["idToken"]).estado, 401) << "sessions from before the reset end";
+}
+
+// A device pass enters without the password: only a recent sign-in (or the password) gets one,
+// and a password change or reset takes every other device's away, as it ends the sessions.
+TEST_P(CuentasServicioEnDeposito, UnPaseDeAparatoPideEntradaRecienteYCaeConLaContrasena)
+{
+    RelojFalso reloj(QDateTime::currentDateTimeUtc());
+    EnMarcha m(GetParam(), reloj);
+    const std::string uid = m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}})["usuario"]["uid"];
+    auto registrar = [&](const std::string &aparato, const std::string &token, json extra = json::object()) {
+        json datos = {{"deviceId", aparato}, {"plataforma", "linux"}, {"nombre", aparato}};
+        datos.update(extra);
+        auto r = m.funcion("registrarDispositivoCuenta", datos, token);
+        EXPECT_EQ(r.estado, 200) << r.cuerpo.toStdString();
+        return r.objeto()["result"];
+    };
+    auto entrarConPase = [&](const std::string &aparato, const std::string &secreto) {
+        return m.funcion("entrarConPase", {{"uid", uid}, {"deviceId", aparato}, {"secreto", secreto}}).objeto()["result"];
+    };
+    const json entrar = {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}};
+
+    // The app's own path: it asks right after the sign-in, with that sign-in's token.
+    const std::string dePc1 = registrar("pc-1", m.sesion("/cuentas/entrar", entrar)["idToken"]).value("secreto", "");
+    ASSERT_FALSE(dePc1.empty());
+    const auto otra = m.sesion("/cuentas/entrar", entrar);
+    std::string dePc2 = registrar("pc-2", otra["idToken"]).value("secreto", "");
+    ASSERT_FALSE(dePc2.empty());
+
+    // Later, a session token alone (refreshed, or taken) gets no pass; the password still does.
+    reloj.avanzar(5 * 60 * 1000 + 1);
+    const std::string viejo = m.sesion("/cuentas/refrescar", {{"refreshToken", otra["refreshToken"]}})["idToken"];
+    const struct { const char *caso; json extra; const char *motivo; } tarde[] = {
+        {"solo la sesión", json::object(), "reciente"},
+        {"el pase de otro aparato", {{"secreto", dePc1}}, "reciente"},
+        {"contraseña equivocada", {{"contrasena", "otra-cosa"}}, "contrasena"},
+    };
+    for (const auto &c : tarde) {
+        auto r = registrar("pc-3", viejo, c.extra);
+        EXPECT_EQ(r["ok"], false) << c.caso << " " << r.dump();
+        EXPECT_EQ(r["motivo"], c.motivo) << c.caso;
+        EXPECT_FALSE(r.contains("secreto")) << c.caso;
+    }
+    EXPECT_EQ(entrarConPase("pc-3", "x")["motivo"], "revocado") << "no pass was stored for it";
+    EXPECT_EQ(registrar("pc-3", viejo, {{"contrasena", "secreto1"}})["ok"], true);
+    // A device that shows its own pass, still good, renews it so (the app's path after 20 days).
+    const std::string renovado = registrar("pc-2", viejo, {{"secreto", dePc2}}).value("secreto", "");
+    ASSERT_FALSE(renovado.empty());
+    EXPECT_NE(renovado, dePc2);
+    EXPECT_EQ(entrarConPase("pc-2", dePc2)["motivo"], "revocado") << "the old secret gave way to the new";
+    dePc2 = renovado;
+
+    // Ana changes her password on pc-1, showing its pass: every other device's pass goes.
+    const std::string reciente = m.sesion("/cuentas/entrar", entrar)["idToken"];
+    auto cambio = m.pedir("POST", "/cuentas/contrasena",
+                          QByteArray::fromStdString(json{{"nueva", "clave-nueva"}, {"deviceId", "pc-1"}, {"secreto", dePc1}}.dump()),
+                          reciente);
+    ASSERT_EQ(cambio.estado, 200) << cambio.cuerpo.toStdString();
+    EXPECT_EQ(entrarConPase("pc-2", dePc2)["motivo"], "revocado") << "the other device's pass no longer enters";
+    EXPECT_EQ(entrarConPase("pc-1", dePc1)["ok"], true) << "the device that changed it keeps its own";
+
+    // A reset by code ends them too, but for the pass the resetting device shows.
+    const std::string nuevoPc2 =
+        registrar("pc-2", m.sesion("/cuentas/entrar", {{"correo", "ana@x.com"}, {"contrasena", "clave-nueva"}})["idToken"])
+            .value("secreto", "");
+    ASSERT_FALSE(nuevoPc2.empty());
+    ASSERT_EQ(m.pedir("POST", "/cuentas/restablecer", R"({"correo":"ana@x.com"})").estado, 200);
+    m.sesion("/cuentas/restablecer/confirmar", {{"correo", "ana@x.com"}, {"codigo", m.codigoRestablecer()},
+                                                {"nueva", "clave-otra"}, {"deviceId", "pc-2"}, {"secreto", "no-es-su-pase"}});
+    EXPECT_EQ(entrarConPase("pc-1", dePc1)["motivo"], "revocado");
+    EXPECT_EQ(entrarConPase("pc-2", nuevoPc2)["motivo"], "revocado") << "a pass shown must be the device's own";
+    const std::string ultimo =
+        registrar("pc-2", m.sesion("/cuentas/entrar", {{"correo", "ana@x.com"}, {"contrasena", "clave-otra"}})["idToken"])
+            .value("secreto", "");
+    ASSERT_EQ(m.pedir("POST", "/cuentas/restablecer", R"({"correo":"ana@x.com"})").estado, 200);
+    m.sesion("/cuentas/restablecer/confirmar", {{"correo", "ana@x.com"}, {"codigo", m.codigoRestablecer()},
+                                                {"nueva", "clave-final"}, {"deviceId", "pc-2"}, {"secreto", ultimo}});
+    EXPECT_EQ(entrarConPase("pc-2", ultimo)["ok"], true);
 }
 
 namespace {

@@ -243,6 +243,28 @@ TEST_P(CuentasEnDeposito, PasesDeDispositivo)
     EXPECT_EQ(c.canjearPase("llamante2", uid, "pc-1", otro).valor.motivo, "revocado");
 }
 
+// Whatever ends every session of an account ends its device passes too, in the same transaction:
+// a pass enters without the password, so it must not outlive what the password change, the code
+// sign-in that removed the password or the account's deletion took away.
+TEST_P(CuentasEnDeposito, LosPasesTerminanConTodasLasSesiones)
+{
+    const struct { const char *caso; std::function<service::HechoCuenta(service::Cuentas &, const std::string &)> fin; } casos[] = {
+        {"contraseña quitada por código", [](service::Cuentas &c, const std::string &uid) { return c.quitarContrasena(uid); }},
+        {"sesiones revocadas (cuenta eliminada)", [](service::Cuentas &c, const std::string &uid) { return c.revocarSesiones(uid); }},
+    };
+    for (const auto &k : casos) {
+        CuentasPrueba p(GetParam());
+        auto &c = *p.cuentas;
+        const std::string uid = c.crearConCorreo("ana@x.com", "secreto1").valor.usuario.uid;
+        const std::string bea = c.crearConCorreo("bea@x.com", "secreto1").valor.usuario.uid;
+        const std::string deAna = c.registrarPase(uid, "pc-1", "linux", "").valor;
+        const std::string deBea = c.registrarPase(bea, "pc-1", "linux", "").valor;
+        ASSERT_TRUE(k.fin(c, uid).ok()) << k.caso;
+        EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", deAna).valor.motivo, "revocado") << k.caso;
+        EXPECT_EQ(c.canjearPase("llamante", bea, "pc-1", deBea).valor.motivo, "") << k.caso << ": another account keeps hers";
+    }
+}
+
 TEST(Cuentas, LaBaseEsPrivadaYUnaVersionMasNuevaSeRechaza)
 {
     QTemporaryDir dir;

@@ -1,6 +1,14 @@
+#include "Ayudas.h"
 #include "FuncionesPrueba.h"
 
 using nlohmann::json;
+
+namespace {
+
+class PasesEnDeposito : public pruebas::ConDeposito {};
+DEPOSITOS_DE_PRUEBA(PasesEnDeposito);
+
+} // namespace
 
 TEST(FuncionesDispositivo, CambiarAUnaCuentaGuardadaConSuPase)
 {
@@ -67,7 +75,8 @@ TEST(FuncionesDispositivo, EntrarSinSesionConElPaseGuardado)
         EXPECT_EQ(x["motivo"], c.motivo) << c.caso;
         EXPECT_FALSE(x.contains("token")) << c.caso;
     }
-    // Ten tries a minute at Ana's account (three made above): then even her own pass waits.
+    // Ten tries a minute at Ana's account from one place (three made above): then even her own
+    // pass waits there.
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(p.ok("entrarConPase", {{"uid", ana}, {"deviceId", "pc-1"}, {"secreto", "x"}})["motivo"], "revocado");
     EXPECT_EQ(p.ok("entrarConPase", {{"uid", ana}, {"deviceId", "pc-1"}, {"secreto", deAna}})["motivo"], "limite");
@@ -75,4 +84,32 @@ TEST(FuncionesDispositivo, EntrarSinSesionConElPaseGuardado)
         << "another account is counted apart";
     p.ok("olvidarCuentaDispositivo", {{"deviceId", "pc-1"}}, bea);
     EXPECT_EQ(p.ok("entrarConPase", {{"uid", bea}, {"deviceId", "pc-1"}, {"secreto", deBea}})["motivo"], "revocado");
+}
+
+// Signed out, the caller is known by its address group: a stranger's wrong secrets at Ana's account
+// spend that group's tries, never hers elsewhere; and one group's tries at any accounts are bounded.
+TEST_P(PasesEnDeposito, LosIntentosDeUnExtranoNoGastanLosDeLaDuena)
+{
+    FuncionesPrueba p(GetParam());
+    const std::string ana = p.alta("ana@x.com");
+    const std::string deAna = p.ok("registrarDispositivoCuenta", {{"deviceId", "pc-1"}}, ana)["secreto"];
+    ASSERT_FALSE(deAna.empty());
+    auto entrar = [&](const char *desde, const std::string &uid, const std::string &secreto) {
+        p.remitente = QHostAddress(QString::fromLatin1(desde));
+        return p.ok("entrarConPase", {{"uid", uid}, {"deviceId", "pc-1"}, {"secreto", secreto}});
+    };
+
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(entrar("203.0.113.7", ana, "x")["motivo"], i < 10 ? "revocado" : "limite") << i;
+    EXPECT_EQ(entrar("203.0.113.99", ana, deAna)["motivo"], "limite") << "the stranger's /24 waits as a whole";
+    EXPECT_EQ(entrar("198.51.100.4", ana, deAna)["ok"], true) << "Ana, elsewhere, still enters with her pass";
+    EXPECT_EQ(entrar("2001:db8:1:2::5", ana, deAna)["ok"], true);
+
+    // Thirty tries a minute from one group, whichever accounts they name.
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(entrar("192.0.2.1", "nadie" + std::to_string(i % 3), "x")["motivo"], "sin_cuenta") << i;
+    EXPECT_EQ(entrar("192.0.2.1", ana, deAna)["motivo"], "limite");
+
+    p.cp.reloj.avanzar(60 * 1000 + 1);
+    EXPECT_EQ(entrar("203.0.113.7", ana, deAna)["ok"], true) << "a minute later the group may try again";
 }

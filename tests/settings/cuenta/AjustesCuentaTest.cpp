@@ -391,6 +391,34 @@ TEST_F(PanelCuenta, CuentasGuardadasCambiarOlvidarYAgregar)
     EXPECT_EQ(cuentas->despertares, 1);
 }
 
+// When the service gave this device no pass for the signed-in account, "Tus cuentas" says why and
+// what to do, under its rows; another account's note, or an account that has its pass, shows none.
+TEST_F(PanelCuenta, SinPaseDeUnToqueLaSeccionDiceQueHacer)
+{
+    const QString texto = QStringLiteral("Este equipo no pudo guardar la entrada de un toque de esta cuenta: el servicio pide "
+                                         "haber iniciado sesión hace poco. Vuelve a iniciar sesión en ella para guardarla.");
+    const struct { const char *caso; int fila; bool pase; bool dice; } casos[] = {
+        {"la cuenta actual, sin pase", 0, false, true},
+        {"la cuenta actual, con pase", 0, true, false},
+        {"otra cuenta", 2, false, false},
+    };
+    const QList<AjustesCuentaGuardada> lista = cuentas->lista;
+    for (const auto &c : casos) {
+        cuentas->lista = lista;
+        cuentas->lista[c.fila].entraDeUnToque = c.pase;
+        cuentas->lista[c.fila].sinPase = texto;
+        mostrar();
+        auto *aviso = hijo<AjustesPie>("avisoSinPase");
+        ASSERT_EQ(aviso != nullptr, c.dice) << c.caso;
+        if (!aviso)
+            continue;
+        EXPECT_TRUE(aviso->isVisible()) << c.caso;
+        EXPECT_EQ(aviso->texto()->text(), texto) << c.caso;
+        EXPECT_TRUE(hijo<QWidget>("seccionCuentas")->isAncestorOf(aviso)) << c.caso;
+        capturarPng(hijo<QWidget>("seccionCuentas"), QStringLiteral("ajustes-cuenta-sin-pase"));
+    }
+}
+
 TEST_F(PanelCuenta, CerrarSesionYEliminarTrasPreguntar)
 {
     mostrar();
