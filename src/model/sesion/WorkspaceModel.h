@@ -6,8 +6,8 @@
 // given "Dar de baja" or taken out by an administrator, or gone from another
 // device) leaves the list, and an active one gives way at once to the company
 // the document names last (`ultima`), or its first; with none left the load
-// runs again (the personal space), and the loss is told all the same. The main window owns one and loads it for the signed-in user.
-// GUI thread only.
+// runs again (the personal space), and the loss is told all the same. The
+// main window owns one and loads it for the signed-in user. GUI thread only.
 #include "model/sesion/Empresa.h"
 #include "model/TaNube.h"
 #include "platform/cliente/ListenerRegistration.h"
