@@ -46,8 +46,9 @@ ModeloMiEmpresa::ModeloMiEmpresa(db::Database &db, QObject *parent)
     connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, [this] {
         if (!m_arrancado)
             return;
-        m_solicitudes->revisarPermiso(pideTodasLasSolicitudes(), soyAdmin());
+        m_solicitudes->revisarPermiso(pideTodasLasSolicitudes(), revisaSolicitudes());
         sincronizarIngresos();
+        emit badgesCambio();   // who reviews the administrators' requests may have changed
     });
 }
 
@@ -89,7 +90,7 @@ void ModeloMiEmpresa::iniciar(const QString &empresaId, const QString &miUid, co
     m_directorio->start(empresaId);
     m_wiki->start(empresaId);
     m_memoria->start(empresaId);
-    m_solicitudes->start(empresaId, miUid, pideTodasLasSolicitudes(), soyAdmin());
+    m_solicitudes->start(empresaId, miUid, pideTodasLasSolicitudes(), revisaSolicitudes());
     m_catalogo->start(empresaId);
     m_ingresos->start(empresaId, apruebaIngresos());
     m_permisos->start(empresaId);
@@ -157,7 +158,7 @@ void ModeloMiEmpresa::sincronizarRol()
 {
     sincronizarIngresos();
     // An administrator's "Recibidas" holds the requests addressed to the administrators.
-    m_solicitudes->revisarPermiso(pideTodasLasSolicitudes(), soyAdmin());
+    m_solicitudes->revisarPermiso(pideTodasLasSolicitudes(), revisaSolicitudes());
     if (soyAdmin()) {
         if (!m_reportesVivos) {
             m_reportes->start(m_empresaId);
@@ -213,6 +214,11 @@ bool ModeloMiEmpresa::soyAdmin() const
     return m_directorio->esAdmin(m_miUid);
 }
 
+bool ModeloMiEmpresa::revisaSolicitudes() const
+{
+    return soyAdmin() || pideTodasLasSolicitudes();
+}
+
 QString ModeloMiEmpresa::miNombre() const
 {
     const QString identidad = TaIdentidad::miNombreParaGuardar(std::nullopt);
@@ -228,7 +234,7 @@ QString ModeloMiEmpresa::miNombre() const
 
 const ModeloMiEmpresa::Badges &ModeloMiEmpresa::badgesVivos() const
 {
-    const bool admin = soyAdmin();
+    const bool admin = revisaSolicitudes();
     const QString clave = QStringLiteral("%1|%2|%3|%4|%5")
                               .arg(m_wiki->revision())
                               .arg(m_memoria->revision())

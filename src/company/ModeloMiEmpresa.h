@@ -94,6 +94,10 @@ public:
     const QString &elegido() const { return m_elegido; }
     // The directory's answer: the user's member document has rol "admin".
     bool soyAdmin() const;
+    // Reviews the requests addressed to "Administradores": an administrator or a holder of
+    // `aprobarSolicitudes`, the people the service tells of such a request and lets decide it.
+    // Theirs are in "Recibidas" and its count.
+    bool revisaSolicitudes() const;
     // May read and decide the join requests: an administrator or a holder of `aprobarIngresos`
     // (as the service judges it). Only they are offered "Solicitudes de ingreso".
     bool apruebaIngresos() const;

@@ -112,11 +112,17 @@ QString feedResumenReacciones(const QMap<QString, QString> &likes)
     return emojis.join(QString()) + QStringLiteral("  ") + taConteo(n, QStringLiteral("reacción"), QStringLiteral("reacciones"));
 }
 
-QString feedTextoLesGusta(const QMap<QString, QString> &likes, const FeedMiembrosStore &directorio)
+QString feedNombreReaccion(const QString &uid, const QMap<QString, QString> &nombres, const FeedMiembrosStore &directorio)
+{
+    return directorio.nombreVisible(uid, nombres.value(uid));
+}
+
+QString feedTextoLesGusta(const QMap<QString, QString> &likes, const QMap<QString, QString> &nombres,
+                          const FeedMiembrosStore &directorio)
 {
     if (likes.isEmpty())
         return QStringLiteral("Reacciona a esta publicación");
-    const QString nombre = directorio.nombre(likes.firstKey());
+    const QString nombre = feedNombreReaccion(likes.firstKey(), nombres, directorio);
     if (likes.size() == 1)
         return QStringLiteral("Le gusta a ") + nombre;
     return QStringLiteral("Les gusta a ") + nombre + QStringLiteral(" y ") + QString::number(likes.size() - 1) + QStringLiteral(" más");

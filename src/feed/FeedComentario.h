@@ -42,5 +42,9 @@ QStringList feedMencionesDe(const QString &texto, const QList<FeedMiembro> &miem
 // "👍❤️  2 reacciones": up to four emojis in the order of the people's uids, so a summary does
 // not reshuffle from one delivery to the next.
 QString feedResumenReacciones(const QMap<QString, QString> &likes);
+// The name of one who reacted: the directory's, else the one he reacted with (`nombres`, uid ->
+// name, as the post stores it: a former member keeps his), else "@handle", else "Sin nombre".
+QString feedNombreReaccion(const QString &uid, const QMap<QString, QString> &nombres, const FeedMiembrosStore &directorio);
 // "Les gusta a Ana y 2 más", or "Reacciona a esta publicación".
-QString feedTextoLesGusta(const QMap<QString, QString> &likes, const FeedMiembrosStore &directorio);
+QString feedTextoLesGusta(const QMap<QString, QString> &likes, const QMap<QString, QString> &nombres,
+                          const FeedMiembrosStore &directorio);

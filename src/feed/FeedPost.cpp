@@ -146,10 +146,10 @@ QString FeedPost::resumen() const
 
 namespace {
 
-constexpr LectorCampos::Claves<31> kClaves({"adjuntos", "ar", "audiencia", "autor", "autorUid", "color", "comentarios",
+constexpr LectorCampos::Claves<32> kClaves({"adjuntos", "ar", "audiencia", "autor", "autorUid", "color", "comentarios",
                                             "contenido", "editada", "esComunicado", "esReconocimiento", "falloSubida",
                                             "fijada", "fondo", "guardados", "iniciales", "imagenUrl", "lecturas",
-                                            "likes", "paraNombre", "paraUid", "preview", "puesto", "subiendo",
+                                            "likes", "likesNombres", "paraNombre", "paraUid", "preview", "puesto", "subiendo",
                                             "textoAlign", "textoColor", "textoFuente", "tipo", "tipoReconocimiento",
                                             "titulo", "ts"});
 
@@ -203,6 +203,10 @@ FeedPost feedMapearPost(const QString &id, const db::Value &datos)
     if (const db::Value *l = c[kClaves.de("likes")]; l && l->isMap())
         for (const auto &[uid, v] : l->mapValue())
             p.likes.insert(qtexto(uid), v.isString() ? qtexto(v.stringValue()) : QStringLiteral("❤️"));
+    if (const db::Value *l = c[kClaves.de("likesNombres")]; l && l->isMap())
+        for (const auto &[uid, v] : l->mapValue())
+            if (v.isString() && p.likes.contains(qtexto(uid)))
+                p.likesNombres.insert(qtexto(uid), feedNombreParaCopiar(qtexto(v.stringValue())));
     p.guardados = clavesOrdenadas(c[kClaves.de("guardados")]);
     p.lecturas = clavesOrdenadas(c[kClaves.de("lecturas")]);
     p.esComunicado = si(kClaves.de("esComunicado"));

@@ -45,6 +45,9 @@ struct FeedPost {
     qint64 textoAlign = 2;
     qint64 comentarios = 0;
     QMap<QString, QString> likes;   // uid -> emoji, by uid
+    // uid -> the name he reacted with, as the service stored it (none on older posts): what the
+    // post shows of a reactor the directory no longer has.
+    QMap<QString, QString> likesNombres;
     QStringList guardados;          // sorted
     QStringList lecturas;           // sorted
     QString audienciaTipo = QStringLiteral("todos");

@@ -715,3 +715,46 @@ TEST_P(MuroEnServicio, UnaReaccionEsUnEmojiDelSelector)
         EXPECT_EQ(codigo(cambiar(kAna, "empresas/e1/muro/pub", {{db::FieldPath{"likes", "ana"}, Value(std::string(emoji))}})), 0)
             << emoji;
 }
+
+// A reaction keeps the name its member reacted with, as a message keeps its author's: the service
+// writes his own name in the company beside it whatever was sent, takes it away with the reaction,
+// and keeps it when he leaves the company. Nobody sets the name beside another's reaction, nor
+// rewrites his own alone. Old posts, with no names at all, take reactions as before.
+TEST_P(MuroEnServicio, UnaReaccionLlevaElNombreDeQuienReacciona)
+{
+    ASSERT_TRUE(escribir(kBeto, fijar("empresas/e1/muro/pub/comentarios/c1",
+                                      Value::map({{"autorUid", "beto"}, {"texto", "Bien"}, {"likes", Value::emptyMap()}})))
+                    .ok());
+    for (const std::string ruta : {"empresas/e1/muro/pub", "empresas/e1/muro/pub/comentarios/c1"}) {
+        SCOPED_TRACE(ruta);
+        // Ana reacts under Jefa's name: hers is written.
+        ASSERT_TRUE(cambiar(kAna, ruta, {{db::FieldPath{"likes", "ana"}, Value("👍")},
+                                         {db::FieldPath{"likesNombres", "ana"}, Value("Jefa")}})
+                        .ok());
+        EXPECT_EQ(campo(ruta, "likesNombres"), Value::map({{"ana", "Ana"}}));
+        // Beto reacts the app's way, with no name: his own is written.
+        ASSERT_TRUE(cambiar(kBeto, ruta, {{db::FieldPath{"likes", "beto"}, Value("❤️")}}).ok());
+        EXPECT_EQ(campo(ruta, "likesNombres"), Value::map({{"ana", "Ana"}, {"beto", "Beto"}}));
+        // His own name alone rewritten goes back; another's is refused.
+        ASSERT_TRUE(cambiar(kBeto, ruta, {{db::FieldPath{"likesNombres", "beto"}, Value("Jefa")}}).ok());
+        EXPECT_EQ(campo(ruta, "likesNombres.beto"), Value("Beto"));
+        const std::optional<Value> antes = doc(ruta);
+        EXPECT_EQ(codigo(cambiar(kBeto, ruta, {{db::FieldPath{"likesNombres", "ana"}, Value("Beto")}})), kNo);
+        EXPECT_EQ(codigo(cambiar(kBeto, ruta, {{db::FieldPath{"likesNombres", "cris"}, Value("Cris")}})), kNo);
+        EXPECT_EQ(doc(ruta), antes);
+        // The reaction withdrawn takes its name with it.
+        ASSERT_TRUE(cambiar(kBeto, ruta, {{db::FieldPath{"likes", "beto"}, db::FieldValue::deleteField()}}).ok());
+        EXPECT_EQ(campo(ruta, "likesNombres"), Value::map({{"ana", "Ana"}}));
+    }
+    // Ana leaves the company: her reaction keeps the name she had.
+    ASSERT_TRUE(escribir(kServidor, db::Mutation::deleteDocument(P("empresas/e1/usuarios/ana"))).ok());
+    EXPECT_EQ(campo("empresas/e1/muro/pub", "likesNombres.ana"), Value("Ana"));
+    // A post stored before names were kept takes a reaction, named.
+    ASSERT_TRUE(escribir(kServidor, fijar("empresas/e1/muro/viejo",
+                                          Value::map({{"autorUid", "jefa"}, {"contenido", "De antes"},
+                                                      {"likes", Value::map({{"jefa", "👍"}})}, {"comentarios", 0}})))
+                    .ok());
+    ASSERT_TRUE(cambiar(kCris, "empresas/e1/muro/viejo", {{db::FieldPath{"likes", "cris"}, Value("✅")}}).ok());
+    EXPECT_EQ(campo("empresas/e1/muro/viejo", "likesNombres"), Value::map({{"cris", "Cris"}}));
+    EXPECT_EQ(campo("empresas/e1/muro/viejo", "likes"), Value::map({{"cris", "✅"}, {"jefa", "👍"}}));
+}

@@ -48,13 +48,22 @@ QVariantMap TaInsignia::propiedades(std::optional<int> numero)
     return {{QStringLiteral("count"), qint64(n)}, {QStringLiteral("count-visible"), n >= 1}};
 }
 
+void TaInsignia::ponerDe(const QWidget *ventana, std::optional<int> numero)
+{
+    if (!ventana || ventana != m_ventana || m_puesto == aMostrar(numero))
+        return;
+    poner(numero);
+}
+
 void TaInsignia::poner(std::optional<int> numero)
 {
+    m_puesto = aMostrar(numero);
     if (m_lanzador) {
         QDBusMessage m = QDBusMessage::createSignal(QStringLiteral("/com/tandelo/insignia"),
                                                     QStringLiteral("com.canonical.Unity.LauncherEntry"),
                                                     QStringLiteral("Update"));
-        m << QString::fromLatin1(kAplicacion) << propiedades(numero);
+        m_enviado = propiedades(numero);
+        m << QString::fromLatin1(kAplicacion) << m_enviado;
         QDBusConnection::sessionBus().send(m);
     }
     // The title carries it too: a desktop may run without showing launcher badges (GNOME

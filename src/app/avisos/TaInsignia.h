@@ -1,8 +1,9 @@
 #pragma once
 // The number on the app's icon (unread counts). It shows in the window title, "Tandelo (3)", and
 // also goes to the desktop's launcher over D-Bus (the com.canonical.Unity.LauncherEntry signal
-// that Plasma, Unity, Dash to Dock and Plank listen to) when such a desktop is running. GUI
-// thread only.
+// that Plasma, Unity, Dash to Dock and Plank listen to) when such a desktop is running. The
+// number is the one the window's sidebar adds up (MainSplit gives it through ponerDe), so the
+// title and the icon never say another count than the sidebar beside them. GUI thread only.
 //
 //     TaInsignia insignia(&ventana);
 //     insignia.poner(3);             // 1 or more: shown; none, 0 or negative: cleared
@@ -21,9 +22,21 @@ public:
     explicit TaInsignia(QWidget *ventana = nullptr);
     // The app's one badge; main gives it the window.
     static TaInsignia &compartida();
-    void fijarVentana(QWidget *ventana) { m_ventana = ventana; m_tituloBase.clear(); }
+    void fijarVentana(QWidget *ventana)
+    {
+        m_ventana = ventana;
+        m_tituloBase.clear();
+        m_puesto.reset();
+    }
+    QWidget *ventana() const { return m_ventana; }
 
     void poner(std::optional<int> numero);
+    // The number a window's content shows (its sidebar's), taken only from the window the badge
+    // follows (another window of the app shows its own company); the same number again sends
+    // nothing.
+    void ponerDe(const QWidget *ventana, std::optional<int> numero);
+    // What the launcher was last sent (count and count-visible); empty before the first.
+    const QVariantMap &enviado() const { return m_enviado; }
 
     // Whether a launcher that shows badges is on the session bus; tests set it.
     bool lanzador() const { return m_lanzador; }
@@ -40,4 +53,6 @@ private:
     QPointer<QWidget> m_ventana;
     QString m_tituloBase;
     bool m_lanzador = false;
+    std::optional<int> m_puesto;   // the number last shown (0 for none), none before the first
+    QVariantMap m_enviado;
 };

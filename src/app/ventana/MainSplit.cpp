@@ -5,6 +5,7 @@
 #include "chat/BorradoresStore.h"
 #include "chat/ChatsColumna.h"
 #include "chat/ColaAdjuntos.h"
+#include "app/avisos/TaInsignia.h"
 #include "app/ventana/SidebarView.h"
 #include "app/areas/TaArea.h"
 #include "app/ventana/TaPilaColumna.h"
@@ -329,6 +330,7 @@ void MainSplit::fijarAlmacen(storage::Storage &almacen, auth::Auth *auth)
 MainSplit::~MainSplit()
 {
     m_modelo->pedirArea = nullptr;   // no area is made while the window goes
+    TaInsignia::compartida().ponerDe(window(), std::nullopt);   // its count goes with it
     m_modelo->irse();
     disconnect(m_modelo, nullptr, this, nullptr);
     // The columns and the model go before the stores they read.
@@ -580,6 +582,9 @@ void MainSplit::repintar()
     }
 
     m_barra->mostrar(m_modelo->destinoBarra(), m_modelo->noLeidos(), m_modelo->numerosArea());
+    // The title and the app's icon say the sidebar's own count: the counters' whole-account
+    // number left out the chats only the list knows and kept those of companies not on screen.
+    TaInsignia::compartida().ponerDe(window(), m_barra->filas()->total());
 
     // The first painted chat list, and again each time the list fills after being empty.
     const bool conChats = !m_store->chats().isEmpty();

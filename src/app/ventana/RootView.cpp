@@ -370,7 +370,8 @@ void RootView::seguirContadores()
         return;
     }
     TaNumeroRojo &rojo = TaNumeroRojo::compartida();
-    rojo.alCambiarIcono = [](std::optional<int> n) { TaInsignia::compartida().poner(n); };
+    // The badge takes the sidebar's count from the window (MainSplit), not the counters' own sum.
+    rojo.alCambiarIcono = nullptr;
     rojo.fijarBase(m_sesion.database);
     rojo.start(uid);
     m_contadoresDe = uid;
@@ -384,6 +385,7 @@ void RootView::soltarContadores()
     TaNumeroRojo &rojo = TaNumeroRojo::compartida();
     rojo.stop();
     rojo.fijarBase(nullptr);   // the client may go before the shared store
+    TaInsignia::compartida().poner(std::nullopt);   // nobody signed in: no count anywhere
     // The permission gate follows the window's company; nobody signed in, nothing to follow.
     TaAutorizacion::compartida().detener();
 }

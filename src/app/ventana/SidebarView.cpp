@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kAltoFila = 30;
@@ -62,6 +64,14 @@ std::optional<int> FilasBarraModelo::conteo(Seccion s) const
     if (!m_numeros.contains(s))
         return std::nullopt;
     return m_numeros.value(s);
+}
+
+int FilasBarraModelo::total() const
+{
+    int n = 0;
+    for (Seccion s : todasSecciones())
+        n += std::max(0, conteo(s).value_or(0));
+    return n;
 }
 
 QVariant FilasBarraModelo::data(const QModelIndex &indice, int rol) const

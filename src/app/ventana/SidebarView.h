@@ -36,6 +36,8 @@ public:
     void fijarConteos(int noLeidos, const QMap<Seccion, int> &numeros);
     // The badge count of a row, none when it shows no badge entry.
     std::optional<int> conteo(Seccion s) const;
+    // What the rows' badges add up to: the number the window title and the app's icon carry.
+    int total() const;
     static QString simbolo(Seccion s);
 
 private:

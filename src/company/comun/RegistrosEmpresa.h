@@ -318,8 +318,10 @@ struct SolicitudEmpresa {
     // Addressed to the administrators: no recipient at all (the new-request sheet routes it so).
     bool paraAdministradores() const { return destinatariosEfectivos().isEmpty(); }
     // In `miUid`'s "Recibidas": among its recipients; one addressed to the administrators, in
-    // every administrator's but its requester's (who never decides his own).
-    bool recibidaPor(const QString &miUid, bool soyAdmin) const;
+    // the one of everybody who reviews those (`revisaDeAdministradores`: an administrator or a
+    // holder of `aprobarSolicitudes`, those the service tells of it) but its requester's (who
+    // never decides his own).
+    bool recibidaPor(const QString &miUid, bool revisaDeAdministradores) const;
     // Not its requester; one of whom it goes to, or an administrator; still "Nueva", "Pendiente"
     // or "En revisión".
     bool puedeDecidir(const QString &miUid, bool esAdmin) const;

@@ -8,7 +8,7 @@
 #include <numeric>
 
 CifrasResumen contarCifrasResumen(const QList<RegistroMemoria> &compromisos, const QList<SolicitudEmpresa> &solicitudes,
-                                  const QList<ArticuloWiki> &articulos, const QString &miUid, bool soyAdmin,
+                                  const QList<ArticuloWiki> &articulos, const QString &miUid, bool revisaDeAdministradores,
                                   const QDate &hoy)
 {
     CifrasResumen c;
@@ -29,7 +29,7 @@ CifrasResumen contarCifrasResumen(const QList<RegistroMemoria> &compromisos, con
         if (s.estado != u"Nueva" && s.estado != u"Pendiente" && s.estado != u"En revisión")
             continue;
         ++c.solicitudes;
-        if (s.recibidaPor(miUid, soyAdmin))
+        if (s.recibidaPor(miUid, revisaDeAdministradores))
             ++c.dirigidasAMi;
     }
     for (const ArticuloWiki &a : articulos)

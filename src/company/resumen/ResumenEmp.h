@@ -35,7 +35,7 @@ struct CifrasResumen {
 // One pass over each list; states compared exactly. `hoy` decides what is overdue. Those addressed
 // to the user are those of his "Recibidas" (SolicitudEmpresa::recibidaPor).
 CifrasResumen contarCifrasResumen(const QList<RegistroMemoria> &compromisos, const QList<SolicitudEmpresa> &solicitudes,
-                                  const QList<ArticuloWiki> &articulos, const QString &miUid, bool soyAdmin,
+                                  const QList<ArticuloWiki> &articulos, const QString &miUid, bool revisaDeAdministradores,
                                   const QDate &hoy);
 // The counts' memo key: "12|4|7|u1" (commitments, requests and wiki revisions, then the uid).
 QString claveCifrasResumen(qint64 memoria, qint64 solicitudes, qint64 wiki, const QString &miUid);

@@ -152,12 +152,12 @@ QStringList SolicitudEmpresa::destinatariosEfectivos() const
     return dirigidaUid.isEmpty() ? QStringList() : QStringList{dirigidaUid};
 }
 
-bool SolicitudEmpresa::recibidaPor(const QString &miUid, bool soyAdmin) const
+bool SolicitudEmpresa::recibidaPor(const QString &miUid, bool revisaDeAdministradores) const
 {
     if (miUid.isEmpty())
         return false;
     const QStringList d = destinatariosEfectivos();
-    return d.contains(miUid) || (d.isEmpty() && soyAdmin && solicitanteUid != miUid);
+    return d.contains(miUid) || (d.isEmpty() && revisaDeAdministradores && solicitanteUid != miUid);
 }
 
 bool SolicitudEmpresa::puedeDecidir(const QString &miUid, bool esAdmin) const

@@ -17,7 +17,7 @@ namespace {
 const QString kNoEnviada = QStringLiteral("No se envió la solicitud. Inténtalo de nuevo.");
 } // namespace
 
-bool solicitudCaeEn(const SolicitudEmpresa &s, AlcanceSolicitud a, const QString &miUid, bool soyAdmin)
+bool solicitudCaeEn(const SolicitudEmpresa &s, AlcanceSolicitud a, const QString &miUid, bool revisaDeAdministradores)
 {
     if (a == AlcanceSolicitud::delEquipo)
         return true;
@@ -25,7 +25,7 @@ bool solicitudCaeEn(const SolicitudEmpresa &s, AlcanceSolicitud a, const QString
         return false;
     switch (a) {
     case AlcanceSolicitud::solicitadas: return s.solicitanteUid == miUid;
-    case AlcanceSolicitud::recibidas: return s.recibidaPor(miUid, soyAdmin);
+    case AlcanceSolicitud::recibidas: return s.recibidaPor(miUid, revisaDeAdministradores);
     case AlcanceSolicitud::observadas: return s.observadores.contains(miUid);
     case AlcanceSolicitud::delegadas: return s.pasadasPor.contains(miUid);
     case AlcanceSolicitud::delEquipo: return true;
@@ -72,8 +72,8 @@ void SolicitudesEstadoEmp::elegirVistaInicial()
     for (const SolicitudEmpresa &s : m_store.solicitudes()) {
         if (!pendiente(s))
             continue;
-        mias = mias || solicitudCaeEn(s, AlcanceSolicitud::solicitadas, m_e.miUid, m_e.soyAdmin);
-        porRevisar = porRevisar || solicitudCaeEn(s, AlcanceSolicitud::recibidas, m_e.miUid, m_e.soyAdmin);
+        mias = mias || solicitudCaeEn(s, AlcanceSolicitud::solicitadas, m_e.miUid, puedeAprobar());
+        porRevisar = porRevisar || solicitudCaeEn(s, AlcanceSolicitud::recibidas, m_e.miUid, puedeAprobar());
     }
     if (!mias && porRevisar) {
         m_alcance = AlcanceSolicitud::recibidas;
@@ -187,8 +187,9 @@ QList<AlcanceSolicitud> SolicitudesEstadoEmp::alcances() const
 
 QString SolicitudesEstadoEmp::claveAlcance() const
 {
+    // Whether he reviews the administrators' requests too: the permission may come after the list.
     return QString::number(m_store.revision()) + QLatin1Char('|') + AlcancesSolicitud::texto(m_alcance) + QLatin1Char('|') +
-           m_e.miUid;
+           m_e.miUid + (puedeAprobar() ? QStringLiteral("|revisa") : QString());
 }
 
 const QList<SolicitudEmpresa> &SolicitudesEstadoEmp::delAlcance()
@@ -198,7 +199,7 @@ const QList<SolicitudEmpresa> &SolicitudesEstadoEmp::delAlcance()
         if (m_alcance == AlcanceSolicitud::delEquipo && !m_store.bandejaDelEquipo())
             return r;
         for (const SolicitudEmpresa &s : m_store.solicitudes())
-            if (solicitudCaeEn(s, m_alcance, m_e.miUid, m_e.soyAdmin))
+            if (solicitudCaeEn(s, m_alcance, m_e.miUid, puedeAprobar()))
                 r.append(s);
         return r;
     });
@@ -323,9 +324,9 @@ bool SolicitudesEstadoEmp::abrirDesdeActividad(const QString &id)
     if (!s)
         return false;
     AlcanceSolicitud destino = m_alcance;
-    if (!solicitudCaeEn(*s, m_alcance, m_e.miUid, m_e.soyAdmin)) {
+    if (!solicitudCaeEn(*s, m_alcance, m_e.miUid, puedeAprobar())) {
         for (AlcanceSolicitud a : alcances())
-            if (solicitudCaeEn(*s, a, m_e.miUid, m_e.soyAdmin)) {
+            if (solicitudCaeEn(*s, a, m_e.miUid, puedeAprobar())) {
                 destino = a;
                 break;
             }

@@ -27,9 +27,9 @@ struct MiembroDirectorioEmp;
 class SolicitudesStore;
 
 // Whether a request falls in an inbox view: "Del equipo" always; nothing else for an empty uid;
-// "Recibidas" as SolicitudEmpresa::recibidaPor (an administrator's holds those addressed to the
-// administrators).
-bool solicitudCaeEn(const SolicitudEmpresa &s, AlcanceSolicitud a, const QString &miUid, bool soyAdmin);
+// "Recibidas" as SolicitudEmpresa::recibidaPor (the one of whoever may approve requests holds
+// those addressed to the administrators).
+bool solicitudCaeEn(const SolicitudEmpresa &s, AlcanceSolicitud a, const QString &miUid, bool revisaDeAdministradores);
 // 3 for a rejected or cancelled request, its bucket otherwise.
 int rangoOrdenSolicitud(const SolicitudEmpresa &s);
 // Its last update, else its resolution, else its closing, else its creation; none: the far future.

@@ -71,7 +71,7 @@ void WorkspaceModel::alCambiarMembresia(const QString &uid, const Membresia &m, 
         return;
     if (m.empresas.isEmpty()) {
         if (!m_empresas.isEmpty())
-            cargar(uid);   // asks for the personal space, as a first load does
+            cargarTrasPerderlas(uid);
         return;
     }
     poner(m_empresas, m.empresas);
@@ -85,6 +85,21 @@ void WorkspaceModel::alCambiarMembresia(const QString &uid, const Membresia &m, 
     poner(m_activo, elegido);
     if (perdida && !salidasPropias().remove(antes.id))
         emit empresaPerdida(antes, elegido);
+}
+
+QCoro::Task<> WorkspaceModel::cargarTrasPerderlas(QString uid)
+{
+    // His only company gone (given "Dar de baja" there with no personal space yet): the load asks
+    // for the personal space, as a first load does, and the loss is told as with another company
+    // left, once the load knows where he is now.
+    const std::optional<Empresa> antes = m_activo;
+    QPointer<WorkspaceModel> yo(this);
+    co_await cargar(uid);
+    if (!yo || !antes || (m_activo && m_activo->id == antes->id))
+        co_return;
+    qCInfo(lcModel) << "La empresa activa ya no está en tu lista; se abre" << (m_activo ? m_activo->id : QString());
+    if (!salidasPropias().remove(antes->id))
+        emit empresaPerdida(*antes, m_activo);
 }
 
 QSet<QString> &WorkspaceModel::salidasPropias()

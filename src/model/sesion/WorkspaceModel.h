@@ -6,8 +6,8 @@
 // given "Dar de baja" or taken out by an administrator, or gone from another
 // device) leaves the list, and an active one gives way at once to the company
 // the document names last (`ultima`), or its first; with none left the load
-// runs again. The main window owns one and loads it for the signed-in user.
-// GUI thread only.
+// runs again (the personal space), and the loss is told all the same. The
+// main window owns one and loads it for the signed-in user. GUI thread only.
 #include "model/sesion/Empresa.h"
 #include "model/TaNube.h"
 #include "platform/cliente/ListenerRegistration.h"
@@ -65,6 +65,9 @@ private:
     void seguir(const QString &uid);
     // What the service says the document holds now, after a load; `version`: its update time.
     void alCambiarMembresia(const QString &uid, const Membresia &m, const db::Timestamp &version);
+    // The load run again when the followed document lists no company any more; the active one
+    // lost so is told (`empresaPerdida`) as when another company is left.
+    QCoro::Task<> cargarTrasPerderlas(QString uid);
     // The active company among `m`'s: the one active now while listed, else `ultima`, else the first.
     std::optional<Empresa> activoEntre(const Membresia &m) const;
     template <class T>

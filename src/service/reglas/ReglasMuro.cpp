@@ -69,16 +69,20 @@ bool acotado(const db::Value &doc, std::size_t maximo, std::initializer_list<std
 }
 
 // What one entry of a per-person map holds: a reaction (one emoji), a mark that is only ever
-// true (saved, seen), a moment (read, as the service's time; true from older clients).
-enum class Marca { Reaccion, Verdadero, Momento };
+// true (saved, seen), a moment (read, as the service's time; true from older clients), a name
+// (the reactor's, beside his reaction).
+enum class Marca { Reaccion, Verdadero, Momento, Nombre };
 
 struct PorPersona {
     std::string_view campo;
     Marca marca;
 };
 
-constexpr PorPersona kMarcasPost[] = {{"likes", Marca::Reaccion}, {"guardados", Marca::Verdadero}, {"lecturas", Marca::Momento}};
-constexpr PorPersona kMarcasComentario[] = {{"likes", Marca::Reaccion}};
+constexpr PorPersona kMarcasPost[] = {{"likes", Marca::Reaccion},
+                                      {"likesNombres", Marca::Nombre},
+                                      {"guardados", Marca::Verdadero},
+                                      {"lecturas", Marca::Momento}};
+constexpr PorPersona kMarcasComentario[] = {{"likes", Marca::Reaccion}, {"likesNombres", Marca::Nombre}};
 constexpr PorPersona kMarcasHistoria[] = {{"vistas", Marca::Verdadero}};
 
 bool marcaValida(Marca m, const db::Value &v)
@@ -90,8 +94,22 @@ bool marcaValida(Marca m, const db::Value &v)
         return v.isBoolean() && v.boolValue();
     case Marca::Momento:
         return v.isTimestamp() || (v.isBoolean() && v.boolValue());
+    case Marca::Nombre:
+        return v.isString() && chat::caracteres(v.stringValue()) <= chat::limites::kCorto;
     }
     return false;
+}
+
+// The name the caller set beside his reaction is his own in the company (the service stamps it:
+// SellosChats.cpp), as a message's `autorNombre` is: nobody reacts under another's name.
+bool nombreDeReaccionPropio(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                            const db::Value &despues, const Reglas::Lector &leer)
+{
+    const db::Value *mio = campo(campo(&despues, "likesNombres"), quien.uid);
+    const db::Value *previo = campo(campo(antes, "likesNombres"), quien.uid);
+    if (!mio || (previo && *previo == *mio))
+        return true;
+    return mio->isString() && mio->stringValue() == chat::nombreDe(quien, vars, leer);
 }
 
 // Each per-person map changes only in the caller's own entry, on creation as on any change and
@@ -246,7 +264,8 @@ bool escribePost(const Identidad &quien, const VariablesRegla &vars, const db::V
 {
     const std::string_view empresa = variable(vars, "e");
     if (!acotado(despues, chat::limites::kTexto, {"likes"}, chat::limites::kReaccionBytes) ||
-        !camposAcotados(antes, despues, kMarcasPost, kCortosMuro) || !marcasPropias(quien, antes, despues, kMarcasPost))
+        !camposAcotados(antes, despues, kMarcasPost, kCortosMuro) || !marcasPropias(quien, antes, despues, kMarcasPost) ||
+        !nombreDeReaccionPropio(quien, vars, antes, despues, leer))
         return false;
     // A recognition names a member of the company: his card shows the directory's name (one for
     // a uid nobody has showed whatever `paraNombre` said, "for" anybody the writer liked).
@@ -287,7 +306,7 @@ bool escribePost(const Identidad &quien, const VariablesRegla &vars, const db::V
             // Each one's own (marcasPropias), and only an announcement is confirmed as read.
             if (lecturaNueva(quien, antes, despues) && !esComunicado(antes))
                 return false;
-        } else if (c == "likes" || c == "guardados") {
+        } else if (c == "likes" || c == "likesNombres" || c == "guardados") {
             continue;   // each one's own (marcasPropias)
         } else if (c == "comentarios") {
             if (!esAutor && !cuentaPorUno(antes, despues))
@@ -312,7 +331,7 @@ bool escribeComentario(const Identidad &quien, const VariablesRegla &vars, const
 {
     if (!acotado(despues, chat::limites::kTexto, {"likes"}, chat::limites::kReaccionBytes) ||
         !camposAcotados(antes, despues, kMarcasComentario, kCortosMuro) ||
-        !marcasPropias(quien, antes, despues, kMarcasComentario))
+        !marcasPropias(quien, antes, despues, kMarcasComentario) || !nombreDeReaccionPropio(quien, vars, antes, despues, leer))
         return false;
     if ((!antes || reaccionNueva(quien, antes, despues)) && !puede(quien, variable(vars, "e"), "comentarMuro", leer))
         return false;
@@ -323,7 +342,7 @@ bool escribeComentario(const Identidad &quien, const VariablesRegla &vars, const
     for (std::string_view c : cambiados(antes, despues)) {
         if (c == "autorUid")
             return false;
-        if (c == "likes") {
+        if (c == "likes" || c == "likesNombres") {
             continue;   // each one's own (marcasPropias)
         } else if (!esAutor) {
             return false;

@@ -167,12 +167,39 @@ const db::Value *primerMiembro(const db::Value *chat)
     return nullptr;
 }
 
+// The name beside the caller's reaction on a post or a comment (`likesNombres.{uid}`): his name
+// in the company whenever he sets or changes his reaction (one who leaves the company keeps the
+// name he reacted with, as a message keeps its author's), gone with the reaction; his entry
+// changed alone goes back to what it was. Other people's entries are left to the rules, which
+// refuse them.
+db::Value sellarNombreReaccion(const Identidad &quien, const VariablesRegla &vars, const db::Value *previo, db::Value campos,
+                               const Reglas::Lector &antes)
+{
+    const db::FieldPath suyo{"likesNombres", quien.uid};
+    const db::Value *reaccion = campo(campo(&campos, "likes"), quien.uid);
+    const db::Value *reaccionAntes = campo(campo(previo, "likes"), quien.uid);
+    const db::Value *nombre = campo(campo(&campos, "likesNombres"), quien.uid);
+    const db::Value *nombreAntes = campo(campo(previo, "likesNombres"), quien.uid);
+    if (!reaccion)
+        return nombre ? campos.without(suyo) : campos;
+    if (!reaccionAntes || !(*reaccionAntes == *reaccion)) {
+        const std::string_view suNombre = nombreDe(quien, vars, antes);
+        return suNombre.empty() ? (nombre ? campos.without(suyo) : campos) : campos.with(suyo, db::Value(suNombre));
+    }
+    if (nombre && nombreAntes && *nombre == *nombreAntes)
+        return campos;
+    if (!nombre && !nombreAntes)
+        return campos;
+    return nombreAntes ? campos.with(suyo, *nombreAntes) : campos.without(suyo);
+}
+
 // What the service writes itself on the wall, whatever a member sent:
 // - a post (empresas/{e}/muro/{post}): `autor` the caller's name in the company, on creation and
 //   whenever a write changes it (the wall, its search, the reports and the block entries read
 //   it); `ts` the commit time on creation, and never changed after (a post dated in the future
 //   stayed on top for good);
 // - a comment (.../muro/{post}/comentarios/{c}): `ts` the same;
+// - on both, the name beside the caller's reaction (sellarNombreReaccion);
 // - a congratulation (empresas/{e}/felicitaciones/{k}): the caller's own entry of `porUid`, his
 //   name in the company (another member's name was listed among who congratulated).
 void sellarMuro(const Identidad &quien, db::DocumentUpdate &u, const Reglas::Lector &antes, db::Timestamp hora)
@@ -199,6 +226,8 @@ void sellarMuro(const Identidad &quien, db::DocumentUpdate &u, const Reglas::Lec
         else if (cambia(previo, campos, "ts"))
             campos = campo(previo, "ts") ? campos.with(ts, *campo(previo, "ts")) : campos.without(ts);
     }
+    if ((post || comentario) && !quien.uid.empty())
+        campos = sellarNombreReaccion(quien, vars, previo, std::move(campos), antes);
     if (felicitacion && !quien.uid.empty()) {
         const db::Value *mia = campo(campo(&campos, "porUid"), quien.uid);
         const db::Value *previa = campo(campo(previo, "porUid"), quien.uid);

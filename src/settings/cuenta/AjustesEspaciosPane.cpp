@@ -279,16 +279,23 @@ QWidget *AjustesEspaciosPane::construir()
         h->addWidget(arroba, 1);
     }
     unir->agregarFila(ajustesFilaEtiquetada(new AjustesEtiqueta(QStringLiteral("building.2.fill"), AjustesTono::morado(), QStringLiteral("Empresa actual")), actual));
-    auto *ingreso = new AjustesFilaValor(QStringLiteral("hand.raised.fill"), AjustesTono::naranja(), QStringLiteral("Ingreso a esta empresa"),
-                                         std::nullopt, ajustesTextoIngreso(st.empresa().requiereAprobacion), 2);
-    ingreso->setObjectName(QStringLiteral("filaIngreso"));
-    unir->agregarFila(ingreso);
+    // How one enters speaks of the company on screen: the personal space is none, and its own
+    // setting told one refused by a company that approves every entry that its code lets her in.
+    const bool enEmpresa = !st.empresaId().startsWith(QStringLiteral("personal_"));
+    if (enEmpresa) {
+        auto *ingreso = new AjustesFilaValor(QStringLiteral("hand.raised.fill"), AjustesTono::naranja(), QStringLiteral("Ingreso a esta empresa"),
+                                             std::nullopt, ajustesTextoIngreso(st.empresa().requiereAprobacion), 2);
+        ingreso->setObjectName(QStringLiteral("filaIngreso"));
+        unir->agregarFila(ingreso);
+    }
     auto *pies = new QVBoxLayout;
     pies->setSpacing(6);
     unir->pie()->addLayout(pies);
     pies->addWidget(new AjustesPie(QStringLiteral("En Tandelo puedes iniciar sesión y unirte a una empresa con tu código de invitación."), std::nullopt, pieColor));
-    auto *comoSeEntra = new AjustesPie(ajustesPieIngreso(st.empresa().requiereAprobacion), std::nullopt, pieColor);
-    comoSeEntra->setObjectName(QStringLiteral("pieIngreso"));
-    pies->addWidget(comoSeEntra);
+    if (enEmpresa) {
+        auto *comoSeEntra = new AjustesPie(ajustesPieIngreso(st.empresa().requiereAprobacion), std::nullopt, pieColor);
+        comoSeEntra->setObjectName(QStringLiteral("pieIngreso"));
+        pies->addWidget(comoSeEntra);
+    }
     return form;
 }

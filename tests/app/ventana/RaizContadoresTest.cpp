@@ -1,5 +1,6 @@
 // The root view starts the red badge counters for the signed-in user and stops them at the
-// sign-out; the dock number reaches the app's badge (the window title without a launcher).
+// sign-out, which clears the app's badge (the window title without a launcher); the badge's
+// number itself is the window's sidebar count (CuentaDeLaVentanaTest), not the counters' sum.
 #include "app/arranque/ConexionServicio.h"
 #include "app/ventana/RootView.h"
 #include "app/avisos/TaInsignia.h"
@@ -26,7 +27,7 @@ protected:
 
 } // namespace
 
-TEST_F(RaizContadores, SiguenAlUsuarioYLlevanElNumeroALaInsignia)
+TEST_F(RaizContadores, SiguenAlUsuarioYLaSalidaBorraLaInsignia)
 {
     ConexionServicio::Opciones o;
     o.integrado.carpetaDatos = ruta(QStringLiteral("servicio"));
@@ -57,9 +58,15 @@ TEST_F(RaizContadores, SiguenAlUsuarioYLlevanElNumeroALaInsignia)
         db::Batch{{db::Mutation::set(*db::Path::parse("contadores/" + uid.toStdString()),
                                      db::Value::map({{"pendientes", pendientes}}))}});
     ASSERT_TRUE(w.ok()) << w.error().message();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ventana.windowTitle() == QStringLiteral("Tandelo (2)"); }, 10000))
-        << ventana.windowTitle().toStdString();
+    // The counters hold them, but the badge is the window's sidebar count (no window here shows
+    // e1): the counters alone never put a number in the title.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rojo.numeroDock() == 2; }, 10000));
+    QTest::qWait(100);
+    EXPECT_EQ(ventana.windowTitle(), QStringLiteral("Tandelo"));
 
+    // What a window put there goes at the sign-out.
+    TaInsignia::compartida().poner(3);
+    ASSERT_EQ(ventana.windowTitle(), QStringLiteral("Tandelo (3)"));
     c.auth()->signOut();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rojo.uid().isEmpty(); }, 10000));
     EXPECT_FALSE(rojo.escuchando());

@@ -10,6 +10,7 @@
 #include "company/ModeloMiEmpresa.h"
 #include "company/solicitudes/vistas/SolicitudesModuloEmp.h"
 #include "company/solicitudes/vistas/ListaSolicitudes.h"
+#include "permissions/TaAutorizacion.h"
 
 #include "EntornoEmpresa.h"
 #include "support/CapturaPng.h"
@@ -37,7 +38,7 @@ struct SolicitudesAdministradores : EntornoEmpresa {
     {
         QStringList r;
         for (const SolicitudEmpresa &x : m.solicitudes().solicitudes())
-            if (solicitudCaeEn(x, AlcanceSolicitud::recibidas, m.miUid(), m.soyAdmin()))
+            if (solicitudCaeEn(x, AlcanceSolicitud::recibidas, m.miUid(), m.revisaSolicitudes()))
                 r.append(x.titulo);
         return r;
     }
@@ -109,4 +110,65 @@ TEST_F(SolicitudesAdministradores, LaDirigidaAAdministradoresLlegaALasRecibidasD
     ASSERT_TRUE(esperarQue([&] { return v.columna()->modelo()->rowCount() == 1; }));
     EXPECT_TRUE(v.subtitulo()->text().startsWith("Recibidas · 1 pendiente")) << v.subtitulo()->text().toStdString();
     capturarPng(&v, QStringLiteral("emp_solicitudes_recibidas_administradores"));
+}
+
+// The service tells of a request for "Administradores" every administrator and every holder of
+// `aprobarSolicitudes`, and lets them decide it: Cris, given the right without administering,
+// finds it in her "Recibidas", counted there and on the sidebar's "Solicitudes", and may decide
+// it; Dani, a member without the right, neither reads it nor counts it.
+TEST_F(SolicitudesAdministradores, QuienPuedeAprobarLaTieneEnSusRecibidas)
+{
+    struct Detener {
+        ~Detener() { TaAutorizacion::compartida().detener(); }
+    } detener;
+    OtraSesion sesionDani{e.integrado};
+    const QString dani = sesionDani.entrar("dani@ejemplo.test");
+    ASSERT_FALSE(dani.isEmpty());
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(dani), Value::map({{"nombre", "Dani Sol"}, {"rol", "member"}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/config/permisos",
+                           Value::map({{"personas", Value::map({{s(cris), Value::map({{"aprobarSolicitudes", true}})}})}})));
+    ModeloMiEmpresa deBeto(*dbBeto), deDani(*sesionDani.db);
+    deBeto.iniciar("e1", beto, "Beto");
+    deDani.iniciar("e1", dani, "Dani");
+    ASSERT_TRUE(esperarQue([&] { return !deBeto.solicitudes().cargando() && !deDani.solicitudes().cargando(); }));
+    SolicitudesStore::Nueva n;
+    n.tipo = "Vacaciones";
+    n.titulo = "Puente de mayo";
+    n.prioridad = "Media";
+    ASSERT_TRUE(QCoro::waitFor(deBeto.solicitudes().crear("e1", n, beto, "Beto Gil")).ok());
+
+    // Cris's window follows her gate, as the app's does.
+    ModeloMiEmpresa deCris(*sesionCris.db);
+    TaAutorizacion::compartida().iniciar(*sesionCris.db, "e1", cris);
+    deCris.iniciar("e1", cris, "Cris");
+    ASSERT_TRUE(esperarQue([&] { return !TaAutorizacion::compartida().bloqueo(TaPermiso::aprobarSolicitudes); }));
+    ASSERT_TRUE(esperarQue([&] { return deCris.solicitudes().solicitudes().size() == 1; }));
+    EXPECT_FALSE(deCris.soyAdmin());
+    EXPECT_TRUE(deCris.revisaSolicitudes());
+    EXPECT_EQ(recibidas(deCris), QStringList{"Puente de mayo"});
+    EXPECT_EQ(deCris.badge(SeccionEmpresa::solicitudes), 1);
+
+    SolicitudesModuloEmp v(deCris);
+    v.resize(1000, 600);
+    v.show();
+    QComboBox *alcance = v.alcance();
+    const int i = alcance->findText("Recibidas");
+    ASSERT_GE(i, 0);
+    alcance->setCurrentIndex(i);
+    emit alcance->activated(i);
+    ASSERT_TRUE(esperarQue([&] { return v.columna()->modelo()->rowCount() == 1; }));
+    EXPECT_TRUE(v.subtitulo()->text().startsWith("Recibidas · 1 pendiente")) << v.subtitulo()->text().toStdString();
+    EXPECT_TRUE(v.estado().puedeDecidir(deCris.solicitudes().solicitudes().front()));
+    capturarPng(&v, QStringLiteral("emp_solicitudes_recibidas_con_derecho"));
+
+    // A member without the right (the gate following him, as in his own app): not his to read,
+    // nothing in his "Recibidas" nor in its count.
+    TaAutorizacion::compartida().iniciar(*sesionDani.db, "e1", dani);
+    ASSERT_TRUE(esperarQue([&] {
+        return TaAutorizacion::compartida().cargado() && TaAutorizacion::compartida().bloqueo(TaPermiso::aprobarSolicitudes);
+    }));
+    girar(200);
+    EXPECT_FALSE(deDani.revisaSolicitudes());
+    EXPECT_TRUE(recibidas(deDani).isEmpty());
+    EXPECT_EQ(deDani.badge(SeccionEmpresa::solicitudes), 0);
 }

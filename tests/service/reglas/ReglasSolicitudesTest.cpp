@@ -569,3 +569,30 @@ TEST_P(SolicitudesEnServicio, LaDirigidaAAdministradoresLaConsultanEllasPorSuMar
     EXPECT_EQ(escribir(kAna, fusionar(kS1, Value::map({{"paraAdministradores", true}}))), kNo) << "on Beto's";
     EXPECT_EQ(campo(kS1, "paraAdministradores"), "(sin campo)");
 }
+
+// A request for "Administradores" is told to every administrator and holder of
+// `aprobarSolicitudes`, and those are who review it: Dani, who holds the right without
+// administering, decides it; Eli, a plain member, does not (a crafted decision is refused and the
+// request stays as it was), nor does its requester.
+TEST_P(SolicitudesEnServicio, LaDirigidaAAdministradoresLaDecideQuienPuedeAprobar)
+{
+    Value aAdmins = nueva("ana", Value::array({}), "").with(db::FieldPath::field("paraAdministradores"), Value(true));
+    aAdmins = aAdmins.without(db::FieldPath::field("destinatarios"))
+                  .without(db::FieldPath::field("dirigidaUid"))
+                  .without(db::FieldPath::field("aprobadorUid"))
+                  .without(db::FieldPath::field("aprobador"));
+    ASSERT_EQ(escribir(kAna, fijar(kS2, aAdmins)), kSi);
+    const auto decide = [](const char *uid) {
+        return actualizar(kS2, {{db::FieldPath::field("estado"), std::string("Aprobada")},
+                                {db::FieldPath::field("aprobadorUid"), std::string(uid)},
+                                {db::FieldPath::field("actualizadaTs"), db::FieldValue::serverTimestamp()},
+                                {db::FieldPath::field("resueltaTs"), db::FieldValue::serverTimestamp()},
+                                {db::FieldPath::field("historial"), db::FieldValue::arrayUnion({entrada("Aprobada", uid)})}});
+    };
+    EXPECT_EQ(escribir(kEli, decide("eli")), kNo) << "a member without the right";
+    EXPECT_EQ(escribir(kAna, decide("ana")), kNo) << "its requester";
+    EXPECT_EQ(campo(kS2, "estado"), "Nueva");
+    EXPECT_EQ(escribir(kDani, decide("dani")), kSi) << "the holder of aprobarSolicitudes";
+    EXPECT_EQ(campo(kS2, "estado"), "Aprobada");
+    EXPECT_EQ(campo(kS2, "aprobadorUid"), "dani");
+}

@@ -257,6 +257,62 @@ TEST_F(PanelEspacios, ElIngresoDiceComoSeEntraAEstaEmpresa)
     capturarPng(pane.get(), QStringLiteral("ajustes_espacios_ingreso"));
 }
 
+// How one enters speaks of the company on screen, or is not said: in Personal, just refused by a
+// company that approves every entry, nothing tells her that a code lets her in at once (the
+// personal space's own setting said so); in a company, its own rule.
+TEST_F(PanelEspacios, ElIngresoSoloHablaDeLaEmpresaQueNombra)
+{
+    const std::string personal = "personal_" + ana.toStdString();
+    ASSERT_TRUE(e.escribir("empresas/" + personal, Value::map({{"nombre", "Ana"}})));
+    ASSERT_TRUE(e.escribir("empresas/" + personal + "/usuarios/" + ana.toStdString(), Value::map({{"nombre", "Ana"}, {"rol", "admin"}})));
+    ASSERT_TRUE(e.escribir("empresas/epsilon", Value::map({{"nombre", "Epsilon"}, {"requiereAprobacion", true}})));
+    ASSERT_TRUE(e.escribir("empresas/acme", Value::map({{"nombre", "Acme"}, {"handle", "acme"}, {"requiereAprobacion", true}})));
+    ASSERT_TRUE(e.escribir("membresias/" + ana.toStdString(),
+                           Value::map({{"empresas", Value(db::Array{empresa(personal.c_str(), "Ana"), empresa("acme", "Acme")})},
+                                       {"ingresoPendiente", Value::map({{"id", "epsilon"}, {"nombre", "Epsilon"}, {"estado", "rechazado"}})}})));
+    const struct {
+        std::string empresa;
+        const char *nombre;
+        const char *fila;   // "" for none
+        const char *pie;
+    } casos[] = {
+        {personal, "Ana", "", ""},
+        {"acme", "Acme", "Un administrador aprueba las solicitudes (con @ o código)",
+         "Pega el enlace de tu correo de invitación y entras al momento (entra con ese mismo correo). Con el @ o el código "
+         "de la empresa, un administrador aprueba tu entrada."},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.empresa);
+        pane.reset();
+        modelo->detener();
+        modelo->iniciar(QString::fromStdString(c.empresa), ana, QStringLiteral("Ana"));
+        ASSERT_TRUE(esperarQue([&] {
+            return modelo->store().empresa().nombre == QString::fromUtf8(c.nombre) && modelo->espacios().ingresoPendiente() &&
+                   !modelo->espacios().cargando();
+        }));
+        mostrar();
+        ASSERT_FALSE(HasFatalFailure());
+        auto *respuesta = pane->cuerpo()->findChild<QLabel *>(QStringLiteral("textoSolicitud"));
+        ASSERT_TRUE(respuesta);
+        EXPECT_EQ(respuesta->text(), QStringLiteral("Epsilon no aceptó tu solicitud para entrar."));
+        QString fila, pie;
+        for (auto *f : filas<AjustesFilaValor>(pane.get()))
+            if (f->objectName() == QLatin1String("filaIngreso") && f->isVisible())
+                fila = f->valor()->textoCompleto();
+        for (auto *p : pane->findChildren<AjustesPie *>(QStringLiteral("pieIngreso")))
+            if (p->isVisible())
+                pie = p->texto()->text();
+        EXPECT_EQ(fila.toStdString(), c.fila);
+        EXPECT_EQ(pie.toStdString(), c.pie);
+        // No other sentence says how one enters.
+        for (auto *l : pane->findChildren<QLabel *>())
+            if (l->isVisible() && c.fila[0] == 0)
+                EXPECT_FALSE(l->text().contains(QStringLiteral("entras al momento"))) << l->text().toStdString();
+        capturarPng(pane.get(), QStringLiteral("ajustes_espacios_ingreso_en_") +
+                                    QString::fromStdString(c.empresa == personal ? std::string("personal") : c.empresa));
+    }
+}
+
 TEST_F(PanelEspacios, SinCambioDeEspacioNadieEntraYLaNotaLoExplica)
 {
     mostrar();

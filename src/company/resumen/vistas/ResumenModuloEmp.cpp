@@ -141,7 +141,7 @@ QDate ResumenModuloEmp::hoy() const
 
 const CifrasResumen &ResumenModuloEmp::cifras()
 {
-    const bool admin = m_modelo.soyAdmin();
+    const bool admin = m_modelo.revisaSolicitudes();   // the administrators' requests are his too
     const QString clave = claveCifrasResumen(m_modelo.memoria().revision(), m_modelo.solicitudes().revision(),
                                              m_modelo.wiki().revision(), m_modelo.miUid()) +
                           (admin ? QStringLiteral("|admin") : QString());

@@ -122,8 +122,9 @@ void Constructor::resumen()
     }
     y += 2;
     QStringList uids = post.likes.keys();   // a QMap: ascending
-    const double aw = apilados(uids, 3, 20, QPointF(izq, y), sel ? QColor(255, 255, 255, 200) : TaColor::superficie().actual());
-    const QString linea = c.directorio ? feedTextoLesGusta(post.likes, *c.directorio) : QString();
+    const double aw = apilados(uids, 3, 20, QPointF(izq, y), sel ? QColor(255, 255, 255, 200) : TaColor::superficie().actual(),
+                               &post.likesNombres);
+    const QString linea = c.directorio ? feedTextoLesGusta(post.likes, post.likesNombres, *c.directorio) : QString();
     const Texto t = disponer(linea, fuente(TaEstilo::nota), w - 32 - aw - 8);
     QRectF r = texto(t, QPointF(izq + aw + 8, y + (20 - t.tamano.height()) / 2), etiqueta(sel), linea);
     if (!c.enLista) {

@@ -3,6 +3,7 @@
 #include "feed/muro/PersonasPopover.h"
 
 #include "feed/FeedBloqueosStore.h"
+#include "feed/FeedComentario.h"
 #include "feed/FeedFelicitacionesStore.h"
 #include "feed/FeedFiltros.h"
 #include "feed/FeedHistoriasStore.h"
@@ -122,7 +123,7 @@ void FeedContenido::actuar(const QString &postId, ZonaPost zona, int indice, QPo
     case ZonaPost::resumen: {
         QList<FilaPersonaPopover> filas;
         for (auto it = p.likes.cbegin(); it != p.likes.cend(); ++it)
-            filas.append({it.key(), m_modelo.directorio().nombre(it.key()), it.value()});
+            filas.append({it.key(), feedNombreReaccion(it.key(), p.likesNombres, m_modelo.directorio()), it.value()});
         feedOrdenarPorNombre(filas, [](const auto &x) -> const QString & { return x.nombre; });
         popupPersonas(QStringLiteral("Reacciones"), filas, global);
         break;

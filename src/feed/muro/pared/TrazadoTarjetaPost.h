@@ -124,13 +124,17 @@ struct Constructor {
         return a;
     }
     // Overlapping avatars of `uids` (first `maximo`), ringed in `aro`; returns the width taken.
-    double apilados(const QStringList &uids, int maximo, double lado, QPointF origen, const QColor &aro)
+    // `copias`: the names stored with them (uid -> name), for whom the directory no longer has.
+    double apilados(const QStringList &uids, int maximo, double lado, QPointF origen, const QColor &aro,
+                    const QMap<QString, QString> *copias = nullptr)
     {
         const int n = int(std::min<qsizetype>(uids.size(), maximo));
         const double paso = lado * (1 - 0.34);
         for (int i = 0; i < n; ++i) {
             const QString &uid = uids.at(i);
-            const QString nombre = c.directorio ? c.directorio->nombre(uid) : QStringLiteral("Sin nombre");
+            const QString nombre = !c.directorio ? QStringLiteral("Sin nombre")
+                                   : copias      ? c.directorio->nombreVisible(uid, copias->value(uid))
+                                                 : c.directorio->nombre(uid);
             const QRectF r(origen.x() + i * paso, origen.y(), lado, lado);
             avatar(r, datosAvatar(uid, nombre, feedIniciales(nombre), feedColorInt(nombre), lado));
             borde(r.adjusted(0.75, 0.75, -0.75, -0.75), aro, -1, 1.5);

@@ -1,0 +1,180 @@
+// What a signed-in window says of the account over a real embedded service: the number in its
+// title and on the app's icon is the sidebar's own count, whatever the counters document holds
+// of chats the list does not count or of companies not on screen; and one given "Dar de baja" in
+// his only company is told where he is now, as with a second company.
+#include "app/avisos/TaInsignia.h"
+#include "app/ventana/SidebarView.h"
+#include "chat/TaNumerosVentana.h"
+#include "gate/TaNube.h"
+#include "kit/TaAvisoBreve.h"
+#include "permissions/TaNumeroRojo.h"
+#include "support/CapturaPng.h"
+#include "support/VentanaDePrueba.h"
+
+#include <functional>
+
+namespace {
+
+using db::Value;
+
+struct CuentaDeLaVentana : VentanaSobreServicio {
+    std::unique_ptr<TaNumerosRojo> numeros;
+
+    void TearDown() override
+    {
+        TaInsignia::compartida().fijarVentana(nullptr);
+        VentanaSobreServicio::TearDown();
+        numeros.reset();
+        TaNumeroRojo &rojo = TaNumeroRojo::compartida();
+        rojo.stop();
+        rojo.fijarBase(nullptr);
+    }
+
+    // Ana, member of Alfa and Beta (Alfa on screen), with the app's counters for her.
+    void abrir()
+    {
+        entrarAna();
+        ASSERT_FALSE(HasFatalFailure());
+        for (const char *emp : {"A", "B"}) {
+            ASSERT_TRUE(e.escribir(std::string("empresas/") + emp, Value::map({{"nombre", emp}})));
+            ASSERT_TRUE(e.escribir(std::string("empresas/") + emp + "/usuarios/" + ana.toStdString(),
+                                   Value::map({{"nombre", "Ana Pérez"}, {"rol", "member"}})));
+        }
+        ASSERT_TRUE(membresia(ana, {{"A", "Alfa"}, {"B", "Beta"}}));
+        iniciarModelos();
+        ASSERT_FALSE(HasFatalFailure());
+        TaNumeroRojo &rojo = TaNumeroRojo::compartida();
+        rojo.fijarBase(e.db);
+        rojo.start(ana);
+        numeros = std::make_unique<TaNumerosRojo>();
+        auto ventana = taVentanaDePrueba(e, *auth, *ws, false, numeros.get());
+        ventana->setWindowTitle(QStringLiteral("Tandelo"));
+        TaInsignia::compartida().fijarVentana(ventana.get());
+        TaInsignia::compartida().fijarLanzador(true);   // what the launcher is sent is kept
+        mostrarVentana(std::move(ventana), QSize(1180, 720));
+    }
+
+    // An unread chat of company `emp` whose last message is Beto's.
+    bool chatSinLeer(const std::string &emp, const std::string &id, std::map<std::string, Value> extra)
+    {
+        std::map<std::string, Value> datos{{"titulo", Value(id)},
+                         {"ultimoMensaje", Value("¿Vemos la maqueta?")},
+                         {"ultimoAutorUid", Value("u2")},
+                         {"ultimoTs", Value(db::Timestamp{QDateTime::currentSecsSinceEpoch() - 60, 0})}};
+        for (auto &[k, v] : extra)
+            datos[k] = v;
+        return e.escribir("empresas/" + emp + "/chats/" + id, Value(datos));
+    }
+    bool borrar(const std::string &ruta)
+    {
+        db::Batch b{{db::Mutation::deleteDocument(*db::Path::parse(ruta))}};
+        return e.servicio().confirmarAhora(service::Identidad::delServidor(), std::move(b)).ok();
+    }
+
+    // The counters document as the service keeps it: these chats pending for Ana.
+    bool contadores(std::initializer_list<std::string> rutas)
+    {
+        std::map<std::string, Value> pendientes;
+        for (const std::string &r : rutas)
+            pendientes[r] = Value::map({{"e", Value(r.substr(9, r.find('/', 9) - 9))}, {"ts", Value(db::Timestamp{100, 0})}});
+        db::Batch b{{db::Mutation::set(*db::Path::parse("contadores/" + ana.toStdString()),
+                                       Value::map({{"pendientes", Value(pendientes)}}))}};
+        return e.servicio().confirmarAhora(service::Identidad::delServidor(), std::move(b)).ok();
+    }
+
+    int barra() const { return v->findChild<SidebarView *>()->filas()->total(); }
+};
+
+// Three places the title's number and the sidebar's parted: a channel the whole company reads,
+// unread in the list only ("Tandelo (1)" beside 2); a muted channel of this company beside a
+// chat of another company ("(2)" beside 1); Personal after "Dar de baja" from both, the counters
+// still naming their chats ("(2)" beside none). The title and the launcher say the sidebar's.
+TEST_F(CuentaDeLaVentana, ElTituloYElIconoDicenLaCuentaDeLaBarra)
+{
+    abrir();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string a = ana.toStdString();
+    const Value miembros = Value(db::Array{Value(a), Value("u2")});
+    const struct {
+        const char *caso;
+        std::function<bool()> preparar;
+        int barra;
+    } casos[] = {
+        {"un canal que el contador no lleva",
+         [&] {
+             return chatSinLeer("A", "grupo", {{"miembros", miembros}, {"esGrupo", Value(true)}}) &&
+                    chatSinLeer("A", "anuncios", {{"esCanal", Value(true)}}) && contadores({"empresas/A/chats/grupo"});
+         },
+         2},
+        {"un canal silenciado y un chat de otra empresa",
+         [&] {
+             return borrar("empresas/A/chats/grupo") && borrar("empresas/A/chats/anuncios") &&
+                    chatSinLeer("A", "avisos",
+                                {{"esCanal", Value(true)}, {"miembros", miembros}, {"silenciadoPor", Value::map({{a, Value(true)}})}}) &&
+                    chatSinLeer("B", "ventas", {{"miembros", miembros}, {"esGrupo", Value(true)}}) &&
+                    contadores({"empresas/A/chats/avisos", "empresas/B/chats/ventas"});
+         },
+         1},
+        {"en Personal tras la baja, sin chats",
+         [&] {
+             // Her personal space, as the service makes it; both companies gone from her list.
+             const std::string personal = "personal_" + a;
+             return e.escribir("empresas/" + personal, Value::map({{"nombre", "Ana"}})) &&
+                    e.escribir("empresas/" + personal + "/usuarios/" + a, Value::map({{"nombre", "Ana Pérez"}, {"rol", "admin"}})) &&
+                    membresia(ana, {{personal.c_str(), "Ana"}}) &&
+                    esperarQue([&] { return ws->activo() && ws->activo()->id.startsWith(u"personal_"); });
+         },
+         0},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(c.preparar());
+        ASSERT_TRUE(esperarQue([&] { return barra() == c.barra; })) << barra();
+        girar(200);   // whatever the counters say late
+        const QString titulo = c.barra ? QStringLiteral("Tandelo (%1)").arg(c.barra) : QStringLiteral("Tandelo");
+        EXPECT_TRUE(esperarQue([&] { return v->windowTitle() == titulo; })) << v->windowTitle().toStdString();
+        const QVariantMap lanzador = TaInsignia::compartida().enviado();
+        EXPECT_EQ(lanzador.value(QStringLiteral("count")).toLongLong(), c.barra);
+        EXPECT_EQ(lanzador.value(QStringLiteral("count-visible")).toBool(), c.barra > 0);
+    }
+}
+
+TaAvisoBreve *avisoBreve(QWidget *ventana)
+{
+    const QList<TaAvisoBreve *> l = ventana->findChildren<TaAvisoBreve *>();
+    return l.isEmpty() ? nullptr : l.last();
+}
+
+// His only company, no personal space yet: "Dar de baja" leaves the followed list empty, the
+// personal space is made for him and he is told, as with a second company to go to.
+TEST_F(CuentaDeLaVentana, QuienPierdeSuUnicaEmpresaSabeQueEstaEnPersonal)
+{
+    entrarAna();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(e.escribir("empresas/A", Value::map({{"nombre", "Alfa"}})));
+    ASSERT_TRUE(e.escribir("empresas/A/usuarios/jefa", Value::map({{"nombre", "Jefa"}, {"rol", "admin"}})));
+    ASSERT_TRUE(e.escribir("empresas/A/usuarios/" + ana.toStdString(), Value::map({{"nombre", "Ana Pérez"}, {"rol", "member"}})));
+    ASSERT_TRUE(membresia(ana, {{"A", "Alfa"}}));
+    auth = std::make_unique<AuthModel>(*e.auth);
+    auth->empezar();
+    ASSERT_TRUE(esperarQue([&] { return auth->user().has_value(); }));
+    ws = std::make_unique<WorkspaceModel>(*e.db, ajustesLlamadaNube(TaCanal{e.auth, e.callable}));
+    mostrarVentana(taVentanaDePrueba(e, *auth, *ws, false), QSize(1180, 720));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(ws->activo()->id, QStringLiteral("A"));
+
+    // The administrator's "Dar de baja", as the directory writes it.
+    db::Batch b;
+    b.mutations.push_back(db::Mutation::merge(db::Path::parse("empresas/A/usuarios/" + ana.toStdString()).value(),
+                                              Value::map({{"activo", false}})));
+    ASSERT_TRUE(e.servicio().confirmarAhora(service::Identidad::usuario("jefa"), std::move(b)).ok());
+    ASSERT_TRUE(esperarQue([&] { return ws->activo() && ws->activo()->id == "personal_" + ana; }, 20000));
+    TaAvisoBreve *aviso = nullptr;
+    ASSERT_TRUE(esperarQue([&] { return (aviso = avisoBreve(v.get())) != nullptr; }));
+    EXPECT_EQ(aviso->titulo(), QStringLiteral("Ya no formas parte de Alfa"));
+    EXPECT_EQ(aviso->detalle(), QStringLiteral("Te dieron de baja o saliste desde otro dispositivo. Ahora estás en Personal."));
+    EXPECT_EQ(aviso->tono().actual(), TaColor::naranja().actual());
+    capturarPng(v.get(), QStringLiteral("app_baja_de_su_unica_empresa"));
+}
+
+} // namespace
