@@ -6,7 +6,6 @@
 //
 //     TaNumeroRojo &rojo = TaNumeroRojo::compartida();
 //     rojo.fijarBase(&database);
-//     rojo.alCambiarIcono = [](std::optional<int> n) { TaInsignia::compartida().poner(n); };
 //     rojo.start(uid);                          // stop() when nobody is signed in
 //     rojo.estado().deEmpresaInterno(empresaId);
 //
