@@ -47,10 +47,9 @@ struct ServidorHttp::Recuento {
     // those on a reserved slot that have not shown who they are yet, and any other that has
     // shown nobody and not even finished its first request's head (a client dribbling headers
     // holds its slot no better than a silent one; a newcomer whose head is complete may take
-    // these, see PlazaConexion::tomarPlaza). And those let in past a full cap to show it (see
-    // ServidorHttp::nuevasConexiones).
-    // And channels that have not shown who they are (ServidorHttp::canalAbierto), whose places go
-    // to a newcomer whose request is complete.
+    // these, see PlazaConexion::tomarPlaza); and channels that have not shown who they are
+    // (ServidorHttp::canalAbierto), whose places go to a newcomer whose request is all in. And
+    // those let in past a full cap to show it (see ServidorHttp::nuevasConexiones).
     std::vector<PlazaConexion *> cedibles;
     std::vector<PlazaConexion *> sobrantes;
     // Every connection that holds a place, in the order it took it: where one let in past a full
@@ -124,9 +123,10 @@ public:
 
     // Its connection has read its first request's head. One below the reserve that showed nobody
     // by it keeps its place as any other. One let in past a full cap takes a place when its
-    // request is one the endpoint takes (`tomar`: a body to read, a channel), showing nobody: a
+    // request is one the endpoint takes (`toma`: a body to read, a channel), showing nobody: a
     // head complete at once is no slot holder's, and a stream of connections that never finish
-    // theirs must not keep it out. Else it leaves the room of those let in (answered 503 next).
+    // theirs must not keep it out. Else it leaves the room of those let in (answered 503 next),
+    // or, a channel, goes on without a place.
     void cabezaLeida(ServidorHttp::Toma toma)
     {
         if (m_acreditada || m_soltada || (m_cabeza && !m_esperando))
