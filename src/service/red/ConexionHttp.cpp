@@ -385,8 +385,8 @@ bool ConexionHttp::leerCabeceras()
     if (a.acreditada)
         ServidorHttp::acreditar(m_socket);
     if (m_numero == 0) {
-        // A request all in (no body, or its body already here) may take more than one whose body
-        // is still to come: a flood of announced bodies must not take each other's places.
+        // A request all in (no body, or its body already here) may take more places than one whose
+        // body is still to come: a flood of announced bodies must not take each other's.
         using Toma = ServidorHttp::Toma;
         Toma toma = Toma::nada;
         if (a.tipo == Admision::Tipo::canal && !hayCuerpo)
