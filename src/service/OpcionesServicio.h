@@ -48,6 +48,15 @@ struct LimitesRed {
     int reservaAcreditadas = 32;
     int reservaAcreditadasPorPar = 8;
     std::chrono::milliseconds esperaReserva{2000};
+    // Of those, the places one account's channels may hold in one address group: a channel
+    // authenticated past them still works, but it counts as one that showed nobody (its place
+    // may go to a newcomer), so one sign-up anybody can make does not buy a group's places.
+    int canalesPorCuentaYPar = 8;
+    // Bodies of requests that showed nobody (sign-ins, calls, uploads; the key is what shows it)
+    // keep their places in one address group up to this many at once, oldest first, however
+    // steadily they come: past them, a newcomer whose request is all in may take the place of the
+    // oldest of the rest when the group is full (that one answered 503). 0: no such bound.
+    int cuerposAnonimosPorPar = 32;
     // A WebSocket channel that has not authenticated with a valid token within this time is
     // closed; so is one that sends nothing (not even the answer to the ping it gets halfway)
     // for `esperaInactiva`.

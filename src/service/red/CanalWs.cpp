@@ -539,10 +539,11 @@ void CanalWs::alAutenticar(const json &id, Identidad nueva, bool rechazado)
     } else {
         m_identidadTerminada = false;
         if (!m_identidad.uid.empty()) {
-            // Someone: the channel may stay, it no longer counts as anonymous, and it takes
+            // Someone: the channel may stay, it no longer counts as anonymous (unless his
+            // channels already hold all the places of its address group they may), and it takes
             // bigger messages (as far as the service's total allows).
             m_sinAutenticar->stop();
-            ServidorHttp::acreditar(m_ws.get());
+            ServidorHttp::acreditar(m_ws.get(), m_identidad.uid);
             const OpcionesServicio &op = m_servicio.opciones();
             m_entradaPermitida = m_entrada.ampliar(m_entradaPermitida, op.limiteEntradaCanal);
             m_ws->setMaxAllowedIncomingMessageSize(quint64(m_entradaPermitida));

@@ -384,8 +384,17 @@ bool ConexionHttp::leerCabeceras()
     Admision a = m_servidor.admitir(m_peticion, mejora);
     if (a.acreditada)
         ServidorHttp::acreditar(m_socket);
-    if (m_numero == 0)
-        ServidorHttp::cabezaLeida(m_socket, a.tipo != Admision::Tipo::respuesta);
+    if (m_numero == 0) {
+        // A request all in (no body, or its body already here) may take more places than one whose
+        // body is still to come: a flood of announced bodies must not take each other's.
+        using Toma = ServidorHttp::Toma;
+        Toma toma = Toma::nada;
+        if (a.tipo == Admision::Tipo::canal && !hayCuerpo)
+            toma = Toma::canal;
+        else if (a.tipo != Admision::Tipo::respuesta)
+            toma = !hayCuerpo || (!m_trozos && m_socket->bytesAvailable() >= m_restante) ? Toma::completa : Toma::cuerpo;
+        ServidorHttp::cabezaLeida(m_socket, toma);
+    }
     if (ServidorHttp::esperaPlaza(m_socket)) {
         // Let in past a full cap, and every place is serving a request: the head goes back and
         // it asks again in a moment (later each time), while its time to be let in runs.
@@ -413,6 +422,7 @@ bool ConexionHttp::leerCabeceras()
         s->setReadBufferSize(0);
         s->setParent(nullptr);
         m_socket = nullptr;
+        ServidorHttp::canalAbierto(s);
         m_servidor.abrirCanal(s);
         deleteLater();
         return false;

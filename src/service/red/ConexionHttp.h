@@ -32,9 +32,13 @@ public:
     // while it idles between requests (nothing in progress: a client just opens another), or
     // while its body comes slower than the body's minimum rate (LimitesRed::ritmoMinimoCuerpo):
     // what came so far earned less time than has passed.
-    enum class Cesion { ninguna, ociosa, cuerpoLento };
+    // `cuerpoDeMas`, never returned by cesion(): a body of its group's anonymous ones past
+    // LimitesRed::cuerposAnonimosPorPar, which ServidorHttp counts.
+    enum class Cesion { ninguna, ociosa, cuerpoLento, cuerpoDeMas };
     Cesion cesion() const;
-    // Its place was taken (as `cesion()` allowed): an idle one is closed cleanly, a slow body is
+    // Reading a request's body.
+    bool leyendoCuerpo() const { return m_socket && m_estado == Estado::cuerpo; }
+    // Its place was taken (as `cesion()` allowed): an idle one is closed cleanly, a body is
     // answered as a full server answers.
     void cortar(Cesion como);
 

@@ -47,14 +47,18 @@ struct ServidorHttp::Recuento {
     // those on a reserved slot that have not shown who they are yet, and any other that has
     // shown nobody and not even finished its first request's head (a client dribbling headers
     // holds its slot no better than a silent one; a newcomer whose head is complete may take
-    // these, see PlazaConexion::tomarPlaza). And those let in past a full cap to show it (see
-    // ServidorHttp::nuevasConexiones).
+    // these, see PlazaConexion::tomarPlaza); and channels that have not shown who they are
+    // (ServidorHttp::canalAbierto), whose places go to a newcomer whose request is all in. And
+    // those let in past a full cap to show it (see ServidorHttp::nuevasConexiones).
     std::vector<PlazaConexion *> cedibles;
     std::vector<PlazaConexion *> sobrantes;
     // Every connection that holds a place, in the order it took it: where one let in past a full
     // cap finds, when no place above is left, one idle between requests or with a slow body
     // (PlazaConexion::cesion).
     std::vector<PlazaConexion *> contadas;
+    // The places one account's channels hold, by address group and account (LimitesRed::
+    // canalesPorCuentaYPar).
+    QHash<QByteArray, int> porCuenta;
 };
 
 QByteArray ServidorHttp::grupoDe(const QHostAddress &direccion)
@@ -78,7 +82,9 @@ QByteArray ServidorHttp::grupoDe(const QHostAddress &direccion)
 // the reserve or still without its first request's head, or else of the oldest idle between
 // requests or with a body slower than the minimum rate; by its time, with a first request that
 // shows nobody and is refused on its head, with no such place left, or pushed out by a newer one
-// when their room is full, it is answered as a full server answers.
+// when their room is full, it is answered as a full server answers. A channel upgrade let in so
+// that finds no such place goes on to its handshake without one, and takes one when it shows who
+// it is (cut by its time otherwise): channels that never do must not take each other's places.
 class PlazaConexion : public QObject {
 public:
     enum class Clase { libre, reservada, sobrante };
@@ -98,7 +104,7 @@ public:
             m_plazo = new QTimer(this);
             m_plazo->setSingleShot(true);
             connect(m_plazo, &QTimer::timeout, this, [this, socket] {
-                if (m_clase == Clase::sobrante)
+                if (m_clase == Clase::sobrante && !m_canal)
                     rechazar(socket);
                 else
                     socket->abort();
@@ -109,26 +115,37 @@ public:
     ~PlazaConexion() override { soltar(); }
 
     const QByteArray &par() const { return m_par; }
-    bool sobrante() const { return m_clase == Clase::sobrante; }
+    // Let in past a full cap to show who it is, on its way to be answered 503 unless it does; a
+    // channel on its way to its handshake without a place is not.
+    bool sobrante() const { return m_clase == Clase::sobrante && !m_canalSinPlaza; }
     qint64 edadMs() const { return m_desde.elapsed(); }
     bool enReserva() const { return m_clase == Clase::reservada; }
 
     // Its connection has read its first request's head. One below the reserve that showed nobody
     // by it keeps its place as any other. One let in past a full cap takes a place when its
-    // request is one the endpoint takes (`tomar`: a body to read, a channel), showing nobody: a
+    // request is one the endpoint takes (`toma`: a body to read, a channel), showing nobody: a
     // head complete at once is no slot holder's, and a stream of connections that never finish
-    // theirs must not keep it out. Else it leaves the room of those let in (answered 503 next).
-    void cabezaLeida(bool tomar)
+    // theirs must not keep it out. Else it leaves the room of those let in (answered 503 next),
+    // or, a channel, goes on without a place.
+    void cabezaLeida(ServidorHttp::Toma toma)
     {
         if (m_acreditada || m_soltada || (m_cabeza && !m_esperando))
             return;
         m_cabeza = true;
+        const bool tomar = toma != ServidorHttp::Toma::nada;
         if (m_clase == Clase::libre) {
             std::erase(m_recuento->cedibles, this);
         } else if (m_clase == Clase::sobrante) {
-            if (tomar && tomarPlaza(false)) {
+            if (tomar && tomarPlaza(false, toma)) {
                 m_esperando = false;
                 std::erase(m_recuento->cedibles, this);
+                return;
+            }
+            // A channel goes on to its handshake without a place: it takes one when its token
+            // shows who it is (acreditar), by its time as one let in.
+            if (toma == ServidorHttp::Toma::canal && m_plazo && m_plazo->isActive()) {
+                m_esperando = false;
+                m_canalSinPlaza = true;
                 return;
             }
             // Every place it could take is serving a request that showed nobody: it waits for
@@ -169,12 +186,48 @@ public:
         return !m_acreditada && !m_soltada && m_clase == Clase::libre && conexion() != nullptr;
     }
 
-    // A newer connection let in to show who it is takes its room: answered as a full server.
+    // A newer connection let in to show who it is takes its room: answered as a full server (a
+    // channel's is cut).
     void apartar()
     {
         dejar();
-        if (auto *socket = qobject_cast<QTcpSocket *>(parent()))
-            rechazar(socket);
+        if (auto *socket = qobject_cast<QTcpSocket *>(parent())) {
+            if (m_canal)
+                socket->abort();
+            else
+                rechazar(socket);
+        }
+    }
+
+    // Its connection became a channel: one that has not shown who it is may give its place to a
+    // newcomer whose request is complete, once its first moments (its token on the way) are past.
+    void canalAbierto()
+    {
+        if (m_soltada || m_canal)
+            return;
+        m_canal = true;
+        m_desdeCanal.start();
+        auto &c = m_recuento->cedibles;
+        if (!m_acreditada && m_clase != Clase::sobrante && std::find(c.begin(), c.end(), this) == c.end())
+            c.push_back(this);
+    }
+
+    // A channel that has not shown who it is, in its first moments: the app sends its token at
+    // once, and its answer comes from the pool (a quarter of the reserve's leash, 0.5 s by
+    // default). Not cut for a newcomer then, or a flood of complete requests would cut it before
+    // its token is read.
+    bool canalReciente() const
+    {
+        return m_canal && m_desdeCanal.elapsed() < m_recuento->limites.esperaReserva.count() / 4;
+    }
+
+    // Reading the body of a request that showed nobody, on a place.
+    bool cuerpoAnonimo() const
+    {
+        if (m_acreditada || m_soltada || m_clase == Clase::sobrante)
+            return false;
+        const ConexionHttp *c = conexion();
+        return c && c->leyendoCuerpo();
     }
 
     // Gives the place back now (its socket may take a while to go) and cuts the connection: at
@@ -200,18 +253,31 @@ public:
         return c ? c->cesion() : ConexionHttp::Cesion::ninguna;
     }
 
-    void acreditar()
+    bool acreditar(const std::string &cuenta)
     {
         if (m_acreditada || m_soltada)
-            return;
+            return m_acreditada;
+        ServidorHttp::Recuento &r = *m_recuento;
+        QByteArray delPar;
+        if (!cuenta.empty() && r.limites.canalesPorCuentaYPar > 0) {
+            // His channels already hold what they may of the group: this one stays anonymous (its
+            // place may go to a newcomer; one let in past a full cap takes none, and its time
+            // cuts it).
+            delPar = m_par + '\n' + QByteArray::fromStdString(cuenta);
+            if (r.porCuenta.value(delPar) >= r.limites.canalesPorCuentaYPar)
+                return false;
+            ++r.porCuenta[delPar];
+            m_cuenta = delPar;
+        }
         if (m_clase == Clase::sobrante)
-            tomarPlaza(true);
+            tomarPlaza(true, m_canal ? ServidorHttp::Toma::canal : ServidorHttp::Toma::completa);
         m_acreditada = true;
         ++m_recuento->acreditadas;
         ++m_recuento->porPar[m_par].acreditadas;
         if (m_plazo)
             m_plazo->stop();
         std::erase(m_recuento->cedibles, this);
+        return true;
     }
 
     // A full server's answer, on a connection that has not sent a whole request; cut if it does
@@ -234,23 +300,30 @@ private:
     // One let in past a full cap takes a place. Of its address when that cap is full (past both
     // caps only that one makes room under both): one that shows who it is, the oldest on the
     // reserve that showed nobody, else the oldest below it that has not even finished its first
-    // head, and it always gets in; one that shows nobody, the oldest below the reserve that has
-    // not finished its first head, else the oldest such on the reserve (on the reserve's leash
-    // then), else the oldest idle between requests, else the oldest whose body comes slower than
-    // the minimum rate (see cesion; on its class), and none left, it does not get in (false): it
-    // never cuts a request in progress, not even one on the reserve.
-    bool tomarPlaza(bool acreditada)
+    // head or is a channel that has not shown who it is, and it always gets in; one that shows
+    // nobody, the oldest below the reserve that has not finished its first head (or, for a request
+    // all in, a channel that showed nobody), else the oldest such on the reserve (on the reserve's
+    // leash then), else the oldest idle between requests, else the oldest whose body comes slower
+    // than the minimum rate (see cesion; on its class), else, for a request all in or a channel,
+    // the oldest body past the first `cuerposAnonimosPorPar` of its group that showed nobody, and
+    // none left, it does not get in (false): it never cuts another request in progress, not even
+    // one on the reserve.
+    bool tomarPlaza(bool acreditada, ServidorHttp::Toma toma)
     {
+        using Toma = ServidorHttp::Toma;
         ServidorHttp::Recuento &r = *m_recuento;
         const LimitesRed &l = r.limites;
         const bool parLleno = l.conexionesPorPar > 0 && r.porPar.value(m_par).abiertas >= l.conexionesPorPar;
         const bool totalLleno = r.total >= l.conexionesTotales;
         Clase clase = Clase::reservada;
         if (parLleno || totalLleno) {
-            // One that shows nobody never cuts a request in progress, not even on the reserve.
+            // One that shows nobody never cuts a request in progress, not even on the reserve; a
+            // channel that showed nobody is no request yet, but only one all in takes its place
+            // (a newcomer channel, as one that never shows who it is, would just take its turn).
             const auto puede = [&](const PlazaConexion *p, Clase c) {
-                return p->m_clase == c && (acreditada || !p->m_cabeza) && (!parLleno || p->par() == m_par) &&
-                       !p->cabezaPorLeer();
+                if (p->m_clase != c || (parLleno && p->par() != m_par) || p->cabezaPorLeer() || p->canalReciente())
+                    return false;
+                return acreditada || !p->m_cabeza || (p->m_canal && toma == Toma::completa);
             };
             const Clase primera = acreditada ? Clase::reservada : Clase::libre;
             const Clase segunda = acreditada ? Clase::libre : Clase::reservada;
@@ -275,6 +348,15 @@ private:
                         break;
                     }
                 }
+                if (!cedida && (toma == Toma::completa || toma == Toma::canal)) {
+                    for (PlazaConexion *p : cuerposDeMas(r)) {
+                        if (!parLleno || p->par() == m_par) {
+                            cedida = p;
+                            cedida->ceder(ConexionHttp::Cesion::cuerpoDeMas);
+                            break;
+                        }
+                    }
+                }
                 if (!cedida)
                     return false;
                 clase = cedida->m_clase;
@@ -283,6 +365,7 @@ private:
             clase = r.anonimasLlenas(m_par) ? Clase::reservada : Clase::libre;
         }
         std::erase(r.sobrantes, this);
+        m_canalSinPlaza = false;
         m_clase = acreditada ? Clase::reservada : clase;
         contar();
         if (m_plazo && m_clase == Clase::reservada && !acreditada)
@@ -290,6 +373,23 @@ private:
         else if (m_plazo)
             m_plazo->stop();
         return true;
+    }
+
+    // The bodies of requests that showed nobody being read on places, past the first
+    // `cuerposAnonimosPorPar` of each group in the order they took their places: the oldest of
+    // these goes first when nothing else is left (tomarPlaza). However steadily bodies come, they
+    // hold no more of a group's places for good than that.
+    static std::vector<PlazaConexion *> cuerposDeMas(const ServidorHttp::Recuento &r)
+    {
+        std::vector<PlazaConexion *> deMas;
+        const int maximo = r.limites.cuerposAnonimosPorPar;
+        if (maximo <= 0)
+            return deMas;
+        QHash<QByteArray, int> porPar;
+        for (PlazaConexion *p : r.contadas)
+            if (p->cuerpoAnonimo() && ++porPar[p->m_par] > maximo)
+                deMas.push_back(p);
+        return deMas;
     }
 
     // Gives its room back and stops its time: it will be answered as a full server.
@@ -317,6 +417,11 @@ private:
     {
         if (std::exchange(m_soltada, true))
             return;
+        if (!m_cuenta.isEmpty()) {
+            auto c = m_recuento->porCuenta.find(m_cuenta);
+            if (c != m_recuento->porCuenta.end() && --*c <= 0)
+                m_recuento->porCuenta.erase(c);
+        }
         if (m_clase == Clase::sobrante) {
             std::erase(m_recuento->sobrantes, this);
             return;
@@ -340,6 +445,10 @@ private:
     bool m_soltada = false;
     bool m_cabeza = false;   // its first request's head was read
     bool m_esperando = false;   // let in past a full cap, its head complete, waiting for a place
+    bool m_canal = false;       // its connection is a channel's (canalAbierto)
+    bool m_canalSinPlaza = false;   // let in past a full cap, a channel on its way to show who it is
+    QElapsedTimer m_desdeCanal;
+    QByteArray m_cuenta;        // the group and account it counts for (acreditar)
     QTimer *m_plazo = nullptr;
     QElapsedTimer m_desde;
 };
@@ -359,16 +468,22 @@ PlazaConexion *plazaDe(QObject *socket)
 
 } // namespace
 
-void ServidorHttp::acreditar(QObject *socket)
+bool ServidorHttp::acreditar(QObject *socket, const std::string &cuenta)
 {
-    if (PlazaConexion *p = plazaDe(socket))
-        p->acreditar();
+    PlazaConexion *p = plazaDe(socket);
+    return p && p->acreditar(cuenta);
 }
 
-void ServidorHttp::cabezaLeida(QObject *socket, bool tomar)
+void ServidorHttp::cabezaLeida(QObject *socket, Toma toma)
 {
     if (PlazaConexion *p = plazaDe(socket))
-        p->cabezaLeida(tomar);
+        p->cabezaLeida(toma);
+}
+
+void ServidorHttp::canalAbierto(QObject *socket)
+{
+    if (PlazaConexion *p = plazaDe(socket))
+        p->canalAbierto();
 }
 
 bool ServidorHttp::sobrante(QObject *socket)

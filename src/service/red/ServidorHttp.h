@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QTcpSocket;
@@ -78,13 +79,25 @@ public:
     // every loopback address, an IPv4 address's /24, an IPv6 address's /64.
     static QByteArray grupoDe(const QHostAddress &direccion);
     // The connection of `socket` (a connection's socket, or a WebSocket over it) showed who it
-    // is: it leaves the anonymous ones, and a reserved slot it holds is its own now. Server's
+    // is: it leaves the anonymous ones, and a reserved slot it holds is its own now. `cuenta`: the
+    // account a channel authenticated as, whose channels hold at most LimitesRed::
+    // canalesPorCuentaYPar places of the group; one past them stays anonymous (false). Server's
     // thread.
-    static void acreditar(QObject *socket);
+    static bool acreditar(QObject *socket, const std::string &cuenta = {});
+    // What a request whose head was read may take a place for (cabezaLeida).
+    enum class Toma {
+        nada,       // refused on its head
+        cuerpo,     // a body to read, still to come
+        completa,   // all of it in: no body, or its body already in the socket
+        canal,      // a WebSocket upgrade
+    };
     // The connection of `socket` has read its first request's head (see LimitesRed::
-    // esperaPrimeraCabeza); `tomar`: a request the endpoint takes (a body to read, a channel),
-    // which may take the place of a connection that has not finished its own. Server's thread.
-    static void cabezaLeida(QObject *socket, bool tomar);
+    // esperaPrimeraCabeza); a request the endpoint takes (`toma`) may take the place of a
+    // connection that has not finished its own. Server's thread.
+    static void cabezaLeida(QObject *socket, Toma toma);
+    // The connection of `socket` became a channel (its socket goes to the WebSocket server):
+    // until it shows who it is its place may go to a newcomer whose request is complete.
+    static void canalAbierto(QObject *socket);
     // Whether the connection of `socket` was let in past a full cap and has not shown who it is
     // (its request is then answered 503). Server's thread.
     static bool sobrante(QObject *socket);
