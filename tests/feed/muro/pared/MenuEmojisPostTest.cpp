@@ -2,6 +2,8 @@
 // black text heart the interface font would draw first.
 #include "feed/FeedPost.h"
 #include "feed/muro/pared/MenuTarjetaPost.h"
+#include "theme/controles/TaMenuFila.h"
+#include "theme/controles/TaMenuPopover.h"
 
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
@@ -59,4 +61,32 @@ TEST(MenuEmojisPost, LasReaccionesSeVenEnColor)
         EXPECT_GT(coloreados(img, enImagen), 12) << "drawn in colour";
     }
     EXPECT_EQ(vistos, 10);
+}
+
+// The card's popover lays the same reactions out as its own rows: in colour too.
+TEST(MenuEmojisPost, EnLaHojaDeLaTarjetaTambien)
+{
+    FeedPost post;
+    post.id = QStringLiteral("p1");
+    ContextoMenuPost c;
+    c.miUid = QStringLiteral("u1");
+    QWidget lienzo;
+    lienzo.resize(600, 700);
+    lienzo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lienzo));
+    QMenu *menu = MenuPost::construir(MenuPost::entradas(post, c), nullptr, [](const QString &) {});
+    TaMenuPopover *pop = MenuPost::popover(menu, &lienzo, QRect(20, 20, 300, 60), QStringLiteral("popoverPublicacion"));
+    ASSERT_TRUE(pop);
+    girar(30);
+    TaMenuFila *corazon = nullptr;
+    for (TaMenuFila *f : pop->filas())
+        if (f->accion()->objectName() == QStringLiteral("emoji:") + QString::fromUtf8("\u2764\uFE0F"))
+            corazon = f;
+    ASSERT_TRUE(corazon);
+    EXPECT_EQ(corazon->font().families().value(0), QStringLiteral("Noto Color Emoji"));
+    const QImage img = corazon->grab().toImage();
+    EXPECT_GT(coloreados(img, img.rect()), 12) << "drawn in colour";
+    corazon->grab().save(carpetaCapturas() + QStringLiteral("/muro-popover-corazon.png"));
+    pop->close();
+    girar(30);
 }
