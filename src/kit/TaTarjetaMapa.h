@@ -1,9 +1,10 @@
 #pragma once
 // The map card of a place (160 high unless told, rounded, hairline border): the place's
 // surroundings from map tiles, the pin (in the accent unless told) with its label, the
-// coordinates and the tiles' credit. The company's address and a task's place both show it. Tiles come through an image pipeline of their own (its disk cache under the app's
-// cache folder, "teselas"; downloads with the program's User-Agent, a size and a time cap;
-// decoding on worker threads). Without a tile source, or when no tile arrives, the card stays a
+// coordinates and the tiles' credit. The company's address and a task's place both show it.
+// Tiles come through an image pipeline of their own (its disk cache under the app's cache
+// folder, "teselas"; downloads with the program's User-Agent, a size and a time cap; decoding on
+// worker threads). Without a tile source, or when no tile arrives, the card stays a
 // drawn one with the pin and the coordinates, and `aviso()` says why in a line the view that
 // holds it shows under it. GUI thread only.
 #include "media/imagenes/TaDecodificacion.h"
