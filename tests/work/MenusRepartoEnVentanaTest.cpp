@@ -1,18 +1,23 @@
 // A task's people menus (Responsables, Corresponsables, Observadores), opened from their button at
-// the detail's trailing edge, lie inside the window: left-aligned at the button they went past
-// the window's edge, pushed flush against the screen's.
+// the detail's trailing edge, and the task sheet's people pickers lie inside their window:
+// left-aligned at the button they went past the window's edge, pushed flush against the screen's.
 #include "PantallaTrabajo.h"
 
 #include "work/detalle/DetalleTareaView.h"
+#include "work/kit/SelectorPersonasTrabajo.h"
+
+#include "kit/SelectorGente.h"
 
 #include "model/Documentos.h"
 #include "support/CapturaPng.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 TEST_F(Pantalla, LosMenusDeRepartoAbrenDentroDeLaVentana)
 {
@@ -68,6 +73,49 @@ TEST_F(Pantalla, LosMenusDeRepartoAbrenDentroDeLaVentana)
             p.drawPixmap(r.topLeft() - ventana->geometry().topLeft(), imagen);
         }
         vista.save(carpetaCapturas() + QStringLiteral("/trabajo-menu-reparto-%1.png").arg(QString::fromUtf8(titulo)));
+        girar(20);
+    }
+}
+
+// The task sheet's people pickers ("Añadir" at the trailing end of their header) open inside the
+// sheet's window too.
+TEST(SelectorPersonasEnVentana, ElMenuDeAnadirNoSaleDeLaVentana)
+{
+    QList<Persona> personas;
+    for (int i = 0; i < 4; ++i) {
+        Persona p;
+        p.id = QStringLiteral("p%1").arg(i);
+        p.nombre = QStringLiteral("Persona %1").arg(i);
+        personas << p;
+    }
+    const QRect zona = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const char *titulo : {"Responsables", "Observadores"}) {
+        SCOPED_TRACE(titulo);
+        QWidget hoja;
+        auto *v = new QVBoxLayout(&hoja);
+        auto *s = new SelectorPersonasTrabajo(QString::fromUtf8(titulo), personas, {}, QStringLiteral("person"), TaColor::azul(),
+                                              QStringLiteral("p0"), true);
+        v->addWidget(s);
+        v->addStretch(1);
+        hoja.resize(420, 480);
+        hoja.move(zona.center() - QPoint(210, 240));
+        hoja.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&hoja));
+        QTest::mouseClick(s->botonAnadir(), Qt::LeftButton);
+        ASSERT_TRUE(s->selector());
+        QWidget *menu = s->selector()->window();
+        ASSERT_TRUE(esperarQue([&] { return menu->isVisible(); }));
+        const QRect r = menu->geometry();
+        const QRect dentro = hoja.geometry().adjusted(0, 0, 2, 2);   // the test platform's 2 px frame
+        EXPECT_LE(r.right(), dentro.right()) << "past the window's edge: " << r.right() << " > " << dentro.right();
+        EXPECT_GE(r.left(), dentro.left());
+        QImage vista = hoja.grab().toImage();
+        {
+            QPainter p(&vista);
+            p.drawPixmap(r.topLeft() - hoja.geometry().topLeft(), menu->grab());
+        }
+        vista.save(carpetaCapturas() + QStringLiteral("/trabajo-selector-anadir-%1.png").arg(QString::fromUtf8(titulo)));
+        menu->close();
         girar(20);
     }
 }

@@ -11,6 +11,7 @@
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/FlujoTrabajo.h"
 #include "work/kit/LugarTrabajo.h"
+#include "work/kit/MenuEnVentana.h"
 #include "work/kit/PersonasTrabajo.h"
 #include "theme/cuadros/TaPrimerCuadro.h"
 #include "work/kit/VaciosTrabajo.h"
@@ -32,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimeEdit>
@@ -57,35 +57,6 @@ QToolButton *botonMenu(const QString &icono, const QString &texto, const QString
     b->setPopupMode(QToolButton::InstantPopup);
     return b;
 }
-
-// A button's menu that would pass its window's trailing edge opens right-aligned to the button
-// instead: left-aligned at a button near that edge it went past the window, pushed flush against
-// the screen's edge.
-class MenuEnSuVentana : public QObject {
-public:
-    MenuEnSuVentana(QMenu *menu, QWidget *boton) : QObject(menu), m_boton(boton) { menu->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override
-    {
-        auto *menu = static_cast<QMenu *>(objeto);
-        if (evento->type() == QEvent::Show && m_boton) {
-            const QRect ventana = m_boton->window()->geometry();
-            QRect r = menu->geometry();
-            // Where it opens (the screen may have moved it in already) against where it would end.
-            if (m_boton->mapToGlobal(QPoint(0, 0)).x() + r.width() - 1 > ventana.right()) {
-                r.moveRight(m_boton->mapToGlobal(QPoint(m_boton->width() - 1, 0)).x());
-                if (r.left() < ventana.left())
-                    r.moveLeft(ventana.left());
-                menu->move(r.topLeft());
-            }
-        }
-        return QObject::eventFilter(objeto, evento);
-    }
-
-private:
-    QPointer<QWidget> m_boton;
-};
 
 // The stand-in of a control the user's position may not use: the lock's text as its tooltip.
 QToolButton *candado(const QString &mensaje, const QString &texto, std::function<void()> accion)
@@ -507,7 +478,7 @@ QWidget *DetalleTareaView::filaReparto(const QString &titulo, const QString &ico
         b->setAccessibleName(QStringLiteral("Cambiar ") + bajo);
         b->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;width:0;}"));
         auto *menu = new QMenu(b);
-        new MenuEnSuVentana(menu, b);
+        menuEnSuVentana(menu, b);
         connect(menu, &QMenu::aboutToShow, this, [this, menu, lista] { llenarMenuReparto(menu, lista); });
         b->setMenu(menu);
         m_menusReparto.insert(int(lista), menu);
