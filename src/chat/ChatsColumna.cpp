@@ -74,31 +74,37 @@ protected:
 };
 
 // The fade over the trailing edge of the chip strip: the canvas colour from clear to solid, 18
-// points wide; clicks go through it to the chips. It follows its parent's size, and shows only
-// while chips lie beyond that edge: scrolled to the end, or with every chip in view, the last
-// chip is not faded into a cut word.
+// points wide; clicks go through it to the chips. It shows only while chips lie beyond that edge:
+// scrolled to the end, or with every chip in view, the last chip is not faded into a cut word.
+// Nor is a chip under it: the fade starts where no title is cut (after a chip's content, or over
+// the symbol of the one that goes on beyond the edge) and the canvas covers the rest, so the
+// strip never ends in "Ca…".
 class DesvanecidoBorde : public QWidget {
 public:
     static constexpr int kAncho = 18;
-    explicit DesvanecidoBorde(QScrollArea *padre) : QWidget(padre)
+    DesvanecidoBorde(QScrollArea *padre, QList<TaChipFiltro *> chips) : QWidget(padre), m_chips(std::move(chips))
     {
         setObjectName(QStringLiteral("desvanecido"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         padre->installEventFilter(this);
+        for (TaChipFiltro *chip : std::as_const(m_chips))
+            chip->installEventFilter(this);   // a count that widens a chip moves the ones after it
         taSeguirTema(this);
         QScrollBar *barra = padre->horizontalScrollBar();
-        const auto seguir = [this, barra] { setVisible(barra->value() < barra->maximum()); };
+        const auto seguir = [this, barra] {
+            colocar();
+            setVisible(barra->value() < barra->maximum());
+        };
         connect(barra, &QScrollBar::valueChanged, this, seguir);
         connect(barra, &QScrollBar::rangeChanged, this, seguir);
         seguir();
-        colocar();
         raise();
     }
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override
     {
-        if (objeto == parentWidget() && evento->type() == QEvent::Resize)
+        if (evento->type() == QEvent::Resize || (objeto != parentWidget() && evento->type() == QEvent::Move))
             colocar();
         return QWidget::eventFilter(objeto, evento);
     }
@@ -106,18 +112,37 @@ protected:
     {
         QPainter p(this);
         const QColor lienzo = TaColor::lienzo().actual();
-        QLinearGradient g(0, 0, width(), 0);
+        QLinearGradient g(0, 0, kAncho, 0);
         g.setColorAt(0, QColor(lienzo.red(), lienzo.green(), lienzo.blue(), 0));
         g.setColorAt(1, lienzo);
-        p.fillRect(rect(), g);
+        p.fillRect(QRect(0, 0, kAncho, height()), g);
+        p.fillRect(QRect(kAncho, 0, width() - kAncho, height()), lienzo);
     }
 
 private:
     void colocar()
     {
-        const QWidget *padre = parentWidget();
-        setGeometry(padre->width() - kAncho, 0, kAncho, padre->height());
+        auto *padre = static_cast<QScrollArea *>(parentWidget());
+        const int fin = padre->width();
+        int inicio = fin - kAncho;
+        // The last place before the edge where a fade may start without cutting a title.
+        int mejor = -1;
+        for (const TaChipFiltro *chip : std::as_const(m_chips)) {
+            const int x = chip->mapTo(padre, QPoint(0, 0)).x();
+            // Over a chip's symbol (its capsule peeks, its title lies under the canvas), over its
+            // trailing margin (its title and count read whole), or after it.
+            const int simbolo = x + TaChipFiltro::kMargen - 2;
+            const int contenido = x + chip->width() - TaChipFiltro::kMargen;
+            for (const int corte : {simbolo, contenido, x + chip->width()})
+                if (corte <= fin - kAncho && corte > mejor)
+                    mejor = corte;
+        }
+        if (mejor >= 0)
+            inicio = mejor;
+        setGeometry(inicio, 0, fin - inicio, padre->height());
     }
+
+    QList<TaChipFiltro *> m_chips;
 };
 
 } // namespace
@@ -254,7 +279,7 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
     desliza->setWidget(chips);
     m_tira = desliza;
     desliza->viewport()->installEventFilter(this);   // an ordinary mouse wheel scrolls it sideways
-    new DesvanecidoBorde(desliza);
+    new DesvanecidoBorde(desliza, m_chips);
     c->addWidget(m_tira);
 
     m_banda = new QWidget(this);

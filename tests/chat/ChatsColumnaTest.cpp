@@ -545,22 +545,29 @@ TEST_F(Columna, LaTiraDeFiltrosSeDesvaneceEnSuBordeFinal)
     QWidget *tira = c->tiraFiltros();
     auto *fade = tira->findChild<QWidget *>(QStringLiteral("desvanecido"));
     ASSERT_NE(fade, nullptr);
-    // 18 wide over the trailing edge, the strip's full height, and clicks go through it.
-    EXPECT_EQ(fade->geometry(), QRect(tira->width() - 18, 0, 18, tira->height()));
+    // At least 18 wide up to the trailing edge, the strip's full height, and clicks go through it.
+    const auto alBorde = [&] {
+        const QRect g = fade->geometry();
+        return g.right() == tira->width() - 1 && g.width() >= 18 && g.top() == 0 && g.height() == tira->height();
+    };
+    EXPECT_TRUE(alBorde());
     EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
     c->resize(340, 600);
     QApplication::processEvents();
-    EXPECT_EQ(fade->geometry(), QRect(tira->width() - 18, 0, 18, tira->height()));
+    EXPECT_TRUE(alBorde());
     for (bool oscuro : {false, true}) {
         ConApariencia apariencia(oscuro);
-        // The last column is the canvas itself; the first lets the chips show.
+        // The last column is the canvas itself, and so is the 18th.
         const QImage img = fade->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const qreal escala = img.devicePixelRatio();
         const QColor lienzo = TaColor::lienzo().actual();
-        const QColor fin = img.pixelColor(img.width() - 1, img.height() / 2);
-        EXPECT_LE(std::abs(fin.red() - lienzo.red()) + std::abs(fin.green() - lienzo.green()) +
-                      std::abs(fin.blue() - lienzo.blue()),
-                  9)
-            << oscuro;
+        for (const int x : {img.width() - 1, int(18 * escala) - 1}) {
+            const QColor c = img.pixelColor(x, img.height() / 2);
+            EXPECT_LE(std::abs(c.red() - lienzo.red()) + std::abs(c.green() - lienzo.green()) +
+                          std::abs(c.blue() - lienzo.blue()),
+                      9)
+                << oscuro << " at " << x;
+        }
     }
 }
 
@@ -604,6 +611,45 @@ TEST_F(Columna, LaTiraDeFiltrosNoCortaElUltimoChip)
     QApplication::processEvents();
     EXPECT_TRUE(canales->seleccionado());
     EXPECT_TRUE(entero(canales)) << "chosen, it comes whole into view";
+}
+
+// At rest and scrolled part way, at every width from the narrowest column up, the strip ends
+// on no cut title: a chip under its edge peeks with its capsule and symbol, its title under the
+// canvas, never a "Ca…" (the first column, 320 points in the window's first width, cut "Canales").
+TEST_F(Columna, LaTiraDeFiltrosNoTerminaEnUnTituloCortado)
+{
+    ASSERT_TRUE(variados());
+    abrir();
+    ASSERT_TRUE(llegan(8));
+    c->show();
+    auto *tira = qobject_cast<QScrollArea *>(c->tiraFiltros());
+    ASSERT_NE(tira, nullptr);
+    auto *fade = tira->findChild<QWidget *>(QStringLiteral("desvanecido"));
+    ASSERT_NE(fade, nullptr);
+    QScrollBar *barra = tira->horizontalScrollBar();
+    QStringList cortados;
+    for (int ancho = 280; ancho <= 520; ancho += 10)
+        for (const double parte : {0.0, 0.37}) {
+            c->resize(ancho, 600);
+            QApplication::processEvents();
+            barra->setValue(int(barra->maximum() * parte));
+            QApplication::processEvents();
+            const int borde = fade->isVisible() ? fade->geometry().left() : tira->viewport()->width();
+            for (FiltroChats f : todosFiltrosChats()) {
+                TaChipFiltro *chip = c->chip(f);
+                const int x = chip->mapTo(tira, QPoint(0, 0)).x();
+                // The title (and its count) lie between the symbol and the trailing margin.
+                const int desde = x + TaChipFiltro::kMargen + 16, hasta = x + chip->width() - TaChipFiltro::kMargen;
+                if (hasta <= 0 || hasta <= borde || desde >= borde + 16)
+                    continue;   // out of view to the left, whole, or under the canvas
+                cortados << QStringLiteral("%1 a %2 (%3): %4").arg(ancho).arg(parte).arg(borde).arg(chip->accessibleName());
+            }
+            if (ancho == 320 && parte == 0.0)
+                capturarPng(c.get(), QStringLiteral("chats_tira_320"));
+            if (ancho == 360 && parte == 0.0)
+                capturarPng(c.get(), QStringLiteral("chats_tira_360"));
+        }
+    EXPECT_EQ(cortados.join(QStringLiteral("; ")).toStdString(), "");
 }
 
 TEST_F(Columna, LaTiraDeFiltrosSeDeslizaConLaRuedaNormal)

@@ -28,7 +28,11 @@ TaMenuFila::TaMenuFila(QAction *accion, std::function<void()> alElegir, QWidget 
     setText(accion->text());
     setIcon(accion->icon());
     setEnabled(accion->isEnabled());
-    setFont(taFuente(TaEstilo::cuerpo));
+    QFont fuente = taFuente(TaEstilo::cuerpo);
+    // The families an action asks for (colour emoji first for a reaction) win over the style's.
+    if (accion->font().resolveMask() & QFont::FamiliesResolved)
+        fuente.setFamilies(accion->font().families());
+    setFont(fuente);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(accion->text());

@@ -11,6 +11,7 @@
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/FlujoTrabajo.h"
 #include "work/kit/LugarTrabajo.h"
+#include "work/kit/MenuEnVentana.h"
 #include "work/kit/PersonasTrabajo.h"
 #include "theme/cuadros/TaPrimerCuadro.h"
 #include "work/kit/VaciosTrabajo.h"
@@ -477,6 +478,7 @@ QWidget *DetalleTareaView::filaReparto(const QString &titulo, const QString &ico
         b->setAccessibleName(QStringLiteral("Cambiar ") + bajo);
         b->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;width:0;}"));
         auto *menu = new QMenu(b);
+        menuEnSuVentana(menu, b);
         connect(menu, &QMenu::aboutToShow, this, [this, menu, lista] { llenarMenuReparto(menu, lista); });
         b->setMenu(menu);
         m_menusReparto.insert(int(lista), menu);

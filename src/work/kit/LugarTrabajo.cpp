@@ -2,22 +2,20 @@
 
 #include "work/kit/DisposicionMedios.h"
 
+#include "kit/TaTarjetaMapa.h"
 #include "media/visor/TaAvisoAperturaBloqueada.h"
 #include "platform/mapas/TaCadenaGeo.h"
 #include "theme/color/TaColor.h"
 #include "theme/texto/TaEstilo.h"
 #include "theme/color/TaIconos.h"
-#include "theme/color/TaPintura.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-constexpr double kAltoTarjeta = 130;
 const TaColor kRojo = TaColor::rojo();
 const TaColor kGrisSecundario = TaColor::etiqueta2();
 
@@ -67,7 +65,18 @@ MapaLugarTrabajo::MapaLugarTrabajo(const QString &lugar, QWidget *parent) : QWid
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(9, 0, 9, 6);
     v->setSpacing(6);
-    v->addSpacing(int(kAltoTarjeta));
+    m_tarjeta = new TaTarjetaMapa(this);
+    m_tarjeta->setAlto(kAltoTarjeta);
+    m_tarjeta->setColorMarcador(kRojo);
+    m_tarjeta->hide();
+    v->addWidget(m_tarjeta);
+    m_sinTeselas = new QLabel(this);
+    m_sinTeselas->setObjectName(QStringLiteral("mapaSinTeselas"));
+    m_sinTeselas->setWordWrap(true);
+    taEstilo(m_sinTeselas, TaEstilo::leyenda2, kGrisSecundario);
+    m_sinTeselas->hide();
+    v->addWidget(m_sinTeselas);
+    connect(m_tarjeta, &TaTarjetaMapa::estadoCambio, this, [this] { refrescar(); });
     auto *fila = new QHBoxLayout;
     fila->setSpacing(6);
     m_estado = new QLabel(QStringLiteral("Buscando el lugar…"), this);
@@ -98,6 +107,7 @@ void MapaLugarTrabajo::setLugar(const QString &lugar)
     m_mapas->setVisible(conEnlace);
     m_mapas->setToolTip(QStringLiteral("Abrir «") + lugar + QStringLiteral("» en la app Mapas"));
     setAccessibleName(QStringLiteral("Mapa de ") + lugar);
+    m_tarjeta->setAccessibleName(QStringLiteral("Mapa de ") + lugar);
     resolver();
 }
 
@@ -121,12 +131,24 @@ void MapaLugarTrabajo::resolver()
                 return;   // the card went, or shows another place now
             yo->m_punto = p;
             yo->m_buscando = false;
-            yo->m_estado->hide();
-            yo->update();
+            yo->refrescar();
         });
     }
+    refrescar();
+}
+
+void MapaLugarTrabajo::refrescar()
+{
+    const QString etiqueta = claveLugar(m_lugar);
+    if (m_tarjeta->lugar() != m_punto || m_tarjeta->etiqueta() != etiqueta) {
+        m_tarjeta->mostrar(m_punto, etiqueta);   // comes back here through estadoCambio
+        return;
+    }
+    m_tarjeta->setVisible(m_punto.has_value());
+    const QString sinTeselas = m_tarjeta->aviso();
+    m_sinTeselas->setText(sinTeselas);
+    m_sinTeselas->setVisible(m_punto.has_value() && !sinTeselas.isEmpty());
     m_estado->setVisible(m_buscando);
-    update();
 }
 
 bool MapaLugarTrabajo::abrirEnMapas()
@@ -138,45 +160,4 @@ bool MapaLugarTrabajo::abrirEnMapas()
         return true;
     const QUrl web = enlaceWebLugar(m_lugar);
     return web.isValid() && abridor()(web);
-}
-
-QSize MapaLugarTrabajo::sizeHint() const
-{
-    return {320, int(kAltoTarjeta) + 6 + 34 + 6};
-}
-
-QRectF MapaLugarTrabajo::tarjeta() const
-{
-    return QRectF(9, 0, std::max(0, width() - 18), kAltoTarjeta);
-}
-
-void MapaLugarTrabajo::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = tarjeta();
-    const QPainterPath forma = TaPintura::redondeado(r, 16);
-    p.fillPath(forma, TaColor::tinte(TaColor::cian()).actual());
-    // A few streets, so the band reads as a map.
-    p.save();
-    p.setClipPath(forma);
-    p.setPen(QPen(TaPintura::conOpacidad(TaColor::superficie().actual(), 0.7), 6));
-    p.drawLine(QPointF(r.left(), r.top() + r.height() * 0.62), QPointF(r.right(), r.top() + r.height() * 0.38));
-    p.drawLine(QPointF(r.left() + r.width() * 0.3, r.top()), QPointF(r.left() + r.width() * 0.42, r.bottom()));
-    p.setPen(QPen(TaPintura::conOpacidad(TaColor::superficie().actual(), 0.5), 3));
-    p.drawLine(QPointF(r.left() + r.width() * 0.7, r.top()), QPointF(r.left() + r.width() * 0.62, r.bottom()));
-    p.restore();
-    const QRectF marca(r.center().x() - 16, r.top() + 22, 32, 32);
-    TaPintura::simbolo(p, marca, QStringLiteral("mappin"), 26, kRojo.actual());
-    QFont f = TaPintura::fuente(13, QFont::DemiBold);
-    p.setFont(f);
-    p.setPen(TaColor::etiqueta().actual());
-    const QRectF texto(r.left() + 12, marca.bottom() + 6, r.width() - 24, 22);
-    p.drawText(texto, Qt::AlignCenter, QFontMetricsF(f).elidedText(claveLugar(m_lugar), Qt::ElideRight, texto.width()));
-    if (m_punto) {
-        p.setFont(TaPintura::fuente(10));
-        p.setPen(kGrisSecundario.actual());
-        p.drawText(texto.translated(0, 20), Qt::AlignCenter,
-                   QString::asprintf("%.5f, %.5f", m_punto->x(), m_punto->y()));
-    }
 }

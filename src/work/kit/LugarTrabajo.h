@@ -1,8 +1,10 @@
 #pragma once
-// The place of a task as a drawn card: a tinted band with a red marker and the place's text
-// (and its point, once one is known), "Buscando el lugar…" while a search runs, and "Abrir en
-// Mapas", which hands a "geo:" link with the text to the system through the link filter and,
-// when nothing takes it, the web map's search of the same text.
+// The place of a task: once its point is known, the map card the company's address shows too
+// (TaTarjetaMapa, 130 high: the tiles of the app's settings, a red pin labelled with the place,
+// the coordinates) and, when it has no tiles, the line that says why; "Buscando el lugar…" while
+// a search runs; and "Abrir en Mapas", which hands a "geo:" link with the text to the system
+// through the link filter and, when nothing takes it, the web map's search of the same text.
+// A text with no point shows no map.
 //
 // Points come from the app's geocoder chain, the one the company's address asks
 // (TaCadenaGeo::deLaApp: coordinates typed into the text, at once and offline, then the web
@@ -20,6 +22,7 @@
 
 class QLabel;
 class QPushButton;
+class TaTarjetaMapa;
 
 class MapaLugarTrabajo : public QWidget {
     Q_OBJECT
@@ -40,20 +43,22 @@ public:
     bool buscando() const { return m_buscando; }
     const std::optional<QPointF> &punto() const { return m_punto; }
     QPushButton *botonMapas() const { return m_mapas; }   // null when the text gives no link
+    TaTarjetaMapa *tarjeta() const { return m_tarjeta; }
+    // Under the card: why it has no tiles.
+    QLabel *sinTeselas() const { return m_sinTeselas; }
     // What "Abrir en Mapas" does: true when a link went out.
     bool abrirEnMapas();
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *evento) override;
+    static constexpr int kAltoTarjeta = 130;
 
 private:
     void resolver();
-    QRectF tarjeta() const;
+    void refrescar();
     QString m_lugar;
     std::optional<QPointF> m_punto;
     bool m_buscando = false;
     quint64 m_turno = 0;   // bumped by every new text: an older answer is dropped
+    TaTarjetaMapa *m_tarjeta = nullptr;
+    QLabel *m_sinTeselas = nullptr;
     QLabel *m_estado = nullptr;
     QPushButton *m_mapas = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "work/kit/SelectorPersonasTrabajo.h"
+#include "work/kit/MenuEnVentana.h"
 
 #include "work/PersonasTarea.h"
 #include "work/TrabajoModelo.h"
@@ -214,7 +215,8 @@ void SelectorPersonasTrabajo::abrirMenu()
         });
     }
     connect(m_menu, &QMenu::aboutToHide, this, [this] { m_selector = nullptr; });
-    m_menu->popup(m_anadir->mapToGlobal(QPoint(0, m_anadir->height())));
+    // "Añadir" sits at the header's trailing end: the picker opens inside the sheet's window.
+    m_menu->popup(posicionMenuEnVentana(m_anadir, m_menu->sizeHint()));
     if (m_selector)
         m_selector->campoBusqueda()->setFocus();
 }

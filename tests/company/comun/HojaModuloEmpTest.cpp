@@ -7,11 +7,16 @@
 #include "company/comun/vistas/HojaModuloEmp.h"
 #include "company/comun/vistas/HojasModuloEmp.h"
 #include "company/comun/vistas/SelectoresEmp.h"
+#include "company/directorio/vistas/HojasMiembroEmp.h"
+#include "company/memoria/vistas/EditorMemoriaSheet.h"
 #include "company/solicitudes/vistas/HojasSolicitud.h"
+#include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -165,4 +170,88 @@ TEST(AbrirEmergenteEmp, ElSelectorCabeEnLaPantalla)
         abierto->close();
         QCoreApplication::processEvents();
     }
+}
+
+// The pickers of a sheet's people (a request's recipients and observers, a commitment's owners
+// and observers) open under their button inside the sheet's window: beside the button, at the
+// form's trailing edge, they opened outside it, pushed flush against the screen's edge.
+TEST(HojaModuloEmp, ElSelectorDePersonasAbreDentroDeSuVentana)
+{
+    MiembroDirectorioEmp ana;
+    ana.id = "u1";
+    ana.nombre = "Ana";
+    NuevaSolicitudSheet solicitud("e1", {ana}, nullptr, {}, {});
+    EditorMemoriaSheet compromiso(RegistroMemoria::Tipo::compromiso, std::nullopt, {ana}, true, [](const DatosMemoria &) {}, [] {});
+    const QRect zona = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char *caso;
+        QWidget *hoja;
+        BotonPersonasEmp *boton;
+    } casos[] = {
+        {"destinatarios", &solicitud, solicitud.botonDestinatarios()},
+        {"observadores de la solicitud", &solicitud, solicitud.botonObservadores()},
+        {"responsables", &compromiso, compromiso.botonResponsables()},
+        {"observadores del compromiso", &compromiso, compromiso.botonObservadores()},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(c.boton);
+        // A sheet of the default window's size in the middle of the screen.
+        c.hoja->resize(std::max(c.hoja->sizeHint().width(), 620), std::max(c.hoja->sizeHint().height(), 560));
+        c.hoja->move(zona.center() - QPoint(c.hoja->width() / 2, c.hoja->height() / 2));
+        c.hoja->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.hoja));
+        QTest::mouseClick(c.boton, Qt::LeftButton);
+        ASSERT_TRUE(c.boton->selector());
+        QWidget *selector = c.boton->selector();
+        ASSERT_TRUE(selector->isVisible());
+        const QRect r = selector->geometry();
+        const QRect ventana = c.hoja->geometry().adjusted(0, 0, 2, 2);   // the test platform's 2 px frame
+        EXPECT_TRUE(ventana.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " in "
+                                         << ventana.x() << "," << ventana.y() << " " << ventana.width() << "x"
+                                         << ventana.height();
+        EXPECT_GT(zona.right() - r.right(), 8) << "not flush against the screen's edge";
+        // What the user sees: the sheet with the picker over it.
+        QImage vista = c.hoja->grab().toImage();
+        {
+            QPainter p(&vista);
+            p.drawPixmap(r.topLeft() - c.hoja->geometry().topLeft(), selector->grab());
+        }
+        vista.save(carpetaCapturas() + QStringLiteral("/emp-selector-personas-%1.png").arg(c.boton->objectName()));
+        selector->close();
+        c.hoja->hide();
+        girar(30);
+    }
+}
+
+// A question's explanation reads as a paragraph beside its icon: sized by its short title
+// ("¿Dar de baja?") the box wrapped it in a column a few words wide.
+TEST(ConfirmarEmp, LaExplicacionNoSeEstrechaAlTitulo)
+{
+    QWidget dueno;
+    dueno.resize(1180, 760);
+    dueno.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dueno));
+    MiembroDirectorioEmp beto;
+    beto.id = "u2";
+    beto.nombre = "Beto Gil";
+    beto.activo = true;
+    QMessageBox *caja = nullptr;
+    HojasMiembroEmp::confirmarBaja(caja, beto, QStringLiteral("emp.dir.confirmarBaja"),
+                                   QStringLiteral(" dejará de aparecer en directorio, organigrama y selectores. Se libera su "
+                                                  "puesto y pierde el rol de administrador (se recuerda para reactivarla)."),
+                                   QStringLiteral(" vuelve al equipo."), [] {}, &dueno);
+    ASSERT_TRUE(caja);
+    ASSERT_TRUE(esperarQue([&] { return caja->isVisible(); }));
+    girar(30);
+    auto *explicacion = caja->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_TRUE(explicacion);
+    EXPECT_EQ(caja->text(), QString::fromUtf8("¿Dar de baja?"));
+    EXPECT_GE(explicacion->width(), 300) << "a paragraph, not a column";
+    const int lineas = explicacion->height() / explicacion->fontMetrics().lineSpacing();
+    EXPECT_LE(lineas, 5);
+    EXPECT_LE(caja->width(), 640);
+    capturarPng(caja, QStringLiteral("emp-confirmar-baja"));
+    caja->reject();
+    girar(30);
 }

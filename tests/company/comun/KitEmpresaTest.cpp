@@ -3,7 +3,7 @@
 #include "company/comun/vistas/IdentidadEmp.h"
 #include "company/comun/vistas/InsigniasEmp.h"
 #include "company/comun/vistas/MapaDireccionEmp.h"
-#include "company/comun/vistas/TarjetaMapaEmp.h"
+#include "kit/TaTarjetaMapa.h"
 #include "company/comun/vistas/MarcoModuloEmp.h"
 #include "company/comun/vistas/SelectoresEmp.h"
 #include "support/CapturaPng.h"

@@ -2,7 +2,7 @@
 // tiles from a loopback tile server (never a real one), the drawn card and its Spanish line when
 // no tile comes, and the not-found lines when nothing places the address.
 #include "company/comun/vistas/MapaDireccionEmp.h"
-#include "company/comun/vistas/TarjetaMapaEmp.h"
+#include "kit/TaTarjetaMapa.h"
 #include "media/imagenes/TaTuberiaImagen.h"
 #include "platform/mapas/TaAjustesMapas.h"
 #include "platform/mapas/TaCadenaGeo.h"
@@ -70,23 +70,23 @@ struct Ventana {
 };
 
 struct MapaDireccion : ::testing::Test {
-    TarjetaMapaEmp::Fuente antes;
+    TaTarjetaMapa::Fuente antes;
     QTemporaryDir cache;
-    void SetUp() override { antes = TarjetaMapaEmp::fuentePorOmision(); }
+    void SetUp() override { antes = TaTarjetaMapa::fuentePorOmision(); }
     void TearDown() override
     {
-        TarjetaMapaEmp::fuentePorOmision() = antes;
+        TaTarjetaMapa::fuentePorOmision() = antes;
         TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
     }
     // Tiles from `servidor` through a pipeline of the test's own.
     void teselasDe(const QString &base, TaTuberiaImagen &tuberia)
     {
-        tuberia.fijarDescargas(TaAjustesMapas::agente(), TarjetaMapaEmp::kBytesTesela, TarjetaMapaEmp::kEsperaTeselaMs);
-        TarjetaMapaEmp::Fuente f;
+        tuberia.fijarDescargas(TaAjustesMapas::agente(), TaTarjetaMapa::kBytesTesela, TaTarjetaMapa::kEsperaTeselaMs);
+        TaTarjetaMapa::Fuente f;
         f.plantilla = base + QStringLiteral("/{z}/{x}/{y}.png");
         f.atribucion = TaAjustesMapas::atribucionPorOmision();
         f.tuberia = &tuberia;
-        TarjetaMapaEmp::fuentePorOmision() = f;
+        TaTarjetaMapa::fuentePorOmision() = f;
     }
 };
 
@@ -111,7 +111,7 @@ TEST_F(MapaDireccion, CoordenadasEscritasSeVenAlMomentoSobreElMapaConSuMarcador)
         EXPECT_TRUE(m->tarjeta()->isVisibleTo(&v.w));
         EXPECT_TRUE(m->botonMapas()->isVisibleTo(&v.w));
         EXPECT_EQ(m->tarjeta()->etiqueta(), QString::fromUtf8("Panadería Norte"));
-        ASSERT_TRUE(esperarQue([&] { return m->tarjeta()->teselas() == TarjetaMapaEmp::Teselas::listas; }))
+        ASSERT_TRUE(esperarQue([&] { return m->tarjeta()->teselas() == TaTarjetaMapa::Teselas::listas; }))
             << int(m->tarjeta()->teselas());
         EXPECT_GE(m->tarjeta()->teselasPintadas(), 2) << "the card's width takes more than one tile";
         EXPECT_EQ(m->tarjeta()->zoom(), 14);
@@ -144,7 +144,7 @@ TEST_F(MapaDireccion, CoordenadasEscritasSeVenAlMomentoSobreElMapaConSuMarcador)
     // A second card over the same place takes its tiles from the disk cache.
     const qsizetype pedidas = servidor.peticiones.size();
     Ventana otra(QStringLiteral("19.4326, -99.1332"), QString(), 420);
-    ASSERT_TRUE(esperarQue([&] { return otra.mapa->tarjeta()->teselas() == TarjetaMapaEmp::Teselas::listas; }));
+    ASSERT_TRUE(esperarQue([&] { return otra.mapa->tarjeta()->teselas() == TaTarjetaMapa::Teselas::listas; }));
     EXPECT_EQ(servidor.peticiones.size(), pedidas);
     EXPECT_EQ(otra.mapa->etiquetaPin(), QString::fromUtf8("Aquí"));
 }
@@ -163,7 +163,7 @@ TEST_F(MapaDireccion, SinTeselasSeVeLaTarjetaDibujadaConLasCoordenadasYPorQue)
     Ventana sinRed(QStringLiteral("Calle 1 (40.4168 N, 3.7038 O)"), QStringLiteral("Norte"), 900);
     MapaDireccionEmp *m = sinRed.mapa;
     ASSERT_TRUE(m->lugar());
-    ASSERT_TRUE(esperarQue([&] { return m->tarjeta()->teselas() == TarjetaMapaEmp::Teselas::fallidas; }));
+    ASSERT_TRUE(esperarQue([&] { return m->tarjeta()->teselas() == TaTarjetaMapa::Teselas::fallidas; }));
     EXPECT_EQ(m->tarjeta()->teselasPintadas(), 0);
     EXPECT_TRUE(m->tarjeta()->isVisibleTo(&sinRed.w)) << "never a blank: the drawn card with the pin";
     EXPECT_TRUE(m->sinTeselas()->isVisibleTo(&sinRed.w));
@@ -177,9 +177,9 @@ TEST_F(MapaDireccion, SinTeselasSeVeLaTarjetaDibujadaConLasCoordenadasYPorQue)
     EXPECT_TRUE(parecido(img.pixelColor(int(punta.x() * escala), int((punta.y() - 26) * escala)), TaColor::marca().actual()));
     capturarPng(&sinRed.w, "empresa-mapa-sin-conexion");
 
-    TarjetaMapaEmp::fuentePorOmision() = {};
+    TaTarjetaMapa::fuentePorOmision() = {};
     Ventana apagado(QStringLiteral("40.4168, -3.7038"), QString(), 420);
-    EXPECT_EQ(apagado.mapa->tarjeta()->teselas(), TarjetaMapaEmp::Teselas::sinFuente);
+    EXPECT_EQ(apagado.mapa->tarjeta()->teselas(), TaTarjetaMapa::Teselas::sinFuente);
     EXPECT_TRUE(apagado.mapa->sinTeselas()->isVisibleTo(&apagado.w));
     EXPECT_EQ(apagado.mapa->sinTeselas()->text(), QString::fromUtf8("Mapa en línea desactivado: se muestran solo las coordenadas."));
     capturarPng(&apagado.w, "empresa-mapa-sin-teselas");
@@ -204,14 +204,14 @@ TEST_F(MapaDireccion, LasTeselasDeMasOLentasNoSePintan)
     const struct {
         const char *nombre;
         ServidorWebDePrueba::Respuesta respuesta;
-        TarjetaMapaEmp::Teselas teselas;
+        TaTarjetaMapa::Teselas teselas;
     } casos[] = {
-        {"dentro de los topes", {200, "image/png", pequena}, TarjetaMapaEmp::Teselas::listas},
-        {"demasiado grande", {200, "image/png", grande}, TarjetaMapaEmp::Teselas::fallidas},
-        {"demasiado grande sin longitud", {200, "image/png", grande, 0, true}, TarjetaMapaEmp::Teselas::fallidas},
-        {"lenta", {200, "image/png", pequena, 2500}, TarjetaMapaEmp::Teselas::fallidas},
-        {"no es una imagen", {200, "image/png", "<html></html>"}, TarjetaMapaEmp::Teselas::fallidas},
-        {"negada", {404, "text/plain", "no"}, TarjetaMapaEmp::Teselas::fallidas},
+        {"dentro de los topes", {200, "image/png", pequena}, TaTarjetaMapa::Teselas::listas},
+        {"demasiado grande", {200, "image/png", grande}, TaTarjetaMapa::Teselas::fallidas},
+        {"demasiado grande sin longitud", {200, "image/png", grande, 0, true}, TaTarjetaMapa::Teselas::fallidas},
+        {"lenta", {200, "image/png", pequena, 2500}, TaTarjetaMapa::Teselas::fallidas},
+        {"no es una imagen", {200, "image/png", "<html></html>"}, TaTarjetaMapa::Teselas::fallidas},
+        {"negada", {404, "text/plain", "no"}, TaTarjetaMapa::Teselas::fallidas},
     };
     int n = 0;
     for (const auto &c : casos) {
@@ -223,16 +223,16 @@ TEST_F(MapaDireccion, LasTeselasDeMasOLentasNoSePintan)
         QElapsedTimer t;
         t.start();
         Ventana v(QStringLiteral("19.4326, -99.1332"), QString(), 420);
-        ASSERT_TRUE(esperarQue([&] { return v.mapa->tarjeta()->teselas() != TarjetaMapaEmp::Teselas::cargando; })) << c.nombre;
+        ASSERT_TRUE(esperarQue([&] { return v.mapa->tarjeta()->teselas() != TaTarjetaMapa::Teselas::cargando; })) << c.nombre;
         EXPECT_EQ(v.mapa->tarjeta()->teselas(), c.teselas) << c.nombre;
         EXPECT_LT(t.elapsed(), 2000) << c.nombre << ": the time cap holds";
-        EXPECT_EQ(v.mapa->sinTeselas()->isVisibleTo(&v.w), c.teselas == TarjetaMapaEmp::Teselas::fallidas) << c.nombre;
+        EXPECT_EQ(v.mapa->sinTeselas()->isVisibleTo(&v.w), c.teselas == TaTarjetaMapa::Teselas::fallidas) << c.nombre;
     }
 }
 
 TEST_F(MapaDireccion, SinResultadoSeDiceEnEspanolYComoUbicarlaSinConexion)
 {
-    TarjetaMapaEmp::fuentePorOmision() = {};
+    TaTarjetaMapa::fuentePorOmision() = {};
     ServidorWebDePrueba geo;
     QByteArray respuesta = "[]";
     geo.responder = [&](const ServidorWebDePrueba::Peticion &) {

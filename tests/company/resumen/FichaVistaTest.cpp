@@ -14,7 +14,7 @@
 #include "company/resumen/vistas/HojaColorEmpresa.h"
 #include "company/resumen/vistas/HojaEditarInfoEmpresa.h"
 #include "company/comun/vistas/MapaDireccionEmp.h"
-#include "company/comun/vistas/TarjetaMapaEmp.h"
+#include "kit/TaTarjetaMapa.h"
 #include "company/resumen/vistas/MuestrasColorEmp.h"
 #include "media/subidas/TaSubidaMedios.h"
 #include "permissions/TaAutorizacion.h"

@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -600,4 +601,54 @@ TEST_F(SolicitudesVista, ElRouterLaConstruye)
     DetalleEmp detalle(deBeto);
     deBeto.setSeccion(SeccionEmpresa::solicitudes);
     EXPECT_TRUE(qobject_cast<SolicitudesModuloEmp *>(detalle.modulo()));
+}
+
+// At the width the default window (1,180 points) gives the module, a request's detail reads whole
+// with no sideways scroll bar, and "Marcar realizada" opens with its evidence field whole above
+// the sheet's buttons.
+TEST_F(SolicitudesVista, AlAnchoInicialElDetalleYSuHojaSeVenEnteros)
+{
+    constexpr int kModuloInicial = 1180 - 216 - 320 - 2;   // the sidebar's and the list's widths, two handles
+    ModeloMiEmpresa deJefa(*dbJefa);
+    deJefa.iniciar("e1", jefa, "Jefa");
+    ASSERT_TRUE(e.escribir("empresas/e1/solicitudes/s1",
+                           Value::map({{"titulo", "Cambio de turno del sábado por la tarde, con cobertura de la caja dos"},
+                                       {"tipo", "Cambio de turno"}, {"estado", "Nueva"}, {"prioridad", "Alta"},
+                                       {"descripcion", "Necesito cambiar el turno del sábado con Cris."},
+                                       {"solicitanteUid", s(beto)}, {"destinatarios", Value::array({s(jefa)})},
+                                       {"ts", Value(db::Timestamp::fromMillis(1'790'000'000'000))}})));
+    ASSERT_TRUE(esperarQue([&] { return deJefa.soyAdmin() && !deJefa.solicitudes().cargando(); }));
+    deJefa.solicitudes().revisarPermiso(true);
+    ASSERT_TRUE(esperarQue([&] { return deJefa.solicitudes().solicitudes().size() == 1; }));
+    SolicitudesModuloEmp v(deJefa);
+    v.resize(kModuloInicial, 760);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(esperarQue([&] { return v.columna()->modelo()->rowCount() == 1; }));
+    elegir(v, "s1");
+    ASSERT_TRUE(esperarQue([&] { return v.detalle() && v.detalle()->isVisible(); }));
+    girar(30);
+    DetalleSolicitudView *d = v.detalle();
+    EXPECT_FALSE(d->horizontalScrollBar()->isVisible()) << "a sideways scroll bar at " << d->width();
+    EXPECT_LE(d->widget()->width(), d->viewport()->width());
+    for (QPushButton *b : d->findChildren<QPushButton *>())
+        if (b->isVisibleTo(d))
+            EXPECT_LE(b->mapTo(d, QPoint(b->width(), 0)).x(), d->viewport()->width()) << b->text().toStdString();
+    capturarPng(&v, QStringLiteral("emp_solicitud_detalle_inicial"));
+
+    auto *realizada = d->findChild<QPushButton *>(QStringLiteral("emp.sol.accion.Marcar realizada"));
+    ASSERT_TRUE(realizada);
+    QTest::mouseClick(realizada, Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return v.hojaResolver() && v.hojaResolver()->isVisible(); }));
+    auto *hoja = qobject_cast<ResolverSolicitudSheet *>(v.hojaResolver());
+    ASSERT_TRUE(hoja);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(hoja));
+    girar(30);
+    const QRect evidencia(hoja->evidencia()->mapTo(hoja, QPoint(0, 0)), hoja->evidencia()->size());
+    const QRect guardar(hoja->botonGuardar()->mapTo(hoja, QPoint(0, 0)), hoja->botonGuardar()->size());
+    EXPECT_TRUE(hoja->evidencia()->isVisibleTo(hoja));
+    EXPECT_LT(evidencia.bottom(), guardar.top()) << "the evidence field above the buttons";
+    EXPECT_GE(evidencia.height(), hoja->evidencia()->minimumSizeHint().height());
+    capturarPng(hoja, QStringLiteral("emp_solicitud_resolver_al_abrir"));
+    hoja->reject();
 }

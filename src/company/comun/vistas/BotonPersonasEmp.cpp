@@ -29,5 +29,7 @@ void BotonPersonasEmp::abrir()
                                           },
                                           {}, this);
     connect(s, &SelectorEmp::seleccionCambio, this, &BotonPersonasEmp::setElegidos);
-    abrirEmergenteEmp(m_selector, s, mapToGlobal(QPoint(width() + 4, 0)));
+    // Under the button, inside the window: beside it, a button at the form's trailing edge put the
+    // picker outside the window.
+    abrirEmergenteEmp(m_selector, s, mapToGlobal(QPoint(0, height() + 4)));
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,6 +61,21 @@ void HojaModuloEmp::cerrarEmergente()
 {
     if (m_selector)
         m_selector->close();
+}
+
+void HojaModuloEmp::abrirConFormaEntera(const TaFormularioHoja &formulario, TaHoja tamano)
+{
+    taHoja(this, tamano);
+    const TaMarcoHoja marco = taMarcoHoja(tamano);
+    const QMargins m = m_columna->contentsMargins();
+    const int anchoForma = width() - m.left() - m.right() - 2 * formulario.area->frameWidth();
+    QLayout *campos = formulario.form->layout();
+    const int altoForma = campos && campos->hasHeightForWidth() ? campos->totalHeightForWidth(anchoForma)
+                                                                : formulario.form->sizeHint().height();
+    // What lies around the scrolled form: the heading, the foot and the gaps between them.
+    const int fuera = sizeHint().height() - formulario.area->sizeHint().height();
+    const int alto = fuera + altoForma + 2 * formulario.area->frameWidth();
+    resize(width(), std::clamp(alto, height(), marco.maximo.height()));
 }
 
 void HojaModuloEmp::ajustarAlMarco(QWidget *forma, TaHoja tamano)

@@ -52,6 +52,9 @@ protected:
     // `forma` in the frame of a sheet of `tamano`; the sheet opens with it at its ideal size and
     // what lies outside it (the heading, the foot) around it.
     void ajustarAlMarco(QWidget *forma, TaHoja tamano);
+    // A sheet of `tamano` whose form scrolls (colocarFormulario): it opens tall enough to show the
+    // whole form, up to the frame's greatest height, never shorter than the frame's ideal.
+    void abrirConFormaEntera(const TaFormularioHoja &formulario, TaHoja tamano);
     // What the sheet shows again when a wait starts or ends (and its own fields change).
     virtual void refrescar() {}
 

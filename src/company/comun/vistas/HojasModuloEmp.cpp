@@ -18,6 +18,21 @@
 
 #include <algorithm>
 
+namespace {
+// A box's explanation reads as lines of a paragraph: QMessageBox sizes itself by its short title
+// and wraps the explanation to that width, a column a few words wide.
+constexpr int kAnchoExplicacion = 360;
+
+void medirExplicacion(QMessageBox *caja)
+{
+    auto *explicacion = caja->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (!explicacion || explicacion->text().isEmpty())
+        return;
+    const int natural = explicacion->fontMetrics().horizontalAdvance(explicacion->text()) + 2;
+    explicacion->setMinimumWidth(std::min(natural, kAnchoExplicacion));
+}
+} // namespace
+
 QMessageBox *confirmarEmp(QWidget *dueno, QMessageBox *&campo, const ConfirmacionEmp &c, std::function<void(bool si)> alResponder)
 {
     auto *caja = new QMessageBox(c.comoPregunta ? QMessageBox::Question : QMessageBox::Warning, c.titulo,
@@ -25,6 +40,7 @@ QMessageBox *confirmarEmp(QWidget *dueno, QMessageBox *&campo, const Confirmacio
     caja->setObjectName(c.id);
     if (!c.tituloEnVentana)
         caja->setInformativeText(c.informativo);
+    medirExplicacion(caja);
     QPushButton *si = caja->addButton(c.si, c.destructivo ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
     if (!c.idSi.isEmpty())
         si->setObjectName(c.id + QLatin1Char('.') + c.idSi);
@@ -57,6 +73,7 @@ void avisoEmp(QWidget *dueno, QMessageBox *&campo, const QString &titulo, const 
     auto *caja = new QMessageBox(QMessageBox::Warning, titulo, titulo, QMessageBox::NoButton, dueno);
     caja->setObjectName(id);
     caja->setInformativeText(texto);
+    medirExplicacion(caja);
     QPushButton *ok = caja->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);
     ok->setObjectName(id + QStringLiteral(".entendido"));
     campo = caja;
@@ -174,8 +191,8 @@ void abrirEmergenteEmp(QPointer<QWidget> &campo, QWidget *emergente, QPoint enPa
     emergente->setAttribute(Qt::WA_DeleteOnClose);
     campo = emergente;
     emergente->adjustSize();
-    // Where it was asked, kept on the screen of that point: a picker beside a button near the
-    // screen's edge opens whole, moved in or above it.
+    // Where it was asked, kept in its window and on the screen of that point: a picker beside a
+    // button near the edge opens whole, moved in or above it.
     QPoint pos = enPantalla;
     // A point just past a screen's edge (beside a button at the edge) is on no screen: the nearest one.
     const QScreen *pantalla = QGuiApplication::screenAt(enPantalla);
@@ -190,12 +207,20 @@ void abrirEmergenteEmp(QPointer<QWidget> &campo, QWidget *emergente, QPoint enPa
             }
         }
     }
-    if (pantalla) {
-        const QRect zona = pantalla->availableGeometry();
-        const QSize tamano = emergente->size();
+    const QSize tamano = emergente->size();
+    const auto dentroDe = [&](const QRect &zona) {
         pos.setX(qBound(zona.left(), pos.x(), qMax(zona.left(), zona.right() + 1 - tamano.width())));
         pos.setY(qBound(zona.top(), pos.y(), qMax(zona.top(), zona.bottom() + 1 - tamano.height())));
+    };
+    // Inside the window it was asked from when it fits there, so it never lies flush against the
+    // screen's edge beside the window; then on the screen.
+    if (const QWidget *dueno = emergente->parentWidget() ? emergente->parentWidget()->window() : nullptr) {
+        const QRect ventana = dueno->geometry();
+        if (tamano.width() <= ventana.width() && tamano.height() <= ventana.height())
+            dentroDe(ventana);
     }
+    if (pantalla)
+        dentroDe(pantalla->availableGeometry());
     emergente->move(pos);
     emergente->show();
 }

@@ -1,6 +1,6 @@
 #include "company/comun/vistas/MapaDireccionEmp.h"
 
-#include "company/comun/vistas/TarjetaMapaEmp.h"
+#include "kit/TaTarjetaMapa.h"
 #include "media/visor/TaAvisoAperturaBloqueada.h"
 #include "platform/mapas/TaAjustesMapas.h"
 #include "platform/mapas/TaCadenaGeo.h"
@@ -30,7 +30,7 @@ MapaDireccionEmp::Geocodificador &MapaDireccionEmp::geocodificadorPorOmision()
 void MapaDireccionEmp::usarAjustes(const TaAjustesMapas &ajustes)
 {
     TaCadenaGeo::deLaApp() = TaCadenaGeo::desde(ajustes);
-    TarjetaMapaEmp::usarAjustes(ajustes);
+    TaTarjetaMapa::usarAjustes(ajustes);
 }
 
 QString MapaDireccionEmp::textoNoUbicada()
@@ -68,14 +68,14 @@ MapaDireccionEmp::MapaDireccionEmp(const QString &direccion, const QString &titu
     m_texto->setSizePolicy(politica);
     v->addWidget(m_texto);
 
-    m_tarjeta = new TarjetaMapaEmp(this);
+    m_tarjeta = new TaTarjetaMapa(this);
     v->addWidget(m_tarjeta);
     m_sinTeselas = new QLabel(this);
     m_sinTeselas->setObjectName(QStringLiteral("empMapaSinTeselas"));
     m_sinTeselas->setWordWrap(true);
     taEstilo(m_sinTeselas, TaEstilo::nota);
     v->addWidget(m_sinTeselas);
-    connect(m_tarjeta, &TarjetaMapaEmp::estadoCambio, this, [this] { refrescar(); });
+    connect(m_tarjeta, &TaTarjetaMapa::estadoCambio, this, [this] { refrescar(); });
     auto *filaBoton = new QHBoxLayout;
     m_mapas = new QPushButton(QStringLiteral("Abrir en Mapas"), this);
     m_mapas->setObjectName(QStringLiteral("abrirMapas"));

@@ -1,6 +1,6 @@
 #pragma once
 // A postal address as selectable text and, under it, where it is: while the address is being
-// placed "Ubicando la dirección…"; once placed, the map card (TarjetaMapaEmp: tiles when they can
+// placed "Ubicando la dirección…"; once placed, the map card (TaTarjetaMapa: tiles when they can
 // be had, the pin in the company's accent labelled with `titulo`, "Aquí" without one, and the
 // coordinates) with, when it has no tiles, the line that says why, and "Abrir en Mapas", which
 // hands a geo: link to the link filter (the desktop's maps program); when nothing is found "No se
@@ -21,7 +21,7 @@
 class QLabel;
 class QPushButton;
 class TaIndicadorCarga;
-class TarjetaMapaEmp;
+class TaTarjetaMapa;
 struct TaAjustesMapas;
 
 class MapaDireccionEmp : public QWidget {
@@ -52,7 +52,7 @@ public:
     // The geo: link of the place shown.
     QUrl enlaceMapas() const;
     QLabel *texto() const { return m_texto; }
-    TarjetaMapaEmp *tarjeta() const { return m_tarjeta; }
+    TaTarjetaMapa *tarjeta() const { return m_tarjeta; }
     QPushButton *botonMapas() const { return m_mapas; }
     QLabel *aviso() const { return m_aviso; }
     // Under the not-found line: how to place the address without the web geocoder.
@@ -72,7 +72,7 @@ private:
     bool m_sinServicio = false; // the last failure was no geocoder that could be asked
     quint64 m_vuelta = 0;
     QLabel *m_texto = nullptr;
-    TarjetaMapaEmp *m_tarjeta = nullptr;
+    TaTarjetaMapa *m_tarjeta = nullptr;
     QLabel *m_sinTeselas = nullptr;
     QLabel *m_pista = nullptr;
     QPushButton *m_mapas = nullptr;

@@ -13,6 +13,7 @@
 #include "theme/controles/TaIconoCuadro.h"
 #include "theme/color/TaIconos.h"
 #include "theme/controles/TaPastilla.h"
+#include "work/kit/FlujoTrabajo.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -98,15 +99,15 @@ DetalleSolicitudView::DetalleSolicitudView(const SolicitudEmpresa &s, bool esMia
     QLabel *titulo = texto(s.titulo, contenido, TaEstilo::titulo2);
     titulo->setObjectName(QStringLiteral("emp.sol.detalle.titulo"));
     col->addWidget(titulo);
-    auto *chips = new QHBoxLayout;
-    chips->setSpacing(6);
+    // Wrapping like words: at the window's first width the three chips beside the tile would
+    // widen the detail past its column.
+    auto *chips = new FlujoTrabajo(6, 6);
     chips->addWidget(new TaPastilla(s.tipo, std::nullopt, colorTonoSolicitud(tipo.tono), TaPastillaTono::tinte, {}, std::nullopt, contenido));
     chips->addWidget(new TaPastilla(EstadoSolicitud::bonito(s.estado), EstadoSolicitud::icono(s.estado),
                                     EstadoSolicitud::color(s.estado), TaPastillaTono::tinte, {}, std::nullopt, contenido));
     if (!s.prioridad.isEmpty())
         chips->addWidget(new TaPastilla(QStringLiteral("Prioridad ") + s.prioridad, std::nullopt,
                                         s.prioridad == QLatin1String("Alta") ? rojo() : gris(), TaPastillaTono::tinte, {}, std::nullopt, contenido));
-    chips->addStretch(1);
     col->addLayout(chips);
     cabecera->addLayout(col, 1);
     m_cuerpo->addLayout(cabecera);

@@ -255,7 +255,8 @@ ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud
 {
     // The rest scrolls: the sheet may be as short as its frame allows, and every field keeps the
     // height it needs instead of being squeezed over the next one.
-    const auto [scroll, form, f] = colocarFormulario(10);
+    const TaFormularioHoja formulario = colocarFormulario(10);
+    const auto [scroll, form, f] = formulario;
     f->addWidget(tituloRegistroHojaEmp(solicitud.titulo, form));
     colocarNotaYEvidencia(f,
                           {QStringLiteral("Comentario para el solicitante (opcional)"),
@@ -284,7 +285,8 @@ ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud
     pie.idGuardar = QStringLiteral("emp.sol.resolver.marcar");
     pie.introCancela = true;
     colocarPieEvidencia(pie, std::move(onCancelar), std::move(onResolver));
-    taHoja(this, TaHoja::compacta);
+    // At the frame's ideal height the evidence field opened half under the buttons.
+    abrirConFormaEntera(formulario, TaHoja::compacta);
 }
 
 void ResolverSolicitudSheet::refrescar()

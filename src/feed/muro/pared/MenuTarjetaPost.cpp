@@ -8,6 +8,7 @@
 #include "theme/color/TaColor.h"
 #include "theme/color/TaIconos.h"
 #include "theme/controles/TaMenuPopover.h"
+#include "theme/texto/TaEstilo.h"
 
 #include "platform/base/EmojisReaccion.h"
 
@@ -224,6 +225,13 @@ QMenu *construir(const QList<EntradaMenuPost> &entradas, QWidget *padre, std::fu
         case EntradaMenuPost::Tipo::accion: {
             QAction *a = menu->addAction(e.texto);
             a->setObjectName(e.id);
+            if (e.id.startsWith(QLatin1String("emoji:"))) {
+                // Colour emoji first, as in the bubbles: the interface font has a black text
+                // heart of its own, which it would draw for ❤️.
+                QFont f = a->font();
+                f.setFamilies({QStringLiteral("Noto Color Emoji"), taFamiliaInterfaz()});
+                a->setFont(f);
+            }
             if (!e.simbolo.isEmpty())
                 a->setIcon(TaIconos::icono(e.simbolo, e.destructiva ? TaColor::rojo().actual() : TaColor::etiqueta().actual(), 16));
             a->setEnabled(e.habilitada);

@@ -1,4 +1,4 @@
-#include "company/comun/vistas/TarjetaMapaEmp.h"
+#include "kit/TaTarjetaMapa.h"
 
 #include "media/imagenes/TaTuberiaImagen.h"
 #include "platform/mapas/TaAjustesMapas.h"
@@ -14,13 +14,13 @@
 
 #include <algorithm>
 
-TarjetaMapaEmp::Fuente &TarjetaMapaEmp::fuentePorOmision()
+TaTarjetaMapa::Fuente &TaTarjetaMapa::fuentePorOmision()
 {
     static Fuente f;
     return f;
 }
 
-void TarjetaMapaEmp::usarAjustes(const TaAjustesMapas &ajustes)
+void TaTarjetaMapa::usarAjustes(const TaAjustesMapas &ajustes)
 {
     Fuente &f = fuentePorOmision();
     f.plantilla = ajustes.teselas;
@@ -34,20 +34,20 @@ void TarjetaMapaEmp::usarAjustes(const TaAjustesMapas &ajustes)
     f.tuberia->fijarDescargas(TaAjustesMapas::agente(), kBytesTesela, kEsperaTeselaMs);
 }
 
-QString TarjetaMapaEmp::textoSinFuente()
+QString TaTarjetaMapa::textoSinFuente()
 {
     return QStringLiteral("Mapa en línea desactivado: se muestran solo las coordenadas.");
 }
 
-QString TarjetaMapaEmp::textoSinConexion()
+QString TaTarjetaMapa::textoSinConexion()
 {
     return QStringLiteral("Sin conexión con el servidor de mapas: se muestran solo las coordenadas.");
 }
 
-TarjetaMapaEmp::TarjetaMapaEmp(QWidget *parent, const Fuente &fuente) : QWidget(parent), m_fuente(fuente)
+TaTarjetaMapa::TaTarjetaMapa(QWidget *parent, const Fuente &fuente) : QWidget(parent), m_fuente(fuente)
 {
-    setObjectName(QStringLiteral("empTarjetaMapa"));
-    setFixedHeight(kAlto);
+    setObjectName(QStringLiteral("tarjetaMapa"));
+    setFixedHeight(m_alto);
     if (m_fuente.tuberia) {
         connect(m_fuente.tuberia, &TaTuberiaImagen::lista, this, [this](const QString &clave, const TaImagenLista &l) {
             if (m_pedidas.contains(clave))
@@ -61,12 +61,26 @@ TarjetaMapaEmp::TarjetaMapaEmp(QWidget *parent, const Fuente &fuente) : QWidget(
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, qOverload<>(&QWidget::update));
 }
 
-TarjetaMapaEmp::~TarjetaMapaEmp()
+void TaTarjetaMapa::setAlto(int alto)
+{
+    m_alto = std::max(1, alto);
+    setFixedHeight(m_alto);
+    soltarTeselas();
+    pedirTeselas();
+}
+
+void TaTarjetaMapa::setColorMarcador(const TaColor &color)
+{
+    m_colorMarcador = color;
+    update();
+}
+
+TaTarjetaMapa::~TaTarjetaMapa()
 {
     soltarTeselas();
 }
 
-void TarjetaMapaEmp::mostrar(std::optional<QPointF> lugar, const QString &etiqueta)
+void TaTarjetaMapa::mostrar(std::optional<QPointF> lugar, const QString &etiqueta)
 {
     m_etiqueta = etiqueta;
     if (lugar != m_lugar) {
@@ -78,16 +92,16 @@ void TarjetaMapaEmp::mostrar(std::optional<QPointF> lugar, const QString &etique
     emit estadoCambio();
 }
 
-int TarjetaMapaEmp::zoom() const
+int TaTarjetaMapa::zoom() const
 {
-    return m_lugar ? TaTeselas::zoomPara(kGrados, kAlto, m_lugar->x()) : 0;
+    return m_lugar ? TaTeselas::zoomPara(kGrados, m_alto, m_lugar->x()) : 0;
 }
 
-void TarjetaMapaEmp::pedirTeselas()
+void TaTarjetaMapa::pedirTeselas()
 {
     if (!m_lugar || m_fuente.plantilla.isEmpty() || !m_fuente.tuberia || width() <= 0)
         return;
-    const QList<TaTeselas::Tesela> necesarias = TaTeselas::cubrir(*m_lugar, zoom(), QSize(width(), kAlto));
+    const QList<TaTeselas::Tesela> necesarias = TaTeselas::cubrir(*m_lugar, zoom(), QSize(width(), m_alto));
     QHash<QString, Pedida> nuevas;
     QList<TaPedidoImagen> porPedir;
     for (const TaTeselas::Tesela &t : necesarias) {
@@ -113,7 +127,7 @@ void TarjetaMapaEmp::pedirTeselas()
         m_fuente.tuberia->pedir(pedido);
 }
 
-void TarjetaMapaEmp::soltarTeselas()
+void TaTarjetaMapa::soltarTeselas()
 {
     for (const Pedida &p : std::as_const(m_pedidas))
         if (!p.imagen && !p.fallida && m_fuente.tuberia)
@@ -121,7 +135,7 @@ void TarjetaMapaEmp::soltarTeselas()
     m_pedidas.clear();
 }
 
-void TarjetaMapaEmp::recibida(const QString &clave, const QPixmap &imagen, bool fallida)
+void TaTarjetaMapa::recibida(const QString &clave, const QPixmap &imagen, bool fallida)
 {
     Pedida &p = m_pedidas[clave];
     if (fallida)
@@ -132,7 +146,7 @@ void TarjetaMapaEmp::recibida(const QString &clave, const QPixmap &imagen, bool 
     emit estadoCambio();
 }
 
-TarjetaMapaEmp::Teselas TarjetaMapaEmp::teselas() const
+TaTarjetaMapa::Teselas TaTarjetaMapa::teselas() const
 {
     if (m_fuente.plantilla.isEmpty() || !m_fuente.tuberia)
         return Teselas::sinFuente;
@@ -147,12 +161,12 @@ TarjetaMapaEmp::Teselas TarjetaMapaEmp::teselas() const
     return todas ? Teselas::listas : Teselas::fallidas;
 }
 
-int TarjetaMapaEmp::teselasPintadas() const
+int TaTarjetaMapa::teselasPintadas() const
 {
     return int(std::count_if(m_pedidas.cbegin(), m_pedidas.cend(), [](const Pedida &p) { return p.imagen.has_value(); }));
 }
 
-QString TarjetaMapaEmp::aviso() const
+QString TaTarjetaMapa::aviso() const
 {
     if (!m_lugar)
         return {};
@@ -164,18 +178,18 @@ QString TarjetaMapaEmp::aviso() const
     return {};
 }
 
-QPointF TarjetaMapaEmp::puntaMarcador() const
+QPointF TaTarjetaMapa::puntaMarcador() const
 {
     return QRectF(rect()).center();
 }
 
-void TarjetaMapaEmp::resizeEvent(QResizeEvent *evento)
+void TaTarjetaMapa::resizeEvent(QResizeEvent *evento)
 {
     QWidget::resizeEvent(evento);
     pedirTeselas();
 }
 
-void TarjetaMapaEmp::paintEvent(QPaintEvent *)
+void TaTarjetaMapa::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -196,7 +210,7 @@ void TarjetaMapaEmp::paintEvent(QPaintEvent *)
         pintarMarcador(p, r, oscuro);
 }
 
-void TarjetaMapaEmp::pintarFondo(QPainter &p, const QRectF &r, bool oscuro)
+void TaTarjetaMapa::pintarFondo(QPainter &p, const QRectF &r, bool oscuro)
 {
     // Streets as a light grid: what shows until tiles arrive, or instead of them.
     p.fillRect(r, oscuro ? QColor(0xFF2A2D31) : QColor(0xFFEAF0E6));
@@ -207,10 +221,10 @@ void TarjetaMapaEmp::pintarFondo(QPainter &p, const QRectF &r, bool oscuro)
         p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y - 10));
 }
 
-void TarjetaMapaEmp::pintarMarcador(QPainter &p, const QRectF &r, bool oscuro)
+void TaTarjetaMapa::pintarMarcador(QPainter &p, const QRectF &r, bool oscuro)
 {
     const QPointF centro = puntaMarcador();
-    const QColor acento = TaColor::marca().actual();
+    const QColor acento = (m_colorMarcador ? *m_colorMarcador : TaColor::marca()).actual();
     QPainterPath pin;
     pin.addEllipse(QPointF(centro.x(), centro.y() - 18), 11, 11);
     QPolygonF punta;

@@ -1,13 +1,15 @@
 #pragma once
-// The map card of an address (160 high, rounded, hairline border): the place's surroundings from
-// map tiles, the pin in the company's accent with its label, the coordinates and the tiles'
-// credit. Tiles come through an image pipeline of their own (its disk cache under the app's
-// cache folder, "teselas"; downloads with the program's User-Agent, a size and a time cap;
-// decoding on worker threads). Without a tile source, or when no tile arrives, the card stays a
-// drawn one with the pin and the coordinates, and `aviso()` says why in a line the address view
-// shows under it. GUI thread only.
+// The map card of a place (160 high unless told, rounded, hairline border): the place's
+// surroundings from map tiles, the pin (in the accent unless told) with its label, the
+// coordinates and the tiles' credit. The company's address and a task's place both show it.
+// Tiles come through an image pipeline of their own (its disk cache under the app's cache
+// folder, "teselas"; downloads with the program's User-Agent, a size and a time cap; decoding on
+// worker threads). Without a tile source, or when no tile arrives, the card stays a
+// drawn one with the pin and the coordinates, and `aviso()` says why in a line the view that
+// holds it shows under it. GUI thread only.
 #include "media/imagenes/TaDecodificacion.h"
 #include "platform/mapas/TaTeselas.h"
+#include "theme/color/TaColor.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -20,7 +22,7 @@
 class TaTuberiaImagen;
 struct TaAjustesMapas;
 
-class TarjetaMapaEmp : public QWidget {
+class TaTarjetaMapa : public QWidget {
     Q_OBJECT
 public:
     struct Fuente {
@@ -40,8 +42,11 @@ public:
     static constexpr qint64 kBytesTesela = 512 * 1024;
     static constexpr int kEsperaTeselaMs = 15000;
 
-    explicit TarjetaMapaEmp(QWidget *parent = nullptr, const Fuente &fuente = fuentePorOmision());
-    ~TarjetaMapaEmp() override;
+    explicit TaTarjetaMapa(QWidget *parent = nullptr, const Fuente &fuente = fuentePorOmision());
+    // Before the first mostrar: the card's height (the zoom follows it) and the pin's colour.
+    void setAlto(int alto);
+    void setColorMarcador(const TaColor &color);
+    ~TaTarjetaMapa() override;
 
     void mostrar(std::optional<QPointF> lugar, const QString &etiqueta);
     std::optional<QPointF> lugar() const { return m_lugar; }
@@ -78,6 +83,8 @@ private:
     void pintarMarcador(QPainter &p, const QRectF &r, bool oscuro);
 
     Fuente m_fuente;
+    int m_alto = kAlto;
+    std::optional<TaColor> m_colorMarcador;   // none: the accent, as it changes
     std::optional<QPointF> m_lugar;
     QString m_etiqueta;
     QHash<QString, Pedida> m_pedidas; // by the pipeline's key
