@@ -176,17 +176,13 @@ std::optional<MensajeNuevo> mensajeNuevo(const ContextoDerivacion &c, const db::
     return m;
 }
 
-// The (person, author) pairs of the commit's new messages where the person blocked the author:
-// the block lists of all their recipients counted in one look (conBloqueos), and only those that
-// hold somebody read, one block per author.
+// Of `autoresDe` (a person -> the authors of what the commit would count for her), the pairs
+// where she blocked the author: the block lists of them all counted in one look (conBloqueos), and
+// only those that hold somebody read, one block per author.
 std::set<std::pair<std::string, std::string>> bloqueosDe(const ContextoDerivacion &c,
-                                                         const std::map<std::size_t, MensajeNuevo> &nuevos)
+                                                         const std::map<std::string, std::set<std::string>> &autoresDe)
 {
     std::set<std::pair<std::string, std::string>> r;
-    std::map<std::string, std::set<std::string>> autoresDe;   // recipient -> the authors she gets
-    for (const auto &[i, m] : nuevos)
-        for (const std::string &uid : m.destinatarios)
-            autoresDe[uid].insert(m.autor);
     std::vector<std::string> uids;
     uids.reserve(autoresDe.size());
     for (const auto &[uid, autores] : autoresDe)
@@ -195,7 +191,7 @@ std::set<std::pair<std::string, std::string>> bloqueosDe(const ContextoDerivacio
     for (std::size_t k = 0; k < uids.size(); ++k) {
         if (!conLista[k])
             continue;
-        for (const std::string &autor : autoresDe[uids[k]]) {
+        for (const std::string &autor : autoresDe.at(uids[k])) {
             const db::Result<db::Path> bloqueo = db::Path::fromSegments({"bloqueos", uids[k], "personas", autor});
             if (bloqueo.ok() && c.despues(*bloqueo))
                 r.emplace(uids[k], autor);
@@ -274,17 +270,26 @@ void marcasDeLectura(const ContextoDerivacion &c, const db::DocumentUpdate &u, E
 }
 
 // A mention counts while its document exists and is not read.
-void mencion(const ContextoDerivacion &c, const db::DocumentUpdate &u, Escrituras &w)
+bool mencionCuenta(const Value *datos)
+{
+    const Value *leido = campo(datos, "leido");
+    return datos && !(leido && leido->isBoolean() && leido->boolValue());
+}
+
+bool esMencion(const db::Path &p)
+{
+    return p.segmentCount() == 6 && p.segment(0) == "empresas" && p.segment(2) == "usuarios" && p.segment(4) == "menciones";
+}
+
+// One whose author (`deUid`, the rules' own check) she blocked counts nothing.
+void mencion(const ContextoDerivacion &c, const db::DocumentUpdate &u,
+             const std::set<std::pair<std::string, std::string>> &bloqueos, Escrituras &w)
 {
     const std::string_view uid = u.path.segment(3);
     const std::string_view empresaId = u.path.segment(1);
-    auto cuenta = [](const Value *datos) {
-        const Value *leido = campo(datos, "leido");
-        return datos && !(leido && leido->isBoolean() && leido->boolValue());
-    };
-    const bool antes = cuenta(c.previo(u.path));
+    const bool antes = mencionCuenta(c.previo(u.path));
     const Value *despues = camposDe(u.document);
-    const bool ahora = cuenta(despues);
+    const bool ahora = mencionCuenta(despues);
     if (antes == ahora)
         return;
     const std::string ruta = u.path.toString();
@@ -292,6 +297,8 @@ void mencion(const ContextoDerivacion &c, const db::DocumentUpdate &u, Escritura
         ponerItem(w, uid, "otros", ruta, std::nullopt);
         return;
     }
+    if (bloqueos.count({std::string(uid), textoDe(campo(despues, "deUid"))}))
+        return;
     const std::string chatId = textoDe(campo(despues, "chatId"));
     std::string rutaChat;
     if (db::Path::isValidId(chatId))
@@ -322,15 +329,26 @@ db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
     const auto esMensaje = [](const db::Path &p) {
         return p.segmentCount() == 6 && p.segment(0) == "empresas" && p.segment(2) == "chats" && p.segment(4) == "mensajes";
     };
-    // The commit's new messages first, so that their recipients' blocks are looked up together.
+    // The commit's new messages and mentions first, so that the blocks of whom they count for are
+    // looked up together.
     std::map<std::size_t, MensajeNuevo> nuevos;
+    std::map<std::string, std::set<std::string>> autoresDe;
     for (std::size_t i = 0; i < c.cambios.size(); ++i) {
         const db::DocumentUpdate &u = c.cambios[i];
-        if (esMensaje(u.path) && u.document && !c.previo(u.path))
-            if (std::optional<MensajeNuevo> m = mensajeNuevo(c, u); m && !m->destinatarios.empty())
-                nuevos.emplace(i, std::move(*m));
+        if (esMensaje(u.path) && u.document && !c.previo(u.path)) {
+            std::optional<MensajeNuevo> m = mensajeNuevo(c, u);
+            if (!m || m->destinatarios.empty())
+                continue;
+            for (const std::string &uid : m->destinatarios)
+                autoresDe[uid].insert(m->autor);
+            nuevos.emplace(i, std::move(*m));
+        } else if (esMencion(u.path) && mencionCuenta(camposDe(u.document)) && !mencionCuenta(c.previo(u.path))) {
+            const std::string de = textoDe(campo(camposDe(u.document), "deUid"));
+            if (db::Path::isValidId(de))
+                autoresDe[std::string(u.path.segment(3))].insert(de);
+        }
     }
-    const std::set<std::pair<std::string, std::string>> bloqueos = bloqueosDe(c, nuevos);
+    const std::set<std::pair<std::string, std::string>> bloqueos = bloqueosDe(c, autoresDe);
     std::map<std::string, std::int64_t> sumados;
     for (std::size_t i = 0; i < c.cambios.size(); ++i) {
         const db::DocumentUpdate &u = c.cambios[i];
@@ -341,8 +359,8 @@ db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
                 contarMensaje(it->second, bloqueos, c.hora, sumados, w);
         } else if (esChatDeEmpresa(p)) {
             marcasDeLectura(c, u, w);
-        } else if (n == 6 && p.segment(0) == "empresas" && p.segment(2) == "usuarios" && p.segment(4) == "menciones") {
-            mencion(c, u, w);
+        } else if (esMencion(p)) {
+            mencion(c, u, bloqueos, w);
         } else if (n == 4 && p.segment(0) == "invitaciones" && p.segment(2) == "pendientes") {
             invitacion(c, u, w);
         }

@@ -264,6 +264,13 @@ TEST_P(ContadoresConBloqueos, ElMensajeDeQuienBloqueoNoLeCuenta)
     EXPECT_FALSE(e.item("ana", "pendientes", kChat).has_value());
     EXPECT_FALSE(e.item("carla", "pendientes", kChat).has_value());
 
+    // Nor does a mention of his (the rules let only its author write it, as `deUid`); Carla's does.
+    for (const char *de : {"beto", "carla"})
+        e.comoServidor(fijar(std::string("empresas/e1/usuarios/ana/menciones/de-") + de,
+                             Value::map({{"deUid", Value(de)}, {"chatId", Value("c1")}, {"leido", Value(false)}})));
+    EXPECT_FALSE(e.item("ana", "otros", "empresas/e1/usuarios/ana/menciones/de-beto").has_value());
+    EXPECT_TRUE(e.item("ana", "otros", "empresas/e1/usuarios/ana/menciones/de-carla").has_value());
+
     // Let go of the block: his next message counts for her again.
     ASSERT_TRUE(e.como("ana", {db::Mutation::deleteDocument(P("bloqueos/ana/personas/beto"))}).ok());
     ASSERT_TRUE(e.como("beto", e.mensaje("m5", "beto")).ok());
