@@ -64,6 +64,7 @@ public:
     // placed by) the newest message she does not hide (PreviasVisibles).
     void fijarBloqueos(BloqueosStore *bloqueos);
     const PreviasVisibles *previas() const { return m_previas; }
+    PreviasVisibles *previas() { return m_previas; }
     void fijarBorradores(BorradoresStore *borradores);
     void fijarMiNombre(const QString &nombre) { m_miNombre = nombre; }
     // Whether the service can be reached (may be null): the band under the header, and the clock

@@ -25,6 +25,7 @@
 #include "model/sesion/EstadoConexion.h"
 #include "model/personas/PresenciaPropia.h"
 #include "model/personas/BloqueosStore.h"
+#include "chat/PreviasVisibles.h"
 #include "model/chats/HilosStore.h"
 #include "chat/hilos/ListasHilos.h"
 #include "model/chats/ChatStore.h"
@@ -292,6 +293,14 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     connect(m_chats, &ChatsColumna::hilosGlobalesPedidos, m_modelo, &MainSplitModelo::verHilosGlobales);
     connect(m_chats, &ChatsColumna::hojaHilosPedida, this, &MainSplit::abrirHilosGlobales);
     m_chats->fijarBloqueos(m_bloqueos.get());
+    // The sidebar counts a chat unread as its row shows it: her blocks leave their messages out.
+    if (QPointer<PreviasVisibles> previas = m_chats->previas()) {
+        m_modelo->vistaDeChat = [this, previas](const ChatCompartido &c) {
+            return previas ? previas->vista(c, m_store->empresaId()) : c;
+        };
+        connect(previas, &PreviasVisibles::cambio, m_modelo, [this](const QSet<QString> &ids) { m_modelo->vistasCambiaron(ids); });
+        connect(previas, &PreviasVisibles::todasCambiaron, m_modelo, [this] { m_modelo->vistasCambiaron(std::nullopt); });
+    }
     m_chats->fijarConexion(m_conexion.get());
     BorradoresStore::compartido().seguirSesion(m_auth);
     TaMemoTextoRico::compartida().seguirSesion(m_auth);

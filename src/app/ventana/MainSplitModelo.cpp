@@ -401,22 +401,41 @@ bool pendienteEnBarra(const Chat &chat, const QString &uid)
 
 } // namespace
 
+bool MainSplitModelo::pendienteVisto(const ChatCompartido &chat, const QString &uid) const
+{
+    return pendienteEnBarra(vistaDeChat ? vistaDeChat(chat) : chat, uid);
+}
+
 void MainSplitModelo::contarPendientes(MemoNoLeidos &memo) const
 {
     memo.pendientes.clear();
     memo.fuera = 0;
-    for (const Chat &chat : m_p.store->chats()) {
-        if (!pendienteEnBarra(chat, memo.uid))
+    for (const ChatCompartido &chat : m_p.store->chats()) {
+        if (!pendienteVisto(chat, memo.uid))
             continue;
-        memo.pendientes.insert(chat.id);
-        memo.fuera += memo.contados.contains(chat.id) ? 0 : 1;
+        memo.pendientes.insert(chat->id);
+        memo.fuera += memo.contados.contains(chat->id) ? 0 : 1;
     }
+}
+
+void MainSplitModelo::vistasCambiaron(const std::optional<QSet<QString>> &ids)
+{
+    if (m_memoNoLeidos && m_memoNoLeidos->revision == m_p.store->revision()) {
+        if (ids)
+            for (const QString &id : *ids)
+                contarPendiente(*m_memoNoLeidos, id);
+        else
+            contarPendientes(*m_memoNoLeidos);
+    } else {
+        m_memoNoLeidos.reset();   // counted again as a whole at the next reading
+    }
+    revisar();
 }
 
 void MainSplitModelo::contarPendiente(MemoNoLeidos &memo, const QString &id) const
 {
     const ChatCompartido *chat = m_p.store->enLista(id);
-    const bool ahora = chat && pendienteEnBarra(**chat, memo.uid);
+    const bool ahora = chat && pendienteVisto(*chat, memo.uid);
     const bool antes = memo.pendientes.contains(id);
     if (ahora == antes)
         return;

@@ -25,6 +25,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -98,6 +99,11 @@ public:
     // The user's own presence for the company now active (the window's `PresenciaPropia`).
     std::function<void(const QString &uid, const QString &empresaId)> arrancarPresencia;
     std::function<void(const QString &uid)> alVentanaLista;
+    // A chat as the chat list's row shows it (PreviasVisibles: the messages of whom the user
+    // blocked left out), what the sidebar's unread chats are counted on; none: the store's record.
+    // vistasCambiaron(): the view of chats `ids` changed (none: of every chat).
+    std::function<ChatCompartido(const ChatCompartido &)> vistaDeChat;
+    void vistasCambiaron(const std::optional<QSet<QString>> &ids);
     // An area left: once the switch has settled (kDevolverTrasSalirMs, again from the last switch),
     // the memory its screen and stores let go goes back to the system (glibc keeps the freed pages
     // in its heap otherwise: leaving the company area kept some 7 MiB). Tests count the calls.
@@ -238,6 +244,8 @@ private:
     // Counts `pendientes` again: the whole list, or only chat `id`.
     void contarPendientes(MemoNoLeidos &memo) const;
     void contarPendiente(MemoNoLeidos &memo, const QString &id) const;
+    // Whether `chat` is one of them, as its row shows it (vistaDeChat).
+    bool pendienteVisto(const ChatCompartido &chat, const QString &uid) const;
     QTimer *m_devolver = nullptr;
     std::optional<QString> m_chatPorAbrir;
     std::optional<MensajePorVer> m_mensajePorVer;

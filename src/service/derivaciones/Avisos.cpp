@@ -1,6 +1,7 @@
 #include "service/derivaciones/Avisos.h"
 
 #include "service/derivaciones/AvisosRetirados.h"
+#include "service/derivaciones/Bloqueos.h"
 #include "service/depositos/CamposDocumento.h"
 #include "service/reglas/DireccionImagen.h"
 
@@ -188,26 +189,17 @@ std::string_view bloqueable(const Value &v)
 
 void BandejaAvisos::quitarBloqueados()
 {
-    // The block lists of everybody to be told counted in one look; only a list that holds
-    // somebody is read, one block at a time.
+    // The block lists of everybody to be told counted in one look (conBloqueos); only a list
+    // that holds somebody is read, one block at a time.
     std::vector<std::string> uids;
-    std::vector<db::Path> listas;
-    for (const auto &[uid, lista] : m_porPersona) {
-        db::Result<db::Path> suya = db::Path::fromSegments({"bloqueos", uid, "personas"});
-        const bool conActor = std::any_of(lista.begin(), lista.end(), [](const Value &v) { return !bloqueable(v).empty(); });
-        if (suya.ok() && conActor) {
+    for (const auto &[uid, lista] : m_porPersona)
+        if (std::any_of(lista.begin(), lista.end(), [](const Value &v) { return !bloqueable(v).empty(); }))
             uids.push_back(uid);
-            listas.push_back(std::move(*suya));
-        }
-    }
-    std::vector<std::size_t> cuantos;
-    if (m_c.cuantosEnCada && listas.size() > 1)
-        cuantos = m_c.cuantosEnCada(listas);
-    for (std::size_t i = 0; i < listas.size(); ++i) {
-        const std::size_t hay = i < cuantos.size() ? cuantos[i] : m_c.cuantosEn ? m_c.cuantosEn(listas[i]) : 1;
-        if (hay == 0)
+    const std::vector<bool> conLista = conBloqueos(m_c, uids);
+    for (std::size_t i = 0; i < uids.size(); ++i) {
+        if (!conLista[i])
             continue;
-        const std::string lista = listas[i].toString() + "/";
+        const std::string lista = "bloqueos/" + uids[i] + "/personas/";
         std::vector<Value> &suyos = m_porPersona[uids[i]];
         suyos.erase(std::remove_if(suyos.begin(), suyos.end(),
                                    [&](const Value &v) {

@@ -1,5 +1,6 @@
 #include "service/derivaciones/DerivacionContadores.h"
 
+#include "service/derivaciones/Bloqueos.h"
 #include "service/reglas/Reglas.h"
 
 #include <map>
@@ -7,6 +8,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace service {
 
@@ -144,28 +147,71 @@ std::set<std::string> activosDe(const ContextoDerivacion &c, const std::string &
     return r;
 }
 
-// A new message: the chat is pending for every other active member.
-void mensajeNuevo(const ContextoDerivacion &c, const db::DocumentUpdate &u, Escrituras &w)
+// A new message of the batch and whom it counts for: every other active member of its chat.
+struct MensajeNuevo {
+    std::string chat;       // the chat's document path
+    std::string empresaId;
+    std::string autor;
+    std::vector<std::string> destinatarios;
+};
+
+std::optional<MensajeNuevo> mensajeNuevo(const ContextoDerivacion &c, const db::DocumentUpdate &u)
 {
     const db::Path chat = u.path.parent().parent();
     const std::optional<db::Document> docChat = c.despues(chat);
     const Value *miembros = camposDe(docChat) ? campo(camposDe(docChat), "miembros") : nullptr;
     if (!miembros || !miembros->isArray())
-        return;
-    std::string autor = textoDe(u.document->get(std::string_view("autorUid")));
-    if (autor.empty())
-        autor = textoDe(u.document->get(std::string_view("de")));
-    if (autor.empty())
-        autor = c.quien.uid;
-    const std::string ruta = chat.toString();
-    const std::string empresaId(chat.segment(1));
-    const std::set<std::string> activos = activosDe(c, empresaId, *miembros);
-    for (const Value &m : miembros->arrayValue()) {
-        const std::string uid = textoDe(&m);
-        if (uid.empty() || uid == autor || !db::Path::isValidId(uid) || !activos.count(uid))
+        return std::nullopt;
+    MensajeNuevo m{chat.toString(), std::string(chat.segment(1)), textoDe(u.document->get(std::string_view("autorUid"))), {}};
+    if (m.autor.empty())
+        m.autor = textoDe(u.document->get(std::string_view("de")));
+    if (m.autor.empty())
+        m.autor = c.quien.uid;
+    const std::set<std::string> activos = activosDe(c, m.empresaId, *miembros);
+    for (const Value &v : miembros->arrayValue()) {
+        std::string uid = textoDe(&v);
+        if (!uid.empty() && uid != m.autor && db::Path::isValidId(uid) && activos.count(uid))
+            m.destinatarios.push_back(std::move(uid));
+    }
+    return m;
+}
+
+// Of `autoresDe` (a person -> the authors of what the commit would count for her), the pairs
+// where she blocked the author: the block lists of them all counted in one look (conBloqueos), and
+// only those that hold somebody read, one block per author.
+std::set<std::pair<std::string, std::string>> bloqueosDe(const ContextoDerivacion &c,
+                                                         const std::map<std::string, std::set<std::string>> &autoresDe)
+{
+    std::set<std::pair<std::string, std::string>> r;
+    std::vector<std::string> uids;
+    uids.reserve(autoresDe.size());
+    for (const auto &[uid, autores] : autoresDe)
+        uids.push_back(uid);
+    const std::vector<bool> conLista = conBloqueos(c, uids);
+    for (std::size_t k = 0; k < uids.size(); ++k) {
+        if (!conLista[k])
             continue;
-        ponerItem(w, uid, "pendientes", ruta, itemPendiente(empresaId, c.hora));
-        w.poner(ruta, FieldPath{"noLeidos", uid}, FieldValue::increment(std::int64_t{1}));
+        for (const std::string &autor : autoresDe.at(uids[k])) {
+            const db::Result<db::Path> bloqueo = db::Path::fromSegments({"bloqueos", uids[k], "personas", autor});
+            if (bloqueo.ok() && c.despues(*bloqueo))
+                r.emplace(uids[k], autor);
+        }
+    }
+    return r;
+}
+
+// A new message: the chat is pending for each of its recipients but those who blocked its author.
+// `sumados` holds what the commit added so far to each chat·person: one write per field, so two
+// messages of one commit add two.
+void contarMensaje(const MensajeNuevo &m, const std::set<std::pair<std::string, std::string>> &bloqueos,
+                   db::Timestamp hora, std::map<std::string, std::int64_t> &sumados, Escrituras &w)
+{
+    for (const std::string &uid : m.destinatarios) {
+        if (bloqueos.count({uid, m.autor}))
+            continue;
+        ponerItem(w, uid, "pendientes", m.chat, itemPendiente(m.empresaId, hora));
+        const std::int64_t n = ++sumados[m.chat + "|" + uid];
+        w.poner(m.chat, FieldPath{"noLeidos", uid}, FieldValue::increment(n));
     }
 }
 
@@ -224,17 +270,26 @@ void marcasDeLectura(const ContextoDerivacion &c, const db::DocumentUpdate &u, E
 }
 
 // A mention counts while its document exists and is not read.
-void mencion(const ContextoDerivacion &c, const db::DocumentUpdate &u, Escrituras &w)
+bool mencionCuenta(const Value *datos)
+{
+    const Value *leido = campo(datos, "leido");
+    return datos && !(leido && leido->isBoolean() && leido->boolValue());
+}
+
+bool esMencion(const db::Path &p)
+{
+    return p.segmentCount() == 6 && p.segment(0) == "empresas" && p.segment(2) == "usuarios" && p.segment(4) == "menciones";
+}
+
+// One whose author (`deUid`, the rules' own check) she blocked counts nothing.
+void mencion(const ContextoDerivacion &c, const db::DocumentUpdate &u,
+             const std::set<std::pair<std::string, std::string>> &bloqueos, Escrituras &w)
 {
     const std::string_view uid = u.path.segment(3);
     const std::string_view empresaId = u.path.segment(1);
-    auto cuenta = [](const Value *datos) {
-        const Value *leido = campo(datos, "leido");
-        return datos && !(leido && leido->isBoolean() && leido->boolValue());
-    };
-    const bool antes = cuenta(c.previo(u.path));
+    const bool antes = mencionCuenta(c.previo(u.path));
     const Value *despues = camposDe(u.document);
-    const bool ahora = cuenta(despues);
+    const bool ahora = mencionCuenta(despues);
     if (antes == ahora)
         return;
     const std::string ruta = u.path.toString();
@@ -242,6 +297,8 @@ void mencion(const ContextoDerivacion &c, const db::DocumentUpdate &u, Escritura
         ponerItem(w, uid, "otros", ruta, std::nullopt);
         return;
     }
+    if (bloqueos.count({std::string(uid), textoDe(campo(despues, "deUid"))}))
+        return;
     const std::string chatId = textoDe(campo(despues, "chatId"));
     std::string rutaChat;
     if (db::Path::isValidId(chatId))
@@ -269,16 +326,41 @@ void invitacion(const ContextoDerivacion &c, const db::DocumentUpdate &u, Escrit
 db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
 {
     Escrituras w;
-    for (const db::DocumentUpdate &u : c.cambios) {
+    const auto esMensaje = [](const db::Path &p) {
+        return p.segmentCount() == 6 && p.segment(0) == "empresas" && p.segment(2) == "chats" && p.segment(4) == "mensajes";
+    };
+    // The commit's new messages and mentions first, so that the blocks of whom they count for are
+    // looked up together.
+    std::map<std::size_t, MensajeNuevo> nuevos;
+    std::map<std::string, std::set<std::string>> autoresDe;
+    for (std::size_t i = 0; i < c.cambios.size(); ++i) {
+        const db::DocumentUpdate &u = c.cambios[i];
+        if (esMensaje(u.path) && u.document && !c.previo(u.path)) {
+            std::optional<MensajeNuevo> m = mensajeNuevo(c, u);
+            if (!m || m->destinatarios.empty())
+                continue;
+            for (const std::string &uid : m->destinatarios)
+                autoresDe[uid].insert(m->autor);
+            nuevos.emplace(i, std::move(*m));
+        } else if (esMencion(u.path) && mencionCuenta(camposDe(u.document)) && !mencionCuenta(c.previo(u.path))) {
+            const std::string de = textoDe(campo(camposDe(u.document), "deUid"));
+            if (db::Path::isValidId(de))
+                autoresDe[std::string(u.path.segment(3))].insert(de);
+        }
+    }
+    const std::set<std::pair<std::string, std::string>> bloqueos = bloqueosDe(c, autoresDe);
+    std::map<std::string, std::int64_t> sumados;
+    for (std::size_t i = 0; i < c.cambios.size(); ++i) {
+        const db::DocumentUpdate &u = c.cambios[i];
         const db::Path &p = u.path;
         const std::size_t n = p.segmentCount();
-        if (n == 6 && p.segment(0) == "empresas" && p.segment(2) == "chats" && p.segment(4) == "mensajes") {
-            if (u.document && !c.previo(p))
-                mensajeNuevo(c, u, w);
+        if (esMensaje(p)) {
+            if (const auto it = nuevos.find(i); it != nuevos.end())
+                contarMensaje(it->second, bloqueos, c.hora, sumados, w);
         } else if (esChatDeEmpresa(p)) {
             marcasDeLectura(c, u, w);
-        } else if (n == 6 && p.segment(0) == "empresas" && p.segment(2) == "usuarios" && p.segment(4) == "menciones") {
-            mencion(c, u, w);
+        } else if (esMencion(p)) {
+            mencion(c, u, bloqueos, w);
         } else if (n == 4 && p.segment(0) == "invitaciones" && p.segment(2) == "pendientes") {
             invitacion(c, u, w);
         }

@@ -11,6 +11,8 @@
 //     kind "mencion" while it exists and is not read;
 //   - an invitation (invitaciones/{uid}/pendientes/{e}) is one of kind "invitacion" while it
 //     exists.
+// Nothing counts for a person that is of somebody she blocked (bloqueos/{uid}/personas/{autor}):
+// neither his messages nor his mentions of her; the blocks are read once per commit (Bloqueos.h).
 // Everything is derived from the state before and after the batch, so a batch that changes
 // nothing of this derives nothing, and a retry answered by the write-id table none either.
 #include "service/derivaciones/Derivaciones.h"

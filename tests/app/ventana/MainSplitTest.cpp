@@ -210,6 +210,68 @@ TEST_F(VentanaVista, ElMarcadorDeChatsCuentaCanalesYEspacios)
     EXPECT_EQ(v->barra()->filas()->conteo(Seccion::chats), 4);
 }
 
+// Ana blocked Beto: the Chats badge counts a chat unread as its row shows it. Groups and a
+// channel whose last message is his count nothing (the service counts none of his messages for
+// her; only the list's record says unread); one where a message she sees is unread still counts;
+// letting him be counts his again.
+TEST_F(VentanaVista, ElMarcadorDeChatsNoCuentaLoDeQuienBloqueo)
+{
+    abrir();
+    const std::string u = ana.toStdString();
+    const qint64 ahora = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(e.escribir("bloqueos/" + u + "/personas/u2", Value::map({{"uid", Value("u2")}})));
+    ASSERT_TRUE(esperarQue([&] { return v->bloqueos().bloqueados().contains(QStringLiteral("u2")); }));
+    // Each chat's last message Beto's, unread; the messages written after the chat, so that the
+    // service counts them on it.
+    const auto chat = [&](const char *id, bool canal) {
+        return e.escribir(std::string("empresas/A/chats/") + id,
+                          Value::map({{"titulo", Value(id)},
+                                      {"miembros", canal ? Value(db::Array{Value("u2")})
+                                                         : Value(db::Array{Value(u), Value("u2"), Value("u3")})},
+                                      {canal ? "esCanal" : "esGrupo", Value(true)},
+                                      {"ultimoMensaje", Value("de Beto")},
+                                      {"ultimoAutorUid", Value("u2")},
+                                      {"ultimoTs", ts(ahora - 10)}}));
+    };
+    const auto mensaje = [&](const char *chatId, const char *id, const char *autor, qint64 haceSeg) {
+        return e.escribir(std::string("empresas/A/chats/") + chatId + "/mensajes/" + id,
+                          Value::map({{"autorUid", Value(autor)}, {"texto", Value("hola")}, {"ts", ts(ahora - haceSeg)}}));
+    };
+    for (const char *id : {"c1", "c2", "c3", "c4"})
+        ASSERT_TRUE(chat(id, id == std::string("c4")));
+    // In c2 Carla wrote before him: hers is unread.
+    ASSERT_TRUE(mensaje("c2", "m0", "u3", 20));
+    for (const char *id : {"c1", "c2", "c3", "c4"})
+        ASSERT_TRUE(mensaje(id, "m1", "u2", 10));
+    // The counters as the service keeps them: c2, for Carla's message.
+    TaCuentasVentana c;
+    c.listo = true;
+    c.noLeidos = 1;
+    c.rutasNoLeidas = {"empresas/A/chats/c2"};
+    numeros.poner("A", c);
+    ASSERT_TRUE(esperarQue([&] { return v->chats()->modelo()->rowCount() == 4; }));
+    EXPECT_TRUE(esperarQue([&] { return v->barra()->filas()->conteo(Seccion::chats) == 1; }))
+        << "only c2: " << v->barra()->filas()->conteo(Seccion::chats).value_or(-1);
+    const ListaChatsModelo *m = v->chats()->modelo();
+    EXPECT_EQ(m->index(m->fila("c2")).data(ListaChatsModelo::MiConteoRol).toInt(), 1);
+    EXPECT_EQ(m->index(m->fila("c1")).data(ListaChatsModelo::MiConteoRol).toInt(), 0);
+    capturarPng(v.get(), "chat_marcador_sin_bloqueados");
+
+    // He writes again in the channel: still nothing for her.
+    ASSERT_TRUE(e.escribir("empresas/A/chats/c4/mensajes/m2",
+                           Value::map({{"autorUid", Value("u2")}, {"texto", Value("otra")}, {"ts", ts(ahora - 5)}})));
+    ASSERT_TRUE(chat("c4", true));
+    QTest::qWait(200);
+    EXPECT_EQ(v->barra()->filas()->conteo(Seccion::chats), 1);
+
+    // Let go of him: the list shows his messages again, and the badge counts them.
+    db::Batch suelta;
+    suelta.mutations.push_back(db::Mutation::deleteDocument(db::Path::parse("bloqueos/" + u + "/personas/u2").value()));
+    ASSERT_TRUE(e.servicio().confirmarAhora(service::Identidad::delServidor(), std::move(suelta)).ok());
+    EXPECT_TRUE(esperarQue([&] { return v->barra()->filas()->conteo(Seccion::chats) == 4; }))
+        << v->barra()->filas()->conteo(Seccion::chats).value_or(-1);
+}
+
 TEST_F(VentanaVista, CadaAreaEnSusColumnas)
 {
     abrir();

@@ -17,7 +17,7 @@ const std::string kChat = "empresas/e1/chats/c1";
 // Company e1 with ana, beto and carla, and chat c1 of the three (dani is in the company,
 // not in the chat).
 struct Empresa : Entorno {
-    Empresa()
+    explicit Empresa(TipoDeposito tipo = TipoDeposito::Sqlite) : Entorno(tipo)
     {
         for (const char *uid : {"ana", "beto", "carla", "dani"})
             hacerMiembro("e1", uid);
@@ -219,4 +219,106 @@ TEST(DerivacionContadores, SoloElServicioEscribeLosContadores)
     ASSERT_FALSE(w.ok());
     EXPECT_EQ(w.error().code(), db::Code::PermissionDenied);
     EXPECT_TRUE(e.item("beto", "pendientes", kChat).has_value());
+}
+
+// On either store: the counts skip, for each person, the messages of whom she blocked.
+class ContadoresConBloqueos : public ConDeposito {};
+DEPOSITOS_DE_PRUEBA(ContadoresConBloqueos);
+
+// Ana blocked Beto: his message counts nothing for her (neither the chat's number nor her
+// counters), Carla's still does; Carla, who blocked nobody, counts both; her reading zeroes hers.
+TEST_P(ContadoresConBloqueos, ElMensajeDeQuienBloqueoNoLeCuenta)
+{
+    Empresa e(GetParam());
+    ASSERT_TRUE(e.como("ana", {fijar("bloqueos/ana/personas/beto", Value::map({{"uid", Value("beto")}}))}).ok());
+    // Someone else's block of a stranger changes nothing of Ana's.
+    ASSERT_TRUE(e.como("carla", {fijar("bloqueos/carla/personas/dani", Value::map({{"uid", Value("dani")}}))}).ok());
+
+    struct Paso {
+        const char *nombre;
+        const char *autor;
+        const char *id;
+        std::int64_t ana, beto, carla;   // noLeidos after it (-1: none kept)
+        bool anaPendiente;
+    };
+    const Paso pasos[] = {
+        {"de Beto", "beto", "m1", -1, -1, 1, false},
+        {"otro de Beto", "beto", "m2", -1, -1, 2, false},
+        {"de Carla", "carla", "m3", 1, 1, 2, true},
+        {"de Beto tras el de Carla", "beto", "m4", 1, 1, 3, true},
+    };
+    for (const Paso &p : pasos) {
+        ASSERT_TRUE(e.como(p.autor, e.mensaje(p.id, p.autor)).ok()) << p.nombre;
+        EXPECT_EQ(e.noLeidos("ana"), p.ana) << p.nombre;
+        EXPECT_EQ(e.noLeidos("beto"), p.beto) << p.nombre;
+        EXPECT_EQ(e.noLeidos("carla"), p.carla) << p.nombre;
+        EXPECT_EQ(e.item("ana", "pendientes", kChat).has_value(), p.anaPendiente) << p.nombre;
+        EXPECT_TRUE(e.item("carla", "pendientes", kChat).has_value()) << p.nombre;
+    }
+
+    // Reading zeroes as before, for both.
+    ASSERT_TRUE(e.como("ana", {e.marca("ana", true)}).ok());
+    ASSERT_TRUE(e.como("carla", {e.marca("carla", true)}).ok());
+    EXPECT_EQ(e.noLeidos("ana"), 0);
+    EXPECT_EQ(e.noLeidos("carla"), 0);
+    EXPECT_FALSE(e.item("ana", "pendientes", kChat).has_value());
+    EXPECT_FALSE(e.item("carla", "pendientes", kChat).has_value());
+
+    // Nor does a mention of his (the rules let only its author write it, as `deUid`); Carla's does.
+    for (const char *de : {"beto", "carla"})
+        e.comoServidor(fijar(std::string("empresas/e1/usuarios/ana/menciones/de-") + de,
+                             Value::map({{"deUid", Value(de)}, {"chatId", Value("c1")}, {"leido", Value(false)}})));
+    EXPECT_FALSE(e.item("ana", "otros", "empresas/e1/usuarios/ana/menciones/de-beto").has_value());
+    EXPECT_TRUE(e.item("ana", "otros", "empresas/e1/usuarios/ana/menciones/de-carla").has_value());
+
+    // Let go of the block: his next message counts for her again.
+    ASSERT_TRUE(e.como("ana", {db::Mutation::deleteDocument(P("bloqueos/ana/personas/beto"))}).ok());
+    ASSERT_TRUE(e.como("beto", e.mensaje("m5", "beto")).ok());
+    EXPECT_EQ(e.noLeidos("ana"), 1);
+    EXPECT_TRUE(e.item("ana", "pendientes", kChat).has_value());
+}
+
+// One commit of messages from two authors to a chat of a hundred, most of whom blocked one of
+// them: each counts only the author he did not block.
+TEST_P(ContadoresConBloqueos, EnUnGrupoGrandeCadaUnoCuentaLoQueVe)
+{
+    Empresa e(GetParam());
+    const std::string chat = "empresas/e1/chats/grande";
+    db::Array miembros;
+    std::vector<db::Mutation> fichas;
+    for (int i = 0; i < 100; ++i) {
+        const std::string uid = "p" + std::to_string(i);
+        miembros.push_back(Value(uid));
+        fichas.push_back(fijar("empresas/e1/usuarios/" + uid, Value::map({{"nombre", Value(uid)}})));
+    }
+    miembros.push_back(Value("ana"));
+    miembros.push_back(Value("beto"));
+    fichas.push_back(fijar(chat, Value::map({{"titulo", Value("Todos")}, {"miembros", Value(std::move(miembros))}})));
+    ASSERT_TRUE(e.servicio->confirmarAhora(Identidad::delServidor(), lote(std::move(fichas))).ok());
+    // The even ones blocked Beto; p1 blocked Ana.
+    for (int i = 0; i < 100; i += 2)
+        ASSERT_TRUE(e.como("p" + std::to_string(i), {fijar("bloqueos/p" + std::to_string(i) + "/personas/beto",
+                                                            Value::map({{"uid", Value("beto")}}))}).ok());
+    ASSERT_TRUE(e.como("p1", {fijar("bloqueos/p1/personas/ana", Value::map({{"uid", Value("ana")}}))}).ok());
+
+    const auto nuevo = [&](const std::string &id, const std::string &autor) {
+        return db::Mutation::set(P(chat + "/mensajes/" + id), Value::map({{"texto", Value("hola")}, {"autorUid", Value(autor)}}))
+            .withTransform(FieldPath{"ts"}, FieldValue::serverTimestamp());
+    };
+    // The server relays both in one batch (a service's import), so one commit sees both authors.
+    ASSERT_TRUE(e.servicio->confirmarAhora(Identidad::delServidor(), lote({nuevo("b1", "beto"), nuevo("a1", "ana")})).ok());
+    const std::optional<db::Document> doc = e.doc(chat);
+    ASSERT_TRUE(doc);
+    const auto cuenta = [&](const std::string &uid) {
+        const Value *v = doc->get(FieldPath{"noLeidos", uid});
+        return v && v->isInteger() ? v->integerValue() : -1;
+    };
+    for (int i = 0; i < 100; ++i) {
+        const std::string uid = "p" + std::to_string(i);
+        const std::int64_t esperado = i == 1 ? 1 : i % 2 == 0 ? 1 : 2;
+        EXPECT_EQ(cuenta(uid), esperado) << uid;
+        EXPECT_TRUE(e.item(uid, "pendientes", chat).has_value()) << uid;
+    }
+    EXPECT_EQ(cuenta("ana"), 1);    // Beto's
+    EXPECT_EQ(cuenta("beto"), 1);   // Ana's
 }

@@ -1,0 +1,7 @@
+# Read by ctest after the app's tests are listed: the sidebar's unread chats as the chat list
+# shows them (the messages of whom the user blocked left out) run with the chat label too.
+foreach(_prueba IN LISTS tests_app_TESTS)
+  if(_prueba MATCHES "ElMarcadorDeChatsNoCuentaLoDeQuienBloqueo")
+    set_tests_properties("${_prueba}" PROPERTIES LABELS "app;chat")
+  endif()
+endforeach()
