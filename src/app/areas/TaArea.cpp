@@ -107,6 +107,11 @@ void TaArea::prepararAhora()
 
 void TaArea::asomar()
 {
+    prepararYa();
+}
+
+void TaArea::prepararYa()
+{
     if (m_preparar && m_preparar->isActive())
         prepararAhora();
 }

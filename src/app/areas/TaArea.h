@@ -50,6 +50,11 @@ public:
     // The pointer came onto the sidebar: a preparation still waiting (prepararLuego) runs now,
     // so an area clicked in the seconds after signing in has its stores' answers by its first show.
     void asomar() override;
+    // The same, without telling the area a click may come: the window prepares the areas at rest
+    // (MainSplit::Fabricas::adelantarEnReposoTrasMs), past the session's first answers.
+    void prepararYa();
+    // What the window asked to make ahead is still on its way: a preparation or columns waiting.
+    virtual bool adelantando() const { return m_preparacion || m_adelantoPendiente; }
     // What the columns' first frame shows has come: every store the model started has answered
     // once since its start (true by default). The window holds the frame of a show that came
     // before (MainSplit::kEsperaRespuestasMs) and looks again at each respuestasCambio.

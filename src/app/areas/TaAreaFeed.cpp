@@ -84,6 +84,11 @@ void TaAreaFeed::adelantarPantallas(Adelanto a)
     });
 }
 
+bool TaAreaFeed::adelantando() const
+{
+    return !m_contenidoAdelantado.isNull() || TaArea::adelantando();
+}
+
 void TaAreaFeed::adelantarCuadro()
 {
     auto *muro = qobject_cast<FeedContenido *>(contenido());

@@ -46,6 +46,7 @@ public:
     // the detail column, the two put in the window and laid out: made in one turn they held the GUI
     // thread some 30-40 ms after signing in. A show in between takes the wall made and makes the rest.
     void adelantarPantallas(Adelanto a) override;
+    bool adelantando() const override;
 
     // The feed area for the feed section; none for the others.
     static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen,
