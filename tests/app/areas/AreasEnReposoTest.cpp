@@ -13,6 +13,8 @@
 #include "app/areas/TaAreaTrabajo.h"
 #include "chat/TaComandos.h"
 #include "company/ModeloMiEmpresa.h"
+#include "company/SeccionEmpresa.h"
+#include "company/directorio/vistas/OrganigramaVistaEmp.h"
 #include "company/resumen/vistas/ResumenModuloEmp.h"
 #include "company/resumen/vistas/TarjetasResumenEmp.h"
 #include "feed/FeedModelo.h"
@@ -34,6 +36,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QSplitter>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +214,24 @@ TEST_F(AreasEnReposo, MientrasElUsuarioTrabajaEspera)
     }
     EXPECT_EQ(area<TaAreaEmpresa>("areaEmpresa"), nullptr) << "made while keys were being pressed";
     ASSERT_TRUE(esperarQue([&] { return v->adelantadasEnReposo(); }, 15000));
+}
+
+// The org chart opened the first time: its bar takes the form its width allows before the frame,
+// not after it. Laid out first in its widest form, it pushed the window's columns narrower (the
+// sidebar and the list 12 to 27 px), and a frame later they came back.
+TEST_F(AreasEnReposo, ElOrganigramaLaPrimeraVezSeColocaEnSuSitio)
+{
+    v->comandos()->irA(Seccion::empresa);
+    girar(800);
+    const QList<int> anchos = v->split()->sizes();
+    QImage ultima = enPantalla();
+    cambiosEnPantalla(ultima, 200);
+    area<TaAreaEmpresa>("areaEmpresa")->modelo().setSeccion(SeccionEmpresa::organigrama);
+    EXPECT_EQ(cambiosEnPantalla(ultima, 800), 1);
+    EXPECT_EQ(v->split()->sizes(), anchos) << "the columns moved for the org chart";
+    auto *org = v->findChild<OrganigramaVistaEmp *>();
+    ASSERT_TRUE(org);
+    EXPECT_LE(org->minimumSizeHint().width(), anchos.value(2));
 }
 
 } // namespace
