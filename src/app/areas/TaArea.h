@@ -31,8 +31,8 @@ public:
     bool conEdicionEnCurso() const;
     // The columns made ahead and not shown: laid out, hidden, with the content column at
     // `contenido` (the size it shows at), and the area makes ahead what their first frame paints
-    // (adelantarCuadro). Nothing when they are shown or not made.
-    void adelantarPrimerCuadro(QSize contenido);
+    // (adelantarCuadro, unless `pintar` is false). Nothing when they are shown or not made.
+    void adelantarPrimerCuadro(QSize contenido, bool pintar = true);
     // The columns of an area made ahead, asked for by the window after the frame that paints the
     // chat list: `hacer` makes them (the window's pantallaDe), `tamano` is the content column's
     // size then, `vigente` false once they are no longer wanted (the area shown, another company).
@@ -43,6 +43,10 @@ public:
         std::function<QSize()> tamano;
         // The detail column's size then (none: the area leaves that column's size as it is).
         std::function<QSize()> tamanoDetalle;
+        // What their first frame paints made ahead too (adelantarCuadro, the work area's paint
+        // off screen). False for areas made while the window rests: the feed's cards painted ahead
+        // were some 4 MiB of the peak; their first show paints them.
+        bool pintar = true;
     };
     virtual void adelantarPantallas(Adelanto a);
     // How long after the window's order an area prepared later starts (prepararLuego).

@@ -212,11 +212,12 @@ private:
     void prepararAdelantadas();
     // The columns of area `s` made ahead for `empresa` (TaArea::adelantarPantallas), once no
     // area's answers are waited for (looked at again every kEsperaColumnasMs).
-    void adelantarColumnas(Seccion s, const QString &empresa);
+    void adelantarColumnas(Seccion s, const QString &empresa, bool pintar);
     static constexpr int kEsperaColumnasMs = 10;
     // Area `s` prepared for the active company (once per company), its columns a turn later;
-    // `asomada`: told at once that a click may come (TaModeloArea::asomar).
-    void prepararAdelantada(Seccion s, bool asomada);
+    // `asomada`: told at once that a click may come (TaModeloArea::asomar); `pintar`: what their
+    // first frame paints made ahead too (TaArea::Adelanto::pintar).
+    void prepararAdelantada(Seccion s, bool asomada, bool pintar);
     // The next area made ahead while the window rests (Fabricas::adelantarEnReposoTrasMs), once
     // the one before is done and no input came for kReposoMs; looked at every kMirarReposoMs.
     void adelantarEnReposo();

@@ -108,10 +108,10 @@ void MainSplit::prepararAdelantadas()
     // stores' listens go out before the feed's and the work's, so a click sent as the pointer
     // arrives has its area's answers sooner (it waits for them: esperarRespuestas).
     for (const Seccion s : kOrdenAdelantadas)
-        prepararAdelantada(s, m_fabricas.adelantarAlAsomar && m_barraAsomada);
+        prepararAdelantada(s, m_fabricas.adelantarAlAsomar && m_barraAsomada, true);
 }
 
-void MainSplit::prepararAdelantada(Seccion s, bool asomada)
+void MainSplit::prepararAdelantada(Seccion s, bool asomada, bool pintar)
 {
     const QString empresa = m_ws.activo() ? m_modelo->empresaId() : QString();
     const QString uid = m_modelo->miUid();
@@ -142,7 +142,7 @@ void MainSplit::prepararAdelantada(Seccion s, bool asomada)
         m->asomar();
     // Its columns too, a turn later: the first show only switches to them. Not shown, they
     // go as any area's columns left (kSoltarPantallasTrasMs).
-    trasElCuadro(this, [this, s, empresa] { adelantarColumnas(s, empresa); });
+    trasElCuadro(this, [this, s, empresa, pintar] { adelantarColumnas(s, empresa, pintar); });
 }
 
 bool MainSplit::adelantadaEnCurso(Seccion s) const
@@ -183,7 +183,8 @@ void MainSplit::adelantarEnReposo()
         // not add up.
         if (!otra && !m_preparadas.isEmpty() && m_modelo->devolverMemoria)
             m_modelo->devolverMemoria();
-        prepararAdelantada(s, false);
+        // Laid out, not painted ahead: within the memory the start leaves (docs/rendimiento.md).
+        prepararAdelantada(s, false, false);
         // Past the session's first answers already: a preparation waiting for them starts now.
         if (TaArea *a = m_pantallas.value(s).area)
             a->prepararYa();
@@ -194,12 +195,12 @@ void MainSplit::adelantarEnReposo()
     terminar();
 }
 
-void MainSplit::adelantarColumnas(Seccion s, const QString &empresa)
+void MainSplit::adelantarColumnas(Seccion s, const QString &empresa, bool pintar)
 {
     // Not while the window holds its frames for an area shown before its answers: their making
     // would keep the event loop from those answers.
     if (esperandoRespuestas()) {
-        QTimer::singleShot(kEsperaColumnasMs, this, [this, s, empresa] { adelantarColumnas(s, empresa); });
+        QTimer::singleShot(kEsperaColumnasMs, this, [this, s, empresa, pintar] { adelantarColumnas(s, empresa, pintar); });
         return;
     }
     TaArea *area = m_pantallas.value(s).area;
@@ -215,6 +216,7 @@ void MainSplit::adelantarColumnas(Seccion s, const QString &empresa)
     };
     a.tamano = [this] { return m_contenido->contentsRect().size(); };
     a.tamanoDetalle = [this] { return m_detalle->contentsRect().size(); };
+    a.pintar = pintar;
     area->adelantarPantallas(std::move(a));
 }
 
