@@ -30,8 +30,7 @@ void TaArea::adelantarPrimerCuadro(QSize tamano, bool pintar)
         return;
     m_contenido->resize(tamano);
     taEnviarTamanos(m_contenido);
-    if (pintar)
-        adelantarCuadro();
+    adelantarCuadro(pintar);
 }
 
 void TaArea::adelantarPantallas(Adelanto a)

@@ -31,7 +31,8 @@ public:
     bool conEdicionEnCurso() const;
     // The columns made ahead and not shown: laid out, hidden, with the content column at
     // `contenido` (the size it shows at), and the area makes ahead what their first frame paints
-    // (adelantarCuadro, unless `pintar` is false). Nothing when they are shown or not made.
+    // (adelantarCuadro; only what costs little to hold without `pintar`). Nothing when they are
+    // shown or not made.
     void adelantarPrimerCuadro(QSize contenido, bool pintar = true);
     // The columns of an area made ahead, asked for by the window after the frame that paints the
     // chat list: `hacer` makes them (the window's pantallaDe), `tamano` is the content column's
@@ -81,8 +82,9 @@ protected:
     virtual Columnas hacerColumnas(QWidget *ventana) = 0;
     // What the area counts as an edit in progress in its columns, besides an open dialog.
     virtual bool edicionPropia() const { return false; }
-    // What the first frame of the columns, laid out and hidden, paints, made ahead (none by default).
-    virtual void adelantarCuadro() {}
+    // What the first frame of the columns, laid out and hidden, paints, made ahead (none by default);
+    // without `todo`, only what costs little to hold (TaArea::Adelanto::pintar).
+    virtual void adelantarCuadro(bool todo) { (void)todo; }
     QWidget *contenido() const { return m_contenido; }
     QWidget *detalle() const { return m_detalle; }
     QWidget *ventana() const { return m_ventana; }

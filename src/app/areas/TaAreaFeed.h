@@ -58,7 +58,8 @@ public:
 protected:
     Columnas hacerColumnas(QWidget *ventana) override;
     bool edicionPropia() const override;
-    void adelantarCuadro() override;
+    // Made at rest (`todo` false): the mood card painted ahead, not the cards.
+    void adelantarCuadro(bool todo) override;
 
 private:
     FeedContenido *hacerContenido(QWidget *ventana);
