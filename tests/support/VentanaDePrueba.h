@@ -28,10 +28,11 @@
 
 inline std::unique_ptr<MainSplit> taVentanaDePrueba(EntornoServicio &e, AuthModel &auth, WorkspaceModel &ws,
                                                     bool adelantadas, TaNumerosVentana *numeros = nullptr,
-                                                    bool alAsomar = false)
+                                                    bool alAsomar = false, int enReposoTrasMs = -1)
 {
     MainSplit::Fabricas f;
     f.adelantarAlAsomar = alAsomar;   // as the app's window: prepared when the pointer comes onto the sidebar
+    f.adelantarEnReposoTrasMs = enReposoTrasMs;   // or at rest after the start
     f.area = taFabricaAreas(*e.db, &e.plataforma->storage(), e.auth, TaCanal{e.auth, e.callable}, &auth, [] {});
     if (adelantadas)
         f.adelantada =

@@ -13,6 +13,7 @@
 #include "app/avisos/TaInsignia.h"
 #include "app/acceso/TaLlavero.h"
 #include "app/arranque/TaMedidorArranque.h"
+#include "app/arranque/TaMedidorCuadros.h"
 #include "app/TandeloApp.h"
 #include "app/ventana/VentanaPrincipal.h"
 #include "gate/PuertaModel.h"
@@ -22,6 +23,8 @@
 
 #include <QApplication>
 #include <QFile>
+
+#include <memory>
 
 #include <utility>
 
@@ -85,6 +88,8 @@ int main(int argc, char *argv[])
         ventana.raiz()->seguir(&conexion);
         TaInsignia::compartida().fijarVentana(&ventana);
         TaMedidorArranque medidor(&ventana, &conexion);
+        // The frames of a warm start's first showings (scripts/medir-cuadros --lanzar).
+        const std::unique_ptr<TaMedidorCuadros> cuadros = TaMedidorCuadros::desdeEntorno();
         ventana.show();
         r = app.exec();
     }

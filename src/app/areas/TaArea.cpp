@@ -24,13 +24,13 @@ MainSplit::PantallaArea TaArea::pantalla()
     return p;
 }
 
-void TaArea::adelantarPrimerCuadro(QSize tamano)
+void TaArea::adelantarPrimerCuadro(QSize tamano, bool pintar)
 {
     if (!conPantallas() || m_contenido->isVisible() || tamano.isEmpty())
         return;
     m_contenido->resize(tamano);
     taEnviarTamanos(m_contenido);
-    adelantarCuadro();
+    adelantarCuadro(pintar);
 }
 
 void TaArea::adelantarPantallas(Adelanto a)
@@ -43,7 +43,7 @@ void TaArea::adelantarPantallas(Adelanto a)
     }
     a.hacer();
     ajustarDetalle(a);
-    adelantarPrimerCuadro(a.tamano());
+    adelantarPrimerCuadro(a.tamano(), a.pintar);
 }
 
 void TaArea::ajustarDetalle(const Adelanto &a)
@@ -106,6 +106,11 @@ void TaArea::prepararAhora()
 }
 
 void TaArea::asomar()
+{
+    prepararYa();
+}
+
+void TaArea::prepararYa()
 {
     if (m_preparar && m_preparar->isActive())
         prepararAhora();

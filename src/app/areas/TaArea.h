@@ -31,8 +31,9 @@ public:
     bool conEdicionEnCurso() const;
     // The columns made ahead and not shown: laid out, hidden, with the content column at
     // `contenido` (the size it shows at), and the area makes ahead what their first frame paints
-    // (adelantarCuadro). Nothing when they are shown or not made.
-    void adelantarPrimerCuadro(QSize contenido);
+    // (adelantarCuadro; only what costs little to hold without `pintar`). Nothing when they are
+    // shown or not made.
+    void adelantarPrimerCuadro(QSize contenido, bool pintar = true);
     // The columns of an area made ahead, asked for by the window after the frame that paints the
     // chat list: `hacer` makes them (the window's pantallaDe), `tamano` is the content column's
     // size then, `vigente` false once they are no longer wanted (the area shown, another company).
@@ -43,6 +44,10 @@ public:
         std::function<QSize()> tamano;
         // The detail column's size then (none: the area leaves that column's size as it is).
         std::function<QSize()> tamanoDetalle;
+        // What their first frame paints made ahead too (adelantarCuadro, the work area's paint
+        // off screen). False for areas made while the window rests: the feed's cards painted ahead
+        // were some 4 MiB of the peak; their first show paints them.
+        bool pintar = true;
     };
     virtual void adelantarPantallas(Adelanto a);
     // How long after the window's order an area prepared later starts (prepararLuego).
@@ -50,6 +55,11 @@ public:
     // The pointer came onto the sidebar: a preparation still waiting (prepararLuego) runs now,
     // so an area clicked in the seconds after signing in has its stores' answers by its first show.
     void asomar() override;
+    // The same, without telling the area a click may come: the window prepares the areas at rest
+    // (MainSplit::Fabricas::adelantarEnReposoTrasMs), past the session's first answers.
+    void prepararYa();
+    // What the window asked to make ahead is still on its way: a preparation or columns waiting.
+    virtual bool adelantando() const { return m_preparacion || m_adelantoPendiente; }
     // What the columns' first frame shows has come: every store the model started has answered
     // once since its start (true by default). The window holds the frame of a show that came
     // before (MainSplit::kEsperaRespuestasMs) and looks again at each respuestasCambio.
@@ -72,8 +82,9 @@ protected:
     virtual Columnas hacerColumnas(QWidget *ventana) = 0;
     // What the area counts as an edit in progress in its columns, besides an open dialog.
     virtual bool edicionPropia() const { return false; }
-    // What the first frame of the columns, laid out and hidden, paints, made ahead (none by default).
-    virtual void adelantarCuadro() {}
+    // What the first frame of the columns, laid out and hidden, paints, made ahead (none by default);
+    // without `todo`, only what costs little to hold (TaArea::Adelanto::pintar).
+    virtual void adelantarCuadro(bool todo) { (void)todo; }
     QWidget *contenido() const { return m_contenido; }
     QWidget *detalle() const { return m_detalle; }
     QWidget *ventana() const { return m_ventana; }

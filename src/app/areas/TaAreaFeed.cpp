@@ -84,7 +84,12 @@ void TaAreaFeed::adelantarPantallas(Adelanto a)
     });
 }
 
-void TaAreaFeed::adelantarCuadro()
+bool TaAreaFeed::adelantando() const
+{
+    return !m_contenidoAdelantado.isNull() || TaArea::adelantando();
+}
+
+void TaAreaFeed::adelantarCuadro(bool todo)
 {
     auto *muro = qobject_cast<FeedContenido *>(contenido());
     if (!muro || !m_modelo->preparado())
@@ -92,7 +97,7 @@ void TaAreaFeed::adelantarCuadro()
     // For the company prepared now only: another made active (olvidar) ends it.
     muro->adelantarCuadro([m = m_modelo.get(), empresa = m_modelo->empresaId()] {
         return m->preparado() && m->empresaId() == empresa;
-    });
+    }, todo);
 }
 
 bool TaAreaFeed::edicionPropia() const

@@ -46,6 +46,7 @@ public:
     // the detail column, the two put in the window and laid out: made in one turn they held the GUI
     // thread some 30-40 ms after signing in. A show in between takes the wall made and makes the rest.
     void adelantarPantallas(Adelanto a) override;
+    bool adelantando() const override;
 
     // The feed area for the feed section; none for the others.
     static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen,
@@ -57,7 +58,8 @@ public:
 protected:
     Columnas hacerColumnas(QWidget *ventana) override;
     bool edicionPropia() const override;
-    void adelantarCuadro() override;
+    // Made at rest (`todo` false): the mood card painted ahead, not the cards.
+    void adelantarCuadro(bool todo) override;
 
 private:
     FeedContenido *hacerContenido(QWidget *ventana);

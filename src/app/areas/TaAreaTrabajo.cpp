@@ -250,7 +250,7 @@ void TaAreaTrabajo::darTurno()
     if (m_turno == 0)
         m_adelanto.hacer();   // the two columns, hidden, filled from the model as it is
     else if (m_turno == 1)
-        adelantarPrimerCuadro(m_adelanto.tamano());   // laid out at the size they show at
+        adelantarPrimerCuadro(m_adelanto.tamano(), m_adelanto.pintar);   // laid out at the size they show at
     else
         pintarAparte();   // painted once, as their first frame will
     m_peorTurnoNs = std::max(m_peorTurnoNs, reloj.nsecsElapsed());
@@ -272,6 +272,8 @@ void TaAreaTrabajo::pintarAparte()
     // paint asks for are made and held (TaFuentesRetenidas) and their engines set up, with the
     // glyphs the columns draw, which stay with those engines after a release unseen lets the
     // columns go. The painting memos it fills go with the release, or serve the click's frame.
+    if (!m_adelanto.pintar)
+        return;   // made while the window rests: laid out only (TaArea::Adelanto::pintar)
     for (QWidget *columna : {contenido(), detalle()})
         if (columna && !columna->isVisible())
             TaPintura::pintarAparte(*columna);

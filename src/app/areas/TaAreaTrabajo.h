@@ -81,7 +81,7 @@ public:
     // The turns the columns made ahead took so far, and the longest (tests, measurements).
     int turnosAdelantados() const { return m_turnosHechos; }
     qint64 peorTurnoNs() const { return m_peorTurnoNs; }
-    bool adelantando() const { return m_arranque || m_adelanto.hacer; }
+    bool adelantando() const override { return m_arranque || m_adelanto.hacer; }
     // A task (a notice's) is selected on the tasks tab; reminders and events show the tab.
     void abrirElemento(const QString &clase, const QString &id) override;
     // The task selected on the tasks tab.

@@ -17,6 +17,7 @@
 #include "chat/hilos/HiloSheet.h"
 #include "model/TaNube.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QPointer>
 #include <QWidget>
@@ -95,6 +96,12 @@ public:
         // in this window), not once the chat list is painted: a session that stays on its chats
         // holds none of their data. Until then an area shown (a shortcut) is made on its show.
         bool adelantarAlAsomar = false;
+        // With adelantarAlAsomar: the areas are prepared anyway this long after the chat list's
+        // first answer (the start's freed pages given back first), one at a time while the user
+        // gives no input, each once the one before has its answers and its columns, so the first
+        // show of any of them only switches to it; the pointer on the sidebar before then
+        // prepares the rest at once. Negative: only the pointer does.
+        int adelantarEnReposoTrasMs = -1;
     };
 
     // Everything given must outlive the view; `numeros` and `diario` may be null.
@@ -133,6 +140,14 @@ public:
     void fijarEsperaRespuestas(int ms) { m_esperaRespuestas = ms; }   // tests
     // The window's frames held for an area's answers.
     bool esperandoRespuestas() const;
+    // The areas made ahead at rest (Fabricas::adelantarEnReposoTrasMs): the next starts once no
+    // input came for kReposoMs (looked at every kMirarReposoMs) and the one before is done, or
+    // was asked kAdelantoMaximoMs ago.
+    static constexpr int kReposoMs = 300;
+    static constexpr int kMirarReposoMs = 50;
+    static constexpr int kAdelantoMaximoMs = 3000;
+    // Every area made ahead while the window rested (tests, measurements).
+    bool adelantadasEnReposo() const { return m_reposoHecho; }
     ChatsColumna *chats() const { return m_chats; }
     // The page shown: the preparing screen, the split or the no-company screen.
     QWidget *paginaActual() const;
@@ -197,8 +212,17 @@ private:
     void prepararAdelantadas();
     // The columns of area `s` made ahead for `empresa` (TaArea::adelantarPantallas), once no
     // area's answers are waited for (looked at again every kEsperaColumnasMs).
-    void adelantarColumnas(Seccion s, const QString &empresa);
+    void adelantarColumnas(Seccion s, const QString &empresa, bool pintar);
     static constexpr int kEsperaColumnasMs = 10;
+    // Area `s` prepared for the active company (once per company), its columns a turn later;
+    // `asomada`: told at once that a click may come (TaModeloArea::asomar); `pintar`: what their
+    // first frame paints made ahead too (TaArea::Adelanto::pintar).
+    void prepararAdelantada(Seccion s, bool asomada, bool pintar);
+    // The next area made ahead while the window rests (Fabricas::adelantarEnReposoTrasMs), once
+    // the one before is done and no input came for kReposoMs; looked at every kMirarReposoMs.
+    void adelantarEnReposo();
+    bool adelantadaEnCurso(Seccion s) const;
+
     // The area on screen (none: chats) held until its answers come, or let go (kEsperaRespuestasMs).
     void esperarRespuestas(TaArea *area, bool llega);
 
@@ -236,6 +260,12 @@ private:
     QString m_preparadasPara;         // the company they were prepared for
     bool m_prepararPedido = false;    // waiting for the frame that paints the chat list
     bool m_barraAsomada = false;      // the pointer has come onto the sidebar (adelantarAlAsomar)
+    QList<Seccion> m_preparadas;      // the areas prepared for m_preparadasPara, in order
+    bool m_reposoPedido = false;      // the preparation at rest is under way (adelantarEnReposoTrasMs)
+    bool m_reposoHecho = false;       // and done: later companies are prepared as the pointer would
+    QElapsedTimer m_entrada;          // since the user's last input, while it rests
+    QObject *m_vigiaEntrada = nullptr;   // what restarts it, until the preparation at rest ends
+    QElapsedTimer m_enCurso;          // since the area being made ahead at rest was asked
     bool m_devueltaTrasEntrar = false;   // the memory of the first answers given back (once)
     int m_esperaPantallas = kSoltarPantallasTrasMs;
     int m_esperaRespuestas = kEsperaRespuestasMs;

@@ -1,5 +1,6 @@
-// MainSplit: the areas made ahead (Fabricas::adelantada), prepared for the active company, their
-// columns made a turn later, and the first frame of an area shown before its stores answered.
+// MainSplit: the areas made ahead (Fabricas::adelantada), prepared for the active company (all at
+// once, or one at a time while the window rests), their columns made a turn later, and the first
+// frame of an area shown before its stores answered.
 #include "app/ventana/MainSplit.h"
 
 #include "app/areas/TaArea.h"
@@ -10,7 +11,50 @@
 #include "theme/cuadros/TaPrimerCuadro.h"
 #include "theme/cuadros/TaRetenerCuadros.h"
 
+#include <QApplication>
 #include <QTimer>
+
+#include <iterator>
+#include <utility>
+
+namespace {
+
+// Mi Empresa and Ajustes first: their first shows wait for their stores' answers (esperarRespuestas).
+constexpr Seccion kOrdenAdelantadas[] = {Seccion::empresa, Seccion::ajustes, Seccion::trabajo, Seccion::feed};
+
+// The user's input anywhere in the app restarts `desde` (the window's rest is measured from it).
+class VigiaEntrada : public QObject {
+public:
+    VigiaEntrada(QElapsedTimer &desde, QObject *padre) : QObject(padre), m_desde(desde)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        switch (evento->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+            m_desde.start();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    QElapsedTimer &m_desde;
+};
+
+} // namespace
 
 void MainSplit::seguirAdelantadas()
 {
@@ -21,6 +65,7 @@ void MainSplit::seguirAdelantadas()
         // Another company (or none): what was fetched for the last one, or kept since its area
         // was left, goes now. The area on screen starts for the new company instead.
         m_preparadasPara.clear();
+        m_preparadas.clear();
         for (auto it = m_pantallas.cbegin(); it != m_pantallas.cend(); ++it)
             if (it->modelo && it.key() != m_modelo->seccion())
                 it->modelo->olvidar();
@@ -34,11 +79,21 @@ void MainSplit::seguirAdelantadas()
                 m_modelo->devolverMemoria();
         });
     }
-    if (m_fabricas.adelantarAlAsomar && !m_barraAsomada)
-        return;   // prepared when the pointer comes onto the sidebar (eventFilter)
+    if (m_fabricas.adelantarAlAsomar && !m_barraAsomada && !m_reposoHecho) {
+        // Prepared when the pointer comes onto the sidebar (eventFilter), or one at a time once
+        // the start has settled and the window rests.
+        if (m_fabricas.adelantarEnReposoTrasMs >= 0 && !m_reposoPedido && !empresa.isEmpty()
+            && m_store->empresaId() == empresa && !m_store->cargando()) {
+            m_reposoPedido = true;
+            m_entrada.start();
+            m_vigiaEntrada = new VigiaEntrada(m_entrada, this);
+            QTimer::singleShot(m_fabricas.adelantarEnReposoTrasMs, this, &MainSplit::adelantarEnReposo);
+        }
+        return;
+    }
     // Quietly: once the chat list has its first answer, after the frame that paints it.
-    if (empresa.isEmpty() || empresa == m_preparadasPara || m_prepararPedido || m_store->empresaId() != empresa
-        || m_store->cargando())
+    if (empresa.isEmpty() || (empresa == m_preparadasPara && m_preparadas.size() == qsizetype(std::size(kOrdenAdelantadas)))
+        || m_prepararPedido || m_store->empresaId() != empresa || m_store->cargando())
         return;
     m_prepararPedido = true;
     trasElCuadro(this, [this] {
@@ -49,42 +104,103 @@ void MainSplit::seguirAdelantadas()
 
 void MainSplit::prepararAdelantadas()
 {
-    const QString empresa = m_ws.activo() ? m_modelo->empresaId() : QString();
-    const QString uid = m_modelo->miUid();
-    if (empresa.isEmpty() || uid.isEmpty() || empresa == m_preparadasPara || m_store->empresaId() != empresa
-        || m_store->cargando())
-        return;
-    m_preparadasPara = empresa;
     // Brought by the pointer, each is told at once (asomar), Mi Empresa and Ajustes first: their
     // stores' listens go out before the feed's and the work's, so a click sent as the pointer
     // arrives has its area's answers sooner (it waits for them: esperarRespuestas).
-    for (const Seccion s : {Seccion::empresa, Seccion::ajustes, Seccion::trabajo, Seccion::feed}) {
-        if (!m_pantallas.contains(s)) {
-            const PantallaArea p = m_fabricas.adelantada(s, this);
-            if (!p.modelo || !p.area)
-                continue;   // asked again for the next company: cheap, and most give nothing
-            m_pantallas.insert(s, p);
-            m_modelo->fijarArea(s, p.modelo);
-        }
-        // The area on screen was started by the window already (one shown and left for this
-        // company stays stopped: its model knows).
-        if (TaModeloArea *m = m_pantallas.value(s).modelo; m && s != m_modelo->seccion()) {
-            m->preparar(empresa, uid, m_modelo->miNombre());
-            if (m_fabricas.adelantarAlAsomar && m_barraAsomada)
-                m->asomar();
-            // Its columns too, a turn later: the first show only switches to them. Not shown, they
-            // go as any area's columns left (kSoltarPantallasTrasMs).
-            trasElCuadro(this, [this, s, empresa] { adelantarColumnas(s, empresa); });
-        }
-    }
+    for (const Seccion s : kOrdenAdelantadas)
+        prepararAdelantada(s, m_fabricas.adelantarAlAsomar && m_barraAsomada, true);
 }
 
-void MainSplit::adelantarColumnas(Seccion s, const QString &empresa)
+void MainSplit::prepararAdelantada(Seccion s, bool asomada, bool pintar)
+{
+    const QString empresa = m_ws.activo() ? m_modelo->empresaId() : QString();
+    const QString uid = m_modelo->miUid();
+    if (empresa.isEmpty() || uid.isEmpty() || m_store->empresaId() != empresa || m_store->cargando())
+        return;
+    if (m_preparadasPara != empresa) {
+        m_preparadasPara = empresa;
+        m_preparadas.clear();
+    }
+    TaModeloArea *m = m_pantallas.value(s).modelo;
+    if (m_preparadas.contains(s))
+        return;   // prepared at rest: the pointer's Enter tells it (eventFilter)
+    m_preparadas.append(s);
+    if (!m_pantallas.contains(s)) {
+        const PantallaArea p = m_fabricas.adelantada(s, this);
+        if (!p.modelo || !p.area)
+            return;   // asked again for the next company: cheap, and most give nothing
+        m_pantallas.insert(s, p);
+        m_modelo->fijarArea(s, p.modelo);
+        m = p.modelo;
+    }
+    // The area on screen was started by the window already (one shown and left for this
+    // company stays stopped: its model knows).
+    if (!m || s == m_modelo->seccion())
+        return;
+    m->preparar(empresa, uid, m_modelo->miNombre());
+    if (asomada)
+        m->asomar();
+    // Its columns too, a turn later: the first show only switches to them. Not shown, they
+    // go as any area's columns left (kSoltarPantallasTrasMs).
+    trasElCuadro(this, [this, s, empresa, pintar] { adelantarColumnas(s, empresa, pintar); });
+}
+
+bool MainSplit::adelantadaEnCurso(Seccion s) const
+{
+    const TaArea *a = m_pantallas.value(s).area;
+    return a && s != m_modelo->seccion() && (a->adelantando() || !a->conPantallas() || !a->conRespuestas());
+}
+
+void MainSplit::adelantarEnReposo()
+{
+    const QString empresa = m_ws.activo() ? m_modelo->empresaId() : QString();
+    const auto terminar = [this] {
+        m_reposoHecho = true;
+        delete std::exchange(m_vigiaEntrada, nullptr);
+        // What the areas' first answers and columns left freed goes back.
+        if (m_modelo->devolverMemoria)
+            m_modelo->devolverMemoria();
+    };
+    // The pointer came first (it prepared the rest at once), or there is nothing to prepare for.
+    if (m_barraAsomada || empresa.isEmpty()) {
+        terminar();
+        return;
+    }
+    const bool otra = m_preparadasPara != empresa;
+    const bool ocupada = !otra && !m_preparadas.isEmpty() && adelantadaEnCurso(m_preparadas.last())
+                         && m_enCurso.elapsed() < kAdelantoMaximoMs;
+    // The user at work, the company's list loading, an area's show waiting for its answers, or
+    // the area before still on its way.
+    if (ocupada || m_entrada.elapsed() < kReposoMs || QApplication::mouseButtons() != Qt::NoButton
+        || m_store->empresaId() != empresa || m_store->cargando() || esperandoRespuestas()) {
+        QTimer::singleShot(kMirarReposoMs, this, &MainSplit::adelantarEnReposo);
+        return;
+    }
+    for (const Seccion s : kOrdenAdelantadas) {
+        if (!otra && m_preparadas.contains(s))
+            continue;
+        // The pages the one before freed go back before the next takes its own: their peaks do
+        // not add up.
+        if (!otra && !m_preparadas.isEmpty() && m_modelo->devolverMemoria)
+            m_modelo->devolverMemoria();
+        // Laid out, not painted ahead: within the memory the start leaves (docs/rendimiento.md).
+        prepararAdelantada(s, false, false);
+        // Past the session's first answers already: a preparation waiting for them starts now.
+        if (TaArea *a = m_pantallas.value(s).area)
+            a->prepararYa();
+        m_enCurso.start();
+        QTimer::singleShot(kMirarReposoMs, this, &MainSplit::adelantarEnReposo);
+        return;
+    }
+    terminar();
+}
+
+void MainSplit::adelantarColumnas(Seccion s, const QString &empresa, bool pintar)
 {
     // Not while the window holds its frames for an area shown before its answers: their making
     // would keep the event loop from those answers.
     if (esperandoRespuestas()) {
-        QTimer::singleShot(kEsperaColumnasMs, this, [this, s, empresa] { adelantarColumnas(s, empresa); });
+        QTimer::singleShot(kEsperaColumnasMs, this, [this, s, empresa, pintar] { adelantarColumnas(s, empresa, pintar); });
         return;
     }
     TaArea *area = m_pantallas.value(s).area;
@@ -100,6 +216,7 @@ void MainSplit::adelantarColumnas(Seccion s, const QString &empresa)
     };
     a.tamano = [this] { return m_contenido->contentsRect().size(); };
     a.tamanoDetalle = [this] { return m_detalle->contentsRect().size(); };
+    a.pintar = pintar;
     area->adelantarPantallas(std::move(a));
 }
 

@@ -174,6 +174,8 @@ RootView::RootView(QWidget *parent)
         paginas.adelantada =
             taFabricaAreasAdelantadas(*base, almacen, s.auth, TaCanal{s.auth, s.callable}, s.authModel, salir);
         paginas.adelantarAlAsomar = true;
+        // Or once the start has settled and its freed pages went back, one area at a time.
+        paginas.adelantarEnReposoTrasMs = MainSplit::kDevolverTrasEntrarMs + 200;
         auto *numeros = new TaNumerosRojo;
         // One upload journal per process; each window reads its records' messages on its own connection.
         static TaDiarioDisco discoSubidas(TaDiarioDisco::carpetaPorOmision());

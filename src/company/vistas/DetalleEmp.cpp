@@ -19,6 +19,8 @@
 #include "company/solicitudes/SolicitudesEstadoEmp.h"
 #include "company/comun/NucleoModuloEmp.h"
 
+#include "theme/cuadros/TaPrimerCuadro.h"
+
 #include <QPointer>
 
 #include <memory>
@@ -135,4 +137,10 @@ void DetalleEmp::mostrar()
     setCurrentWidget(m_actual);
     if (m_mirar)
         m_mirar();
+    // A module just made is laid out before its frame: its bar takes the form its width allows
+    // (TituloModuloEmp), so the window's columns, which make room for its widest form first,
+    // are given back in the same frame (the org chart pushed the sidebar and the list 12 to 27
+    // px narrower for a frame).
+    if (isVisible())
+        asentarAntesDelCuadro();
 }

@@ -92,8 +92,10 @@ public:
     FeedClimaBarra *climaBarra() const { return m_clima; }
     // Made ahead, not on screen, laid out at the size it will show at: what its first frame
     // paints is made in idle turns while `vigente` holds: the cards shown first
-    // (DelegadoMuro::adelantarVisibles), and the mood card's short texts and faces.
-    void adelantarCuadro(std::function<bool()> vigente);
+    // (DelegadoMuro::adelantarVisibles), and the mood card's short texts and faces; without
+    // `tarjetas`, the mood card alone (its colour emoji were most of a first frame's paint, the
+    // cards' pictures most of what this holds).
+    void adelantarCuadro(std::function<bool()> vigente, bool tarjetas = true);
     // Some of it is still to be made (a turn is waiting).
     bool adelantando() const;
     // The sheet or confirmation open now (tests drive it), null when none.

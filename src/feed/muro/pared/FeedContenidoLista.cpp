@@ -412,7 +412,7 @@ void FeedContenido::corazon(const QString &postId)
     QTimer::singleShot(700, l, [l] { l->deleteLater(); });
 }
 
-void FeedContenido::adelantarCuadro(std::function<bool()> vigente)
+void FeedContenido::adelantarCuadro(std::function<bool()> vigente, bool tarjetas)
 {
     // Not started, the stack may show another page: the list the first show switches to takes
     // the stack's size now, as it will then.
@@ -420,7 +420,8 @@ void FeedContenido::adelantarCuadro(std::function<bool()> vigente)
         m_lista->resize(m_pila->contentsRect().size());
         taEnviarTamanos(m_lista);
     }
-    m_delegado->adelantarVisibles(vigente);
+    if (tarjetas)
+        m_delegado->adelantarVisibles(vigente);
     m_cuadroVigente = std::move(vigente);
     m_animoAdelantado.start();
 }

@@ -1,0 +1,237 @@
+// The app's window prepares the areas made ahead once the start has settled and the window rests
+// (MainSplit::Fabricas::adelantarEnReposoTrasMs), with the pointer nowhere near the sidebar: one
+// area at a time, Mi Empresa and Ajustes first, each once the one before has its answers and its
+// columns. So the first show of each, by a click or a shortcut, only switches to it: what reaches
+// the screen changes once, to the area with its data (the company's name and its wiki's count, the
+// tasks, the wall's post, the profile), and the window had nothing to wait for.
+#include "app/ventana/MainSplit.h"
+#include "app/ventana/SidebarView.h"
+#include "app/areas/TaArea.h"
+#include "app/areas/TaAreaAjustes.h"
+#include "app/areas/TaAreaEmpresa.h"
+#include "app/areas/TaAreaFeed.h"
+#include "app/areas/TaAreaTrabajo.h"
+#include "chat/TaComandos.h"
+#include "company/ModeloMiEmpresa.h"
+#include "company/SeccionEmpresa.h"
+#include "company/directorio/vistas/OrganigramaVistaEmp.h"
+#include "company/resumen/vistas/ResumenModuloEmp.h"
+#include "company/resumen/vistas/TarjetasResumenEmp.h"
+#include "feed/FeedModelo.h"
+#include "feed/muro/pared/FeedContenido.h"
+#include "feed/muro/pared/ListaMuro.h"
+#include "model/Documentos.h"
+#include "settings/AjustesModelo.h"
+#include "settings/perfil/AjustesCabeceraPerfil.h"
+#include "support/EsperaEventos.h"
+#include "support/VentanaDePrueba.h"
+#include "work/TrabajoModelo.h"
+#include "work/pantalla/ListaTareasTrabajo.h"
+#include "work/pantalla/TrabajoContenido.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QSplitter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using db::Value;
+
+namespace {
+
+constexpr int kReposoTrasMs = 200;
+constexpr int kArticulos = 3;
+
+struct AreasEnReposo : VentanaSobreServicio {
+    void SetUp() override
+    {
+        entrarAna();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(membresia(ana, {{"A", "Alfa"}}));
+        const std::string u = ana.toStdString();
+        const Value ts(db::Timestamp{1700000000, 0});
+        ASSERT_TRUE(e.escribir("empresas/A", Value::map({{"nombre", Value("Alfa")}})));
+        ASSERT_TRUE(e.escribir("empresas/A/usuarios/" + u,
+                               Value::map({{"uid", Value(u)}, {"nombre", Value("Ana Pérez")}, {"rol", Value("admin")}})));
+        for (int i = 0; i < kArticulos; ++i)
+            ASSERT_TRUE(e.escribir("empresas/A/wiki/w" + std::to_string(i),
+                                   Value::map({{"actualizado", ts}, {"titulo", Value("Guía " + std::to_string(i))}})));
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(e.escribir("empresas/A/tareas/t" + std::to_string(i),
+                                   Value::map({{"titulo", Value("Alfa tarea " + std::to_string(i))},
+                                               {"estado", Value("Pendiente")},
+                                               {"hecha", Value(false)},
+                                               {"ts", ts},
+                                               {"creadorUid", Value(u)},
+                                               {"responsables", Value(db::Array{Value(u)})}})));
+        ASSERT_TRUE(e.escribir("empresas/A/muro/p1",
+                               Value::map({{"autorUid", Value(u)}, {"contenido", Value("Cerramos el trimestre")}, {"ts", ts}})));
+        iniciarModelos();
+        ASSERT_FALSE(HasFatalFailure());
+        // The pointer away from where the sidebar shows: it never comes onto it here.
+        QCursor::setPos(1500, 1000);
+        mostrarVentana(taVentanaDePrueba(e, *auth, *ws, true, nullptr, true, kReposoTrasMs), {1180, 780});
+        // Long enough for the service's answers on a loaded machine, were a show to wait for them.
+        v->fijarEsperaRespuestas(10'000);
+    }
+
+    template <class T>
+    T *area(const char *nombre) const
+    {
+        return v->findChild<T *>(QLatin1String(nombre));
+    }
+    // What the window's frames put on screen (the backing store as last flushed).
+    QImage enPantalla() const { return v->screen()->grabWindow(v->winId()).toImage(); }
+    // How many times what is on screen changed over `ms`, looked at after every turn of the event
+    // loop; `ultima` is the picture before and then the last one.
+    int cambiosEnPantalla(QImage &ultima, int ms) const
+    {
+        int cambios = 0;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            QImage ahora = enPantalla();
+            if (ahora != ultima) {
+                ++cambios;
+                ultima = std::move(ahora);
+            }
+        }
+        return cambios;
+    }
+    static QString textoDe(QWidget *raiz, const char *nombre)
+    {
+        auto *l = raiz ? raiz->findChild<QLabel *>(QLatin1String(nombre)) : nullptr;
+        return l ? l->text() : QString();
+    }
+};
+
+TEST_F(AreasEnReposo, SinElPunteroSePreparanUnaTrasOtra)
+{
+    // Which area had its columns first, looked at after every turn.
+    const std::vector<std::pair<Seccion, const char *>> areas{
+        {Seccion::empresa, "areaEmpresa"}, {Seccion::ajustes, "areaAjustes"}, {Seccion::trabajo, "areaTrabajo"},
+        {Seccion::feed, "areaFeed"}};
+    std::vector<Seccion> orden;
+    bool empresaRespondidaAntes = true;
+    ASSERT_TRUE(esperarQue(
+        [&] {
+            for (const auto &[s, nombre] : areas) {
+                auto *a = v->findChild<TaArea *>(QLatin1String(nombre));
+                if (!a || !a->conPantallas() || std::find(orden.begin(), orden.end(), s) != orden.end())
+                    continue;
+                orden.push_back(s);
+                if (s != Seccion::empresa)
+                    empresaRespondidaAntes = empresaRespondidaAntes && area<TaAreaEmpresa>("areaEmpresa")->conRespuestas();
+            }
+            return v->adelantadasEnReposo();
+        },
+        15000))
+        << "the areas were not prepared while the window rested";
+    EXPECT_EQ(orden, (std::vector<Seccion>{Seccion::empresa, Seccion::ajustes, Seccion::trabajo, Seccion::feed}));
+    EXPECT_TRUE(empresaRespondidaAntes) << "the next area started before Mi Empresa had its answers";
+    EXPECT_EQ(v->modelo().seccion(), Seccion::chats) << "prepared without being shown";
+    EXPECT_TRUE(area<TaAreaEmpresa>("areaEmpresa")->modelo().arrancado());
+    EXPECT_TRUE(area<TaAreaAjustes>("areaAjustes")->modelo().respondido());
+    EXPECT_EQ(area<TaAreaTrabajo>("areaTrabajo")->modelo().arrancadoPara(), QStringLiteral("A"));
+}
+
+// Each area's first show, from the chat list each time: one change on screen, the window holding
+// nothing (its data were there), with what the area is about in that frame.
+TEST_F(AreasEnReposo, CadaPrimeraVezEsUnCuadroConSusDatos)
+{
+    // Checked, not assumed: without the preparation the shows below are each made on their show.
+    EXPECT_TRUE(esperarQue([&] { return v->adelantadasEnReposo(); }, 8000));
+    // The last area's columns painted ahead and their idle turns over.
+    girar(500);
+    const struct {
+        Seccion s;
+        std::function<void()> comprobar;
+    } casos[] = {
+        {Seccion::empresa,
+         [&] {
+             EXPECT_EQ(textoDe(v->detalleActual(), "heroeNombre").toStdString(), "Alfa");
+             auto *resumen = v->detalleActual()->findChild<ResumenModuloEmp *>();
+             ASSERT_TRUE(resumen);
+             QStringList tiles;
+             for (TarjetaStatResumenEmp *t : resumen->tarjetasStats())
+                 tiles << QStringLiteral("%1=%2").arg(t->datos().titulo).arg(t->datos().valor);
+             EXPECT_TRUE(tiles.contains(QString::fromUtf8("Artículos wiki=%1").arg(kArticulos))) << tiles.join(u' ').toStdString();
+             EXPECT_TRUE(tiles.contains(QStringLiteral("Personas=1"))) << tiles.join(u' ').toStdString();
+         }},
+        {Seccion::trabajo,
+         [&] {
+             auto *p = qobject_cast<TrabajoContenido *>(v->contenidoActual());
+             ASSERT_TRUE(p);
+             EXPECT_GE(p->filas()->filaDe(QStringLiteral("t0")), 0);
+             EXPECT_GE(p->filas()->filaDe(QStringLiteral("t1")), 0);
+         }},
+        {Seccion::feed,
+         [&] {
+             auto *muro = qobject_cast<FeedContenido *>(v->contenidoActual());
+             ASSERT_TRUE(muro);
+             EXPECT_GE(muro->filas()->filaDe(QStringLiteral("p1")), 0);
+         }},
+        {Seccion::ajustes,
+         [&] {
+             auto *cabecera = v->detalleActual()->findChild<AjustesCabeceraPerfil *>();
+             ASSERT_TRUE(cabecera);
+             EXPECT_TRUE(cabecera->isVisibleTo(v.get()));
+             EXPECT_EQ(cabecera->nombre()->text().toStdString(), "Ana Pérez");
+         }},
+    };
+    QImage ultima = enPantalla();
+    cambiosEnPantalla(ultima, 300);
+    for (const auto &c : casos) {
+        SCOPED_TRACE(int(c.s));
+        v->comandos()->irA(c.s);
+        EXPECT_FALSE(v->esperandoRespuestas()) << "shown before its answers were in";
+        EXPECT_EQ(cambiosEnPantalla(ultima, 800), 1);
+        c.comprobar();
+        v->comandos()->irA(Seccion::chats);
+        cambiosEnPantalla(ultima, 300);
+    }
+}
+
+// Input keeps the preparation waiting: while the user works, nothing is made.
+TEST_F(AreasEnReposo, MientrasElUsuarioTrabajaEspera)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < MainSplit::kDevolverTrasEntrarMs + kReposoTrasMs + 800) {
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+        QCoreApplication::sendEvent(v.get(), &tecla);
+        girar(MainSplit::kReposoMs / 3);
+    }
+    EXPECT_EQ(area<TaAreaEmpresa>("areaEmpresa"), nullptr) << "made while keys were being pressed";
+    ASSERT_TRUE(esperarQue([&] { return v->adelantadasEnReposo(); }, 15000));
+}
+
+// The org chart opened the first time: its bar takes the form its width allows before the frame,
+// not after it. Laid out first in its widest form, it pushed the window's columns narrower (the
+// sidebar and the list 12 to 27 px), and a frame later they came back.
+TEST_F(AreasEnReposo, ElOrganigramaLaPrimeraVezSeColocaEnSuSitio)
+{
+    v->comandos()->irA(Seccion::empresa);
+    girar(800);
+    const QList<int> anchos = v->split()->sizes();
+    QImage ultima = enPantalla();
+    cambiosEnPantalla(ultima, 200);
+    area<TaAreaEmpresa>("areaEmpresa")->modelo().setSeccion(SeccionEmpresa::organigrama);
+    EXPECT_EQ(cambiosEnPantalla(ultima, 800), 1);
+    EXPECT_EQ(v->split()->sizes(), anchos) << "the columns moved for the org chart";
+    auto *org = v->findChild<OrganigramaVistaEmp *>();
+    ASSERT_TRUE(org);
+    EXPECT_LE(org->minimumSizeHint().width(), anchos.value(2));
+}
+
+} // namespace
