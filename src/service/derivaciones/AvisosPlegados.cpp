@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -368,7 +369,8 @@ std::vector<db::Path> remitentesDeDifusion(const std::map<std::string, std::vect
 }
 
 PlegadoDifusion plegarDifusion(std::map<std::string, std::vector<db::Value>, std::less<>> &porPersona,
-                               std::string_view prefijo, db::Timestamp hora, const Reglas::Lector &leer)
+                               std::string_view prefijo, db::Timestamp hora, const Reglas::Lector &leer,
+                               const std::function<void(const std::vector<db::Path> &)> &precargar)
 {
     PlegadoDifusion r;
     // The commit's notices, each once in the order first met: its id, the same in every inbox, so
@@ -434,7 +436,22 @@ PlegadoDifusion plegarDifusion(std::map<std::string, std::vector<db::Value>, std
         }
         r.remitentes.push_back(db::Mutation::set(*ruta, valorDe(d)));
     }
+    // The stored notices the folds rewrite, every inbox's in one look: what each one stood for is
+    // her own (who muted the chat, deleted the notice or was not told of a post to the company has
+    // another), so it is kept from her notice, not from the sender's.
+    std::vector<db::Path> plegados;
     std::size_t n = 0;
+    for (const auto &[uid, lista] : porPersona) {
+        const std::string items = "avisos/" + uid + "/items/";
+        std::set<std::string_view> vistos;   // hers of this commit, or read already
+        for (const std::size_t i : deCadaUno[n++])
+            if (const Lugar &l = lugares[i]; vistos.insert(l.id).second && l.veces > 0)
+                if (db::Result<db::Path> ruta = db::Path::parse(items + l.id); ruta.ok())
+                    plegados.push_back(std::move(*ruta));
+    }
+    if (precargar && !plegados.empty())
+        precargar(plegados);
+    n = 0;
     for (auto &[uid, lista] : porPersona) {
         const std::vector<std::size_t> &suyos = deCadaUno[n++];
         Plegado &p = r.porPersona[uid];
@@ -451,14 +468,19 @@ PlegadoDifusion plegarDifusion(std::map<std::string, std::vector<db::Value>, std
                 continue;
             }
             // The newer one in its place, under its group (the desktop replaces that one's notice),
-            // unseen, counting what it stands for.
+            // unseen, counting what it stands for, keeping what hers stood for (a withdrawal gives
+            // it back); recreated without it in an inbox that deleted it.
             v.set(db::FieldPath{"grupo"}, Value(l.grupo));
             v.set(db::FieldPath{"cuenta"}, Value(static_cast<long long>(l.veces)));
             if (const auto a = nuevos.find(l.id); a != nuevos.end()) {
+                recordarAnterior(v, p.nuevos[a->second]);
                 p.nuevos[a->second] = std::move(v);
             } else if (const auto c = cambiados.find(l.id); c != cambiados.end()) {
+                recordarAnterior(v, p.cambiados[c->second].second);
                 p.cambiados[c->second].second = std::move(v);
             } else if (db::Result<db::Path> ruta = db::Path::parse(items + l.id); ruta.ok()) {
+                if (const Value *anterior = leer(*ruta))
+                    recordarAnterior(v, *anterior);
                 cambiados.emplace(l.id, p.cambiados.size());
                 p.cambiados.emplace_back(std::move(*ruta), std::move(v));
             }

@@ -233,6 +233,69 @@ TEST_P(AvisosRetirados, RetirarUnAvisoPlegadoDejaLoQueNoSeBorro)
     }
 }
 
+// Ana's 25 messages in a channel of 70 (a commit that tells many: one count for everybody) leave
+// each colleague 20 notices of hers, the newest standing for 6. Editing and deleting the messages
+// it folded reach it in every inbox, as in a small chat: deleting the one it shows leaves it, one
+// less, showing the newest that remains. Dani, who muted the channel after the 22nd, keeps hers
+// as she had it. Before, the folded notice kept nothing of what it stood for and went whole.
+TEST_P(AvisosRetirados, EnUnCanalGrandeRetirarElPlegadoDejaLoQueNoSeBorro)
+{
+    std::vector<db::Mutation> alta;
+    for (int i = 4; i < 70; ++i)
+        alta.push_back(fijar("empresas/e1/usuarios/u" + std::to_string(i), Value::map({{"nombre", "Persona " + std::to_string(i)}})));
+    alta.push_back(fijar("empresas/e1/chats/general", Value::map({{"titulo", "General"}, {"esCanal", true}, {"creadorUid", "ana"},
+                                                                  {"admins", Value::array({"ana"})},
+                                                                  {"miembros", Value::array({"ana"})}})));
+    servidor(std::move(alta));
+    const auto ruta = [](int i) { return "empresas/e1/chats/general/mensajes/g" + std::to_string(i); };
+    for (int i = 0; i < 25; ++i) {
+        if (i == 22)
+            servidor({campo("empresas/e1/chats/general", FieldPath{"silenciadoPor", "dani"}, Value(true))});
+        ASSERT_EQ(como("ana", {db::Mutation::set(P(ruta(i)), Value::map({{"texto", "aviso " + std::to_string(i)}, {"autorUid", "ana"}}))
+                                   .withTransform(FieldPath{"ts"}, FieldValue::serverTimestamp())}),
+                  kSi);
+    }
+    // Her newest notice (the folded one keeps the id of the 20th), as "cuerpo | cuenta | what it
+    // opens", and how many of hers he has.
+    const auto suNuevo = [this](const std::string &uid) {
+        const std::vector<db::Document> b = bandeja(uid);
+        if (b.empty())
+            return std::string("(nada)");
+        const Value &v = b.back().fields();
+        const Value *cuenta = v.get("cuenta");
+        return textoEn(&v, "cuerpo", "") + " | " + std::to_string(cuenta && cuenta->isInteger() ? cuenta->integerValue() : 0) +
+               " | " + textoEn(v.get("destino"), "mensajeId", "") + " | " + std::to_string(b.size());
+    };
+    const std::vector<std::string> colegas = {"beto", "carla", "u4", "u69"};
+    for (const std::string &uid : colegas)
+        ASSERT_EQ(suNuevo(uid), "aviso 24 | 6 | g24 | 20") << uid;
+    ASSERT_EQ(suNuevo("dani"), "aviso 21 | 3 | g21 | 20");
+
+    const auto borrado = [&](int i) {
+        return *db::Mutation::update(P(ruta(i)), {{FieldPath{"eliminado"}, true}, {FieldPath{"texto"}, std::string()}});
+    };
+    const struct {
+        const char *que;
+        db::Mutation escritura;
+        std::string colegas, dani;   // each one's newest after it
+    } pasos[] = {
+        {"uno de los plegados, editado", *db::Mutation::update(P(ruta(22)), {{FieldPath{"texto"}, std::string("aviso 22 bis")}}),
+         "aviso 24 | 6 | g24 | 20", "aviso 21 | 3 | g21 | 20"},
+        {"el que mostraba, borrado para todos", borrado(24), "aviso 23 | 5 | g23 | 20", "aviso 21 | 3 | g21 | 20"},
+        {"el siguiente, quitado", db::Mutation::deleteDocument(P(ruta(23))), "aviso 22 bis | 4 | g22 | 20",
+         "aviso 21 | 3 | g21 | 20"},
+        {"uno que también vio Dani", borrado(21), "aviso 22 bis | 3 | g22 | 20", "aviso 20 | 2 | g20 | 20"},
+        {"uno de los propios", borrado(0), "aviso 22 bis | 3 | g22 | 19", "aviso 20 | 2 | g20 | 19"},
+    };
+    for (const auto &p : pasos) {
+        SCOPED_TRACE(p.que);
+        ASSERT_EQ(como("ana", {p.escritura}), kSi);
+        for (const std::string &uid : colegas)
+            EXPECT_EQ(suNuevo(uid), p.colegas) << uid;
+        EXPECT_EQ(suNuevo("dani"), p.dani);
+    }
+}
+
 // An edited message's notices say its new text (the message's and its mention's, in every inbox);
 // deleting a group takes its messages' and thread replies' notices out of every inbox, and leaves
 // those of other chats. Before, the old text stayed and the notices opened a chat that was gone.
