@@ -5,6 +5,7 @@
 #include "Ayudas.h"
 
 #include "service/derivaciones/Avisos.h"
+#include "service/derivaciones/AvisosAlVencer.h"
 #include "service/derivaciones/AvisosRetirados.h"
 
 #include "platform/db/FieldPath.h"
@@ -293,6 +294,41 @@ TEST_P(AvisosRetirados, EnUnCanalGrandeRetirarElPlegadoDejaLoQueNoSeBorro)
         for (const std::string &uid : colegas)
             EXPECT_EQ(suNuevo(uid), p.colegas) << uid;
         EXPECT_EQ(suNuevo("dani"), p.dani);
+    }
+}
+
+// What names no actor folds too (The bound): 22 of Beto's tasks falling due in one pass leave him
+// the service's 20 notices, the newest standing for 3. Deleting a task takes out of it only that
+// task's news, as for a member's messages.
+TEST_P(AvisosRetirados, RetirarLoQueVencioDejaLasDemasTareas)
+{
+    const std::int64_t t0 = ahoraMs() + 100'000;
+    std::vector<db::Mutation> tareas;
+    for (int i = 0; i < 22; ++i)
+        tareas.push_back(fijar("empresas/e1/tareas/t" + std::to_string(i),
+                               Value::map({{"titulo", "Tarea " + std::to_string(i)}, {"creadorUid", "ana"}, {"hecha", false},
+                                           {"responsables", Value::array({"beto"})},
+                                           {"venceTs", Value(db::Timestamp::fromMillis(t0 + i))}})));
+    servidor(std::move(tareas));
+    AvisosAlVencer(**e).tareasVencidas(QDateTime::fromMSecsSinceEpoch(t0 + 1'000, Qt::UTC));
+    // His newest, as "cuerpo | cuenta", and how many he has.
+    const auto suNuevo = [this] {
+        const std::vector<db::Document> b = bandeja("beto");
+        if (b.empty())
+            return std::string("(nada)");
+        const Value *cuenta = b.back().get("cuenta");
+        return textoEn(b.back().fields(), "cuerpo") + " | " +
+               std::to_string(cuenta && cuenta->isInteger() ? cuenta->integerValue() : 0) + " | " + std::to_string(b.size());
+    };
+    ASSERT_EQ(suNuevo(), "Tarea 21 | 3 | 20");
+    const struct {
+        const char *tarea;
+        std::string queda;
+    } pasos[] = {{"t21", "Tarea 20 | 2 | 20"}, {"t19", "Tarea 20 | 0 | 20"}, {"t0", "Tarea 20 | 0 | 19"}};
+    for (const auto &p : pasos) {
+        SCOPED_TRACE(p.tarea);
+        ASSERT_EQ(como("ana", {db::Mutation::deleteDocument(P(std::string("empresas/e1/tareas/") + p.tarea))}), kSi);
+        EXPECT_EQ(suNuevo(), p.queda);
     }
 }
 
