@@ -473,14 +473,14 @@ PlegadoDifusion plegarDifusion(std::map<std::string, std::vector<db::Value>, std
             v.set(db::FieldPath{"grupo"}, Value(l.grupo));
             v.set(db::FieldPath{"cuenta"}, Value(static_cast<long long>(l.veces)));
             if (const auto a = nuevos.find(l.id); a != nuevos.end()) {
-                recordarAnterior(v, p.nuevos[a->second]);
+                recordarAnterior(v, p.nuevos[a->second], kAnterioresDifusion, kBytesAnterioresDifusion);
                 p.nuevos[a->second] = std::move(v);
             } else if (const auto c = cambiados.find(l.id); c != cambiados.end()) {
-                recordarAnterior(v, p.cambiados[c->second].second);
+                recordarAnterior(v, p.cambiados[c->second].second, kAnterioresDifusion, kBytesAnterioresDifusion);
                 p.cambiados[c->second].second = std::move(v);
             } else if (db::Result<db::Path> ruta = db::Path::parse(items + l.id); ruta.ok()) {
                 if (const Value *anterior = leer(*ruta))
-                    recordarAnterior(v, *anterior);
+                    recordarAnterior(v, *anterior, kAnterioresDifusion, kBytesAnterioresDifusion);
                 cambiados.emplace(l.id, p.cambiados.size());
                 p.cambiados.emplace_back(std::move(*ruta), std::move(v));
             }

@@ -520,25 +520,31 @@ TEST(AvisosPlegadosRetirados, LoQueQuedaDeUnPlegado)
     for (const auto &c : casos)
         EXPECT_EQ(dice(c.r), c.queda) << c.que;
 
-    // The list's bounds: its number, and its size with the longest ids there may be.
-    for (const std::size_t largo : {std::size_t(2), std::size_t(1400)}) {
-        SCOPED_TRACE(largo);
-        Value v = evento("m0", "x");
-        for (int i = 1; i <= 80; ++i) {
-            Value n = evento("empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + std::to_string(i), std::string(300, 'z'));
-            n.set(FieldPath{"destino", "mensajeId"}, Value(std::string(largo, 'b')));
-            avisos::recordarAnterior(n, v);
-            v = n;
+    // The list's bounds: its number, and its size with the longest ids there may be; smaller in a
+    // commit that tells many.
+    const struct {
+        std::size_t guardados, bytes, conLargos;   // conLargos: at least so many kept with the longest ids
+    } cotas[] = {{avisos::kAnterioresGuardados, avisos::kBytesAnteriores, 10},
+                 {avisos::kAnterioresDifusion, avisos::kBytesAnterioresDifusion, 2}};
+    for (const auto &cota : cotas)
+        for (const std::size_t largo : {std::size_t(2), std::size_t(1400)}) {
+            SCOPED_TRACE(std::to_string(cota.guardados) + " / " + std::to_string(largo));
+            Value v = evento("m0", "x");
+            for (int i = 1; i <= 80; ++i) {
+                Value n = evento("empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + std::to_string(i), std::string(300, 'z'));
+                n.set(FieldPath{"destino", "mensajeId"}, Value(std::string(largo, 'b')));
+                avisos::recordarAnterior(n, v, cota.guardados, cota.bytes);
+                v = n;
+            }
+            const Value *a = v.get("anteriores");
+            ASSERT_TRUE(a && a->isArray());
+            EXPECT_LE(a->arrayValue().size(), cota.guardados);
+            EXPECT_GE(a->arrayValue().size(), largo < 100 ? cota.guardados : cota.conLargos);
+            std::size_t bytes = 0;
+            for (const Value &e : a->arrayValue())
+                bytes += textoEn(&e, "fuente", "").size() + textoEn(&e, "cuerpo", "").size() + textoEn(e.get("destino"), "mensajeId", "").size();
+            EXPECT_LE(bytes, cota.bytes);
+            EXPECT_EQ(textoEn(&a->arrayValue().back(), "fuente", ""), "empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + "79")
+                << "the newest kept";
         }
-        const Value *a = v.get("anteriores");
-        ASSERT_TRUE(a && a->isArray());
-        EXPECT_LE(a->arrayValue().size(), avisos::kAnterioresGuardados);
-        EXPECT_GE(a->arrayValue().size(), largo < 100 ? avisos::kAnterioresGuardados : std::size_t(10));
-        std::size_t bytes = 0;
-        for (const Value &e : a->arrayValue())
-            bytes += textoEn(&e, "fuente", "").size() + textoEn(&e, "cuerpo", "").size() + textoEn(e.get("destino"), "mensajeId", "").size();
-        EXPECT_LE(bytes, avisos::kBytesAnteriores);
-        EXPECT_EQ(textoEn(&a->arrayValue().back(), "fuente", ""), "empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + "79")
-            << "the newest kept";
-    }
 }
