@@ -444,9 +444,6 @@ PlegadoDifusion plegarDifusion(std::map<std::string, std::vector<db::Value>, std
         }
         r.remitentes.push_back(db::Mutation::set(*ruta, valorDe(d)));
     }
-    // The stored notices the folds rewrite, every inbox's in one look: what each one stood for is
-    // her own (who muted the chat, deleted the notice or was not told of a post to the company has
-    // another), so it is kept from her notice, not from the sender's.
     // What names no actor folds by place in each inbox, as plegar does: her places' ledger read, in
     // one look for everybody, only when the commit tells her of such a notice.
     std::vector<db::Path> plegados;
@@ -456,6 +453,9 @@ PlegadoDifusion plegarDifusion(std::map<std::string, std::vector<db::Value>, std
     if (precargar && !plegados.empty())
         precargar(plegados);
     plegados.clear();
+    // The stored notices the folds rewrite, every inbox's in one look: what each one stood for is
+    // her own (who muted the chat, deleted the notice or was not told of a post to the company has
+    // another), so it is kept from her notice, not from the sender's.
     std::size_t n = 0;
     for (const auto &[uid, lista] : porPersona) {
         const std::string items = "avisos/" + uid + "/items/";
