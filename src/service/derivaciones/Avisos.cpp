@@ -340,13 +340,10 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
     PlegadoDifusion plegadoDifusion;
     if (difusion) {
         precargarRutas(remitentesDeDifusion(m_porPersona));
-        plegadoDifusion = plegarDifusion(m_porPersona, prefijo, m_c.hora, m_lector);
-        // What it rewrites in place, read in one look: applying the writes does not read them one by one.
-        std::vector<db::Path> reescritos;
-        for (const auto &[uid, plegado] : plegadoDifusion.porPersona)
-            for (const auto &[ruta, campos] : plegado.cambiados)
-                reescritos.push_back(ruta);
-        precargarRutas(reescritos);
+        // What it rewrites in place read in one look, for what each stood for and so that
+        // applying the writes does not read them one by one.
+        plegadoDifusion = plegarDifusion(m_porPersona, prefijo, m_c.hora, m_lector,
+                                         [this](const std::vector<db::Path> &r) { precargarRutas(r); });
     }
     std::size_t i = 0;
     for (auto &[uid, lista] : m_porPersona) {

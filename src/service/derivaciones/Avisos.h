@@ -162,13 +162,17 @@ std::vector<db::Path> nombradosEnLugares(std::string_view uid, const std::vector
 // The same for a commit that tells more than kDifusion people (`porPersona`, whose lists it
 // empties): each sender's notices counted once for everybody in his avisos/{actor}/ritmo/difusion,
 // what is left to create per person with ids the same for everybody, the folded ones rewritten in
-// place, and the senders' ledgers' writes.
+// place (each keeping what that person's stood for), what names no actor folded by each person's
+// places (her avisos/{uid}/ritmo/lugares), and the senders' ledgers' writes. What it reads (her
+// places, then the notices it folds into) it hands to `precargar` first, all at once, then reads
+// through `leer`.
 struct PlegadoDifusion {
     std::map<std::string, Plegado, std::less<>> porPersona;
     std::vector<db::Mutation> remitentes;
 };
 PlegadoDifusion plegarDifusion(std::map<std::string, std::vector<db::Value>, std::less<>> &porPersona,
-                               std::string_view prefijo, db::Timestamp hora, const Reglas::Lector &leer);
+                               std::string_view prefijo, db::Timestamp hora, const Reglas::Lector &leer,
+                               const std::function<void(const std::vector<db::Path> &)> &precargar = {});
 // The senders' ledgers plegarDifusion reads for `porPersona`.
 std::vector<db::Path> remitentesDeDifusion(const std::map<std::string, std::vector<db::Value>, std::less<>> &porPersona);
 // Which `sobran` of an inbox's stored notices (`guardados`, in path order) a trim deletes, the

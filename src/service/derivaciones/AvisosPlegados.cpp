@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace service::avisos {
@@ -89,6 +91,22 @@ std::map<std::string, std::string> leerLugares(const Value *doc)
 db::Result<db::Path> rutaDeLugares(std::string_view uid)
 {
     return db::Path::fromSegments({"avisos", std::string(uid), "ritmo", "lugares"});
+}
+
+// Her places of notices with no actor, the newest kLugaresPropios (ids are time-ordered), as the
+// write of avisos/{uid}/ritmo/lugares when they changed.
+std::optional<db::Mutation> lugaresCambiados(std::map<std::string, std::string> propios, const db::Path &ruta,
+                                             const Value *guardados)
+{
+    while (propios.size() > kLugaresPropios)
+        propios.erase(std::min_element(propios.begin(), propios.end(),
+                                       [](const auto &a, const auto &b) { return a.second < b.second; }));
+    db::MapEntries campos;
+    for (const auto &[clave, id] : propios)
+        campos.emplace_back(clave, Value(id));
+    if (Value nuevo(std::move(campos)); !guardados || !(*guardados == nuevo))
+        return db::Mutation::set(ruta, std::move(nuevo));
+    return std::nullopt;
 }
 
 bool sinActor(const Value &v)
@@ -244,17 +262,8 @@ Plegado plegar(std::string_view uid, std::vector<db::Value> lista, std::string_v
             propios[clave] = en;
         s.ultimo = en;
     }
-    // Her places of notices with no actor: the newest kLugaresPropios (ids are time-ordered).
-    while (propios.size() > kLugaresPropios)
-        propios.erase(std::min_element(propios.begin(), propios.end(),
-                                       [](const auto &a, const auto &b) { return a.second < b.second; }));
-    if (conPropios && rutaLugares.ok()) {
-        db::MapEntries campos;
-        for (const auto &[clave, id] : propios)
-            campos.emplace_back(clave, Value(id));
-        if (Value nuevo(std::move(campos)); !lugaresGuardados || !(*lugaresGuardados == nuevo))
-            r.lugares = db::Mutation::set(*rutaLugares, std::move(nuevo));
-    }
+    if (conPropios && rutaLugares.ok())
+        r.lugares = lugaresCambiados(std::move(propios), *rutaLugares, lugaresGuardados);
     for (Value &v : r.nuevos)
         sinRemitente(v);
     for (auto &[ruta, v] : r.cambiados)
@@ -368,7 +377,8 @@ std::vector<db::Path> remitentesDeDifusion(const std::map<std::string, std::vect
 }
 
 PlegadoDifusion plegarDifusion(std::map<std::string, std::vector<db::Value>, std::less<>> &porPersona,
-                               std::string_view prefijo, db::Timestamp hora, const Reglas::Lector &leer)
+                               std::string_view prefijo, db::Timestamp hora, const Reglas::Lector &leer,
+                               const std::function<void(const std::vector<db::Path> &)> &precargar)
 {
     PlegadoDifusion r;
     // The commit's notices, each once in the order first met: its id, the same in every inbox, so
@@ -434,36 +444,95 @@ PlegadoDifusion plegarDifusion(std::map<std::string, std::vector<db::Value>, std
         }
         r.remitentes.push_back(db::Mutation::set(*ruta, valorDe(d)));
     }
+    // What names no actor folds by place in each inbox, as plegar does: her places' ledger read, in
+    // one look for everybody, only when the commit tells her of such a notice.
+    std::vector<db::Path> plegados;
+    for (const auto &[uid, lista] : porPersona)
+        for (db::Path &p : lugaresDe(uid, lista))
+            plegados.push_back(std::move(p));
+    if (precargar && !plegados.empty())
+        precargar(plegados);
+    plegados.clear();
+    // The stored notices the folds rewrite, every inbox's in one look: what each one stood for is
+    // her own (who muted the chat, deleted the notice or was not told of a post to the company has
+    // another), so it is kept from her notice, not from the sender's.
     std::size_t n = 0;
+    for (const auto &[uid, lista] : porPersona) {
+        const std::string items = "avisos/" + uid + "/items/";
+        std::set<std::string_view> vistos;   // hers of this commit, or read already
+        for (const std::size_t i : deCadaUno[n++])
+            if (const Lugar &l = lugares[i]; vistos.insert(l.id).second && l.veces > 0)
+                if (db::Result<db::Path> ruta = db::Path::parse(items + l.id); ruta.ok())
+                    plegados.push_back(std::move(*ruta));
+        for (db::Path &p : nombradosEnLugares(uid, lista, leer))
+            plegados.push_back(std::move(p));
+    }
+    if (precargar && !plegados.empty())
+        precargar(plegados);
+    n = 0;
     for (auto &[uid, lista] : porPersona) {
         const std::vector<std::size_t> &suyos = deCadaUno[n++];
         Plegado &p = r.porPersona[uid];
         const std::string items = "avisos/" + uid + "/items/";
-        std::map<std::string_view, std::size_t> nuevos, cambiados;   // ids -> their place in p
+        std::map<std::string, std::size_t, std::less<>> nuevos, cambiados;   // ids -> their place in p
+        const db::Result<db::Path> rutaLugares = rutaDeLugares(uid);
+        const bool conPropios = std::any_of(lista.begin(), lista.end(), sinActor);
+        const Value *lugaresGuardados = conPropios && rutaLugares.ok() ? leer(*rutaLugares) : nullptr;
+        std::map<std::string, std::string> propios = leerLugares(lugaresGuardados);
+        // The notice `id` of hers as this commit leaves it so far.
+        const auto actual = [&](const std::string &id) -> const Value * {
+            if (const auto a = nuevos.find(id); a != nuevos.end())
+                return &p.nuevos[a->second];
+            if (const auto c = cambiados.find(id); c != cambiados.end())
+                return &p.cambiados[c->second].second;
+            const db::Result<db::Path> ruta = db::Path::parse(items + id);
+            return ruta.ok() ? leer(*ruta) : nullptr;
+        };
+        // The newer one in its place, under its group (the desktop replaces that one's notice),
+        // unseen, counting what it stands for, keeping what hers stood for (a withdrawal gives it
+        // back); recreated without it in an inbox that deleted it.
+        const auto enLugarDe = [&](const std::string &id, Value v, const Value *anterior) {
+            if (anterior)
+                recordarAnterior(v, *anterior, kAnterioresDifusion, kBytesAnterioresDifusion);
+            if (const auto a = nuevos.find(id); a != nuevos.end()) {
+                p.nuevos[a->second] = std::move(v);
+            } else if (const auto c = cambiados.find(id); c != cambiados.end()) {
+                p.cambiados[c->second].second = std::move(v);
+            } else if (db::Result<db::Path> ruta = db::Path::parse(items + id); ruta.ok()) {
+                cambiados.emplace(id, p.cambiados.size());
+                p.cambiados.emplace_back(std::move(*ruta), std::move(v));
+            }
+        };
         for (std::size_t k = 0; k < lista.size(); ++k) {
             Value &v = lista[k];
             const Lugar &l = lugares[suyos[k]];
             sinRemitente(v);
+            if (l.veces == 0 && sinActor(v)) {
+                // Into her notice of its kind and place while she keeps it: a task falling due again.
+                if (const auto suyo = propios.find(l.clave); suyo != propios.end())
+                    if (const Value *anterior = actual(suyo->second)) {
+                        const Value *cuenta = campo(anterior, "cuenta");
+                        v.set(db::FieldPath{"grupo"}, Value(std::string(texto(anterior, "grupo"))));
+                        v.set(db::FieldPath{"cuenta"},
+                              Value(static_cast<long long>(std::max<std::int64_t>(1, cuenta ? cuenta->integerOr(1) : 1) + 1)));
+                        enLugarDe(suyo->second, std::move(v), anterior);
+                        continue;
+                    }
+                propios[l.clave] = l.id;
+            }
             if (l.veces == 0) {
                 nuevos.emplace(l.id, p.nuevos.size());
                 p.ids.push_back(l.id);
                 p.nuevos.push_back(std::move(v));
                 continue;
             }
-            // The newer one in its place, under its group (the desktop replaces that one's notice),
-            // unseen, counting what it stands for.
             v.set(db::FieldPath{"grupo"}, Value(l.grupo));
             v.set(db::FieldPath{"cuenta"}, Value(static_cast<long long>(l.veces)));
-            if (const auto a = nuevos.find(l.id); a != nuevos.end()) {
-                p.nuevos[a->second] = std::move(v);
-            } else if (const auto c = cambiados.find(l.id); c != cambiados.end()) {
-                p.cambiados[c->second].second = std::move(v);
-            } else if (db::Result<db::Path> ruta = db::Path::parse(items + l.id); ruta.ok()) {
-                cambiados.emplace(l.id, p.cambiados.size());
-                p.cambiados.emplace_back(std::move(*ruta), std::move(v));
-            }
+            enLugarDe(l.id, std::move(v), actual(l.id));
         }
         lista.clear();
+        if (conPropios && rutaLugares.ok())
+            p.lugares = lugaresCambiados(std::move(propios), *rutaLugares, lugaresGuardados);
     }
     return r;
 }

@@ -137,7 +137,7 @@ db::Status IndiceAvisos::volcar(db::Batch &salida)
     return {};
 }
 
-void recordarAnterior(db::Value &nuevo, const db::Value &anterior)
+void recordarAnterior(db::Value &nuevo, const db::Value &anterior, std::size_t guardados, std::size_t maximo)
 {
     db::Array lista;
     if (const Value *a = campo(&anterior, "anteriores"); a && a->isArray())
@@ -149,11 +149,11 @@ void recordarAnterior(db::Value &nuevo, const db::Value &anterior)
     lista.emplace_back(std::move(suyo));
     // The newest that fit both bounds: ids a member chose may be long, and the notice is rewritten
     // whole at each fold.
-    std::size_t desde = lista.size() > kAnterioresGuardados ? lista.size() - kAnterioresGuardados : 0;
+    std::size_t desde = lista.size() > guardados ? lista.size() - guardados : 0;
     std::size_t bytes = 0;
     for (std::size_t i = lista.size(); i > desde; --i) {
         bytes += tamanoDe(lista[i - 1]);
-        if (bytes > kBytesAnteriores) {
+        if (bytes > maximo) {
             desde = i;
             break;
         }

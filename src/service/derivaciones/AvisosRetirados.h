@@ -40,10 +40,16 @@ private:
 // kept; its count is).
 inline constexpr std::size_t kAnterioresGuardados = 50;
 inline constexpr std::size_t kBytesAnteriores = 64 * 1024;
+// In a commit that tells many (avisos::kDifusion) each fold rewrites every inbox's notice whole:
+// fewer kept there, so that a flood to a thousand does not write 64 KB a person a message.
+inline constexpr std::size_t kAnterioresDifusion = 10;
+inline constexpr std::size_t kBytesAnterioresDifusion = 8 * 1024;
 
 // Notice `nuevo` takes the place of `anterior` (a fold): it keeps what `anterior` told in its list
-// of earlier events (`anteriores`: `tipo`, `titulo`, `cuerpo`, `destino`, `fuente`, oldest first).
-void recordarAnterior(db::Value &nuevo, const db::Value &anterior);
+// of earlier events (`anteriores`: `tipo`, `titulo`, `cuerpo`, `destino`, `fuente`, oldest first),
+// the newest `guardados` within `bytes`.
+void recordarAnterior(db::Value &nuevo, const db::Value &anterior, std::size_t guardados = kAnterioresGuardados,
+                      std::size_t bytes = kBytesAnteriores);
 
 // A notice after a change of document `fuente`: untouched when it does not tell of it; else
 // `queda` is what remains of it (none: it goes).

@@ -376,6 +376,35 @@ TEST_P(AvisosEnServicioRafagas, LasTareasQueVencenUnaYOtraVezNoLaInundan)
     }
 }
 
+// A task of seventy executors falling due again at a moved time: one commit that tells many, and
+// still each executor's notice of its first due stands for both. Before, past 64 people told
+// what names no actor never folded: each due was a notice of its own in every inbox.
+TEST_P(AvisosEnServicioRafagas, UnaTareaDeMuchosQueVuelveAVencerEsUnSoloAviso)
+{
+    const std::int64_t t0 = ahoraMs() + 100'000;
+    std::vector<db::Mutation> alta;
+    db::Array todos{Value("carla")};
+    for (int i = 3; i < 70; ++i) {
+        alta.push_back(fijar("empresas/e1/usuarios/u" + std::to_string(i), Value::map({{"nombre", "Persona " + std::to_string(i)}})));
+        todos.push_back(Value("u" + std::to_string(i)));
+    }
+    alta.push_back(fijar("empresas/e1/tareas/t1", Value::map({{"titulo", "Inventario"}, {"creadorUid", "beto"}, {"hecha", false},
+                                                              {"responsables", Value(std::move(todos))},
+                                                              {"venceTs", Value(db::Timestamp::fromMillis(t0))}})));
+    servidor(std::move(alta));
+    for (int pasada = 0; pasada < 2; ++pasada) {
+        if (pasada > 0)
+            servidor({campo("empresas/e1/tareas/t1", FieldPath{"venceTs"}, Value(db::Timestamp::fromMillis(t0 + 100'000)))});
+        AvisosAlVencer(**e).tareasVencidas(QDateTime::fromMSecsSinceEpoch(t0 + pasada * 100'000 + 1'000, Qt::UTC));
+    }
+    for (const std::string uid : {"carla", "u3", "u69"}) {
+        const std::vector<db::Document> suyos = bandeja(uid);
+        ASSERT_EQ(suyos.size(), 1u) << uid;
+        const db::Value *cuenta = suyos[0].get("cuenta");
+        EXPECT_EQ(cuenta ? cuenta->integerOr(0) : 1, 2) << uid;
+    }
+}
+
 namespace {
 
 // A stand-in for the store: the state `antes` reads, with what each admitted batch left.

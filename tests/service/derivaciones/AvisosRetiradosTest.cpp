@@ -5,6 +5,7 @@
 #include "Ayudas.h"
 
 #include "service/derivaciones/Avisos.h"
+#include "service/derivaciones/AvisosAlVencer.h"
 #include "service/derivaciones/AvisosRetirados.h"
 
 #include "platform/db/FieldPath.h"
@@ -233,6 +234,104 @@ TEST_P(AvisosRetirados, RetirarUnAvisoPlegadoDejaLoQueNoSeBorro)
     }
 }
 
+// Ana's 25 messages in a channel of 70 (a commit that tells many: one count for everybody) leave
+// each colleague 20 notices of hers, the newest standing for 6. Editing and deleting the messages
+// it folded reach it in every inbox, as in a small chat: deleting the one it shows leaves it, one
+// less, showing the newest that remains. Dani, who muted the channel after the 22nd, keeps hers
+// as she had it. Before, the folded notice kept nothing of what it stood for and went whole.
+TEST_P(AvisosRetirados, EnUnCanalGrandeRetirarElPlegadoDejaLoQueNoSeBorro)
+{
+    std::vector<db::Mutation> alta;
+    for (int i = 4; i < 70; ++i)
+        alta.push_back(fijar("empresas/e1/usuarios/u" + std::to_string(i), Value::map({{"nombre", "Persona " + std::to_string(i)}})));
+    alta.push_back(fijar("empresas/e1/chats/general", Value::map({{"titulo", "General"}, {"esCanal", true}, {"creadorUid", "ana"},
+                                                                  {"admins", Value::array({"ana"})},
+                                                                  {"miembros", Value::array({"ana"})}})));
+    servidor(std::move(alta));
+    const auto ruta = [](int i) { return "empresas/e1/chats/general/mensajes/g" + std::to_string(i); };
+    for (int i = 0; i < 25; ++i) {
+        if (i == 22)
+            servidor({campo("empresas/e1/chats/general", FieldPath{"silenciadoPor", "dani"}, Value(true))});
+        ASSERT_EQ(como("ana", {db::Mutation::set(P(ruta(i)), Value::map({{"texto", "aviso " + std::to_string(i)}, {"autorUid", "ana"}}))
+                                   .withTransform(FieldPath{"ts"}, FieldValue::serverTimestamp())}),
+                  kSi);
+    }
+    // Her newest notice (the folded one keeps the id of the 20th), as "cuerpo | cuenta | what it
+    // opens", and how many of hers he has.
+    const auto suNuevo = [this](const std::string &uid) {
+        const std::vector<db::Document> b = bandeja(uid);
+        if (b.empty())
+            return std::string("(nada)");
+        const Value &v = b.back().fields();
+        const Value *cuenta = v.get("cuenta");
+        return textoEn(&v, "cuerpo", "") + " | " + std::to_string(cuenta && cuenta->isInteger() ? cuenta->integerValue() : 0) +
+               " | " + textoEn(v.get("destino"), "mensajeId", "") + " | " + std::to_string(b.size());
+    };
+    const std::vector<std::string> colegas = {"beto", "carla", "u4", "u69"};
+    for (const std::string &uid : colegas)
+        ASSERT_EQ(suNuevo(uid), "aviso 24 | 6 | g24 | 20") << uid;
+    ASSERT_EQ(suNuevo("dani"), "aviso 21 | 3 | g21 | 20");
+
+    const auto borrado = [&](int i) {
+        return *db::Mutation::update(P(ruta(i)), {{FieldPath{"eliminado"}, true}, {FieldPath{"texto"}, std::string()}});
+    };
+    const struct {
+        const char *que;
+        db::Mutation escritura;
+        std::string colegas, dani;   // each one's newest after it
+    } pasos[] = {
+        {"uno de los plegados, editado", *db::Mutation::update(P(ruta(22)), {{FieldPath{"texto"}, std::string("aviso 22 bis")}}),
+         "aviso 24 | 6 | g24 | 20", "aviso 21 | 3 | g21 | 20"},
+        {"el que mostraba, borrado para todos", borrado(24), "aviso 23 | 5 | g23 | 20", "aviso 21 | 3 | g21 | 20"},
+        {"el siguiente, quitado", db::Mutation::deleteDocument(P(ruta(23))), "aviso 22 bis | 4 | g22 | 20",
+         "aviso 21 | 3 | g21 | 20"},
+        {"uno que también vio Dani", borrado(21), "aviso 22 bis | 3 | g22 | 20", "aviso 20 | 2 | g20 | 20"},
+        {"uno de los propios", borrado(0), "aviso 22 bis | 3 | g22 | 19", "aviso 20 | 2 | g20 | 19"},
+    };
+    for (const auto &p : pasos) {
+        SCOPED_TRACE(p.que);
+        ASSERT_EQ(como("ana", {p.escritura}), kSi);
+        for (const std::string &uid : colegas)
+            EXPECT_EQ(suNuevo(uid), p.colegas) << uid;
+        EXPECT_EQ(suNuevo("dani"), p.dani);
+    }
+}
+
+// What names no actor folds too (The bound): 22 of Beto's tasks falling due in one pass leave him
+// the service's 20 notices, the newest standing for 3. Deleting a task takes out of it only that
+// task's news, as for a member's messages.
+TEST_P(AvisosRetirados, RetirarLoQueVencioDejaLasDemasTareas)
+{
+    const std::int64_t t0 = ahoraMs() + 100'000;
+    std::vector<db::Mutation> tareas;
+    for (int i = 0; i < 22; ++i)
+        tareas.push_back(fijar("empresas/e1/tareas/t" + std::to_string(i),
+                               Value::map({{"titulo", "Tarea " + std::to_string(i)}, {"creadorUid", "ana"}, {"hecha", false},
+                                           {"responsables", Value::array({"beto"})},
+                                           {"venceTs", Value(db::Timestamp::fromMillis(t0 + i))}})));
+    servidor(std::move(tareas));
+    AvisosAlVencer(**e).tareasVencidas(QDateTime::fromMSecsSinceEpoch(t0 + 1'000, Qt::UTC));
+    // His newest, as "cuerpo | cuenta", and how many he has.
+    const auto suNuevo = [this] {
+        const std::vector<db::Document> b = bandeja("beto");
+        if (b.empty())
+            return std::string("(nada)");
+        const Value *cuenta = b.back().get("cuenta");
+        return textoEn(b.back().fields(), "cuerpo") + " | " +
+               std::to_string(cuenta && cuenta->isInteger() ? cuenta->integerValue() : 0) + " | " + std::to_string(b.size());
+    };
+    ASSERT_EQ(suNuevo(), "Tarea 21 | 3 | 20");
+    const struct {
+        const char *tarea;
+        std::string queda;
+    } pasos[] = {{"t21", "Tarea 20 | 2 | 20"}, {"t19", "Tarea 20 | 0 | 20"}, {"t0", "Tarea 20 | 0 | 19"}};
+    for (const auto &p : pasos) {
+        SCOPED_TRACE(p.tarea);
+        ASSERT_EQ(como("ana", {db::Mutation::deleteDocument(P(std::string("empresas/e1/tareas/") + p.tarea))}), kSi);
+        EXPECT_EQ(suNuevo(), p.queda);
+    }
+}
+
 // An edited message's notices say its new text (the message's and its mention's, in every inbox);
 // deleting a group takes its messages' and thread replies' notices out of every inbox, and leaves
 // those of other chats. Before, the old text stayed and the notices opened a chat that was gone.
@@ -421,25 +520,31 @@ TEST(AvisosPlegadosRetirados, LoQueQuedaDeUnPlegado)
     for (const auto &c : casos)
         EXPECT_EQ(dice(c.r), c.queda) << c.que;
 
-    // The list's bounds: its number, and its size with the longest ids there may be.
-    for (const std::size_t largo : {std::size_t(2), std::size_t(1400)}) {
-        SCOPED_TRACE(largo);
-        Value v = evento("m0", "x");
-        for (int i = 1; i <= 80; ++i) {
-            Value n = evento("empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + std::to_string(i), std::string(300, 'z'));
-            n.set(FieldPath{"destino", "mensajeId"}, Value(std::string(largo, 'b')));
-            avisos::recordarAnterior(n, v);
-            v = n;
+    // The list's bounds: its number, and its size with the longest ids there may be; smaller in a
+    // commit that tells many.
+    const struct {
+        std::size_t guardados, bytes, conLargos;   // conLargos: at least so many kept with the longest ids
+    } cotas[] = {{avisos::kAnterioresGuardados, avisos::kBytesAnteriores, 10},
+                 {avisos::kAnterioresDifusion, avisos::kBytesAnterioresDifusion, 2}};
+    for (const auto &cota : cotas)
+        for (const std::size_t largo : {std::size_t(2), std::size_t(1400)}) {
+            SCOPED_TRACE(std::to_string(cota.guardados) + " / " + std::to_string(largo));
+            Value v = evento("m0", "x");
+            for (int i = 1; i <= 80; ++i) {
+                Value n = evento("empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + std::to_string(i), std::string(300, 'z'));
+                n.set(FieldPath{"destino", "mensajeId"}, Value(std::string(largo, 'b')));
+                avisos::recordarAnterior(n, v, cota.guardados, cota.bytes);
+                v = n;
+            }
+            const Value *a = v.get("anteriores");
+            ASSERT_TRUE(a && a->isArray());
+            EXPECT_LE(a->arrayValue().size(), cota.guardados);
+            EXPECT_GE(a->arrayValue().size(), largo < 100 ? cota.guardados : cota.conLargos);
+            std::size_t bytes = 0;
+            for (const Value &e : a->arrayValue())
+                bytes += textoEn(&e, "fuente", "").size() + textoEn(&e, "cuerpo", "").size() + textoEn(e.get("destino"), "mensajeId", "").size();
+            EXPECT_LE(bytes, cota.bytes);
+            EXPECT_EQ(textoEn(&a->arrayValue().back(), "fuente", ""), "empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + "79")
+                << "the newest kept";
         }
-        const Value *a = v.get("anteriores");
-        ASSERT_TRUE(a && a->isArray());
-        EXPECT_LE(a->arrayValue().size(), avisos::kAnterioresGuardados);
-        EXPECT_GE(a->arrayValue().size(), largo < 100 ? avisos::kAnterioresGuardados : std::size_t(10));
-        std::size_t bytes = 0;
-        for (const Value &e : a->arrayValue())
-            bytes += textoEn(&e, "fuente", "").size() + textoEn(&e, "cuerpo", "").size() + textoEn(e.get("destino"), "mensajeId", "").size();
-        EXPECT_LE(bytes, avisos::kBytesAnteriores);
-        EXPECT_EQ(textoEn(&a->arrayValue().back(), "fuente", ""), "empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + "79")
-            << "the newest kept";
-    }
 }
