@@ -275,11 +275,12 @@ TEST_F(PanelEspacios, ElIngresoSoloHablaDeLaEmpresaQueNombra)
         const char *nombre;
         const char *fila;   // "" for none
         const char *pie;
+        bool aprobacion;   // the company document's own setting, once it is in (the membership list names it first)
     } casos[] = {
-        {personal, "Ana", "", ""},
+        {personal, "Ana", "", "", false},
         {"acme", "Acme", "Un administrador aprueba las solicitudes (con @ o código)",
          "Pega el enlace de tu correo de invitación y entras al momento (entra con ese mismo correo). Con el @ o el código "
-         "de la empresa, un administrador aprueba tu entrada."},
+         "de la empresa, un administrador aprueba tu entrada.", true},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.empresa);
@@ -287,7 +288,8 @@ TEST_F(PanelEspacios, ElIngresoSoloHablaDeLaEmpresaQueNombra)
         modelo->detener();
         modelo->iniciar(QString::fromStdString(c.empresa), ana, QStringLiteral("Ana"));
         ASSERT_TRUE(esperarQue([&] {
-            return modelo->store().empresa().nombre == QString::fromUtf8(c.nombre) && modelo->espacios().ingresoPendiente() &&
+            return modelo->store().empresa().nombre == QString::fromUtf8(c.nombre) &&
+                   modelo->store().empresa().requiereAprobacion == c.aprobacion && modelo->espacios().ingresoPendiente() &&
                    !modelo->espacios().cargando();
         }));
         mostrar();
