@@ -11,6 +11,7 @@
 #include "support/ServicioDePrueba.h"
 
 #include "theme/color/TaApariencia.h"
+#include "theme/cuadros/TaTamanosPendientes.h"
 
 #include <QApplication>
 #include <QListView>
@@ -76,7 +77,7 @@ struct Muro {
     QListView vista;
     DelegadoMuro *delegado = nullptr;
 
-    Muro(db::Database &base, const QList<FilaMuro> &f, bool adelante) : modelo(base)
+    Muro(db::Database &base, const QList<FilaMuro> &f, bool adelante, bool mostrar = true) : modelo(base)
     {
         filas.aplicar(f);
         vista.setModel(&filas);
@@ -88,6 +89,10 @@ struct Muro {
         vista.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         vista.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         vista.resize(720, 700);
+        if (!mostrar) {
+            taEnviarTamanos(&vista);   // laid out at its size, as a column made ahead
+            return;
+        }
         vista.show();
         vista.viewport()->repaint();
     }
@@ -334,6 +339,25 @@ TEST(TarjetasAdelantadas, LaListaQueSeOcultaGuardaSoloLasCartasALaVistaYVuelveIg
         EXPECT_EQ(despues, antes);
         EXPECT_EQ(despues, b.pantalla());
     }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
+
+TEST(TarjetasAdelantadas, ElMuroNoMostradoGuardaSoloLosAltosDeSusCartas)
+{
+    // A wall laid out before it is shown (an area made ahead, its cards not made ahead) measures
+    // every card of the page for its height: the heights stay, the layouts do not (most of what
+    // it held); shown, its frame is the one of a wall shown at once.
+    EntornoServicio e;
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    Muro mostrado(*e.db, filasDe(30), false);
+    Muro oculto(*e.db, filasDe(30), false, false);
+    for (int i = 0; i < oculto.filas.rowCount(); ++i)
+        ASSERT_EQ(oculto.vista.visualRect(oculto.filas.index(i)), mostrado.vista.visualRect(mostrado.filas.index(i)))
+            << "row " << i;
+    EXPECT_EQ(oculto.delegado->disenosGuardados(), 0);
+    oculto.vista.show();
+    EXPECT_EQ(oculto.pantalla(), mostrado.pantalla());
+    EXPECT_GT(oculto.delegado->disenosGuardados(), 0) << "the cards in view laid out as they paint";
     TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
 }
 

@@ -456,8 +456,6 @@ FeedDetalle::FeedDetalle(FeedModelo &modelo, QWidget *parent)
     connect(atajoC, &QShortcut::activated, this, &FeedDetalle::copiarSeleccionada);
 
     v->addWidget(m_vista, 1);
-    m_cultura = new FeedCulturaView(modelo, this);
-    v->addWidget(m_cultura, 1);
     m_detallePost = new FeedDetallePost(modelo, this);
     v->addWidget(m_detallePost, 1);
     connect(&modelo, &FeedModelo::cambio, this, &FeedDetalle::refrescar);
@@ -476,8 +474,23 @@ void FeedDetalle::fijarPuerta(TaAutorizacion &puerta)
         disconnect(m_puerta, nullptr, this, nullptr);
     m_puerta = &puerta;
     connect(m_puerta, &TaAutorizacion::cambio, this, &FeedDetalle::actualizarClima);
-    m_cultura->fijarPuerta(puerta);
+    if (m_cultura)
+        m_cultura->fijarPuerta(puerta);
     actualizarClima();
+}
+
+FeedCulturaView *FeedDetalle::cultura()
+{
+    if (!m_cultura) {
+        m_cultura = new FeedCulturaView(m_modelo, this);
+        m_cultura->setVisible(false);
+        if (m_puerta)
+            m_cultura->fijarPuerta(*m_puerta);
+        // Between the wall's rail and the post's view, as the three share the column.
+        auto *v = static_cast<QVBoxLayout *>(layout());
+        v->insertWidget(v->indexOf(m_detallePost), m_cultura, 1);
+    }
+    return m_cultura;
 }
 
 void FeedDetalle::showEvent(QShowEvent *evento)
@@ -684,7 +697,8 @@ void FeedDetalle::refrescar()
     const bool cultura = m_modelo.seccion() == FeedSeccion::cultura;
     if (!cultura)
         post = m_modelo.seleccionado();
-    m_cultura->setVisible(cultura);
+    if (cultura || m_cultura)
+        this->cultura()->setVisible(cultura);
     m_vista->setVisible(!cultura && !post);
     // The selected post's full view, its comments listened to while it shows.
     m_detallePost->fijar(post);

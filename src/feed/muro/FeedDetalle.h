@@ -132,7 +132,9 @@ public:
     QLineEdit *campoComentario() const;
     QPushButton *botonEnviar() const;
     FeedComentariosStore &comentarios() const;
-    FeedCulturaView *cultura() const { return m_cultura; }
+    // The culture section's column, made the first time it is shown or asked for: the wall's
+    // column (an area made ahead) does without it.
+    FeedCulturaView *cultura();
     QLabel *titulo() const { return m_etTitulo; }
     QLabel *subtitulo() const { return m_etSubtitulo; }
     // The bar's items: "feed.detalle.guardar", "feed.detalle.compartir", "feed.detalle.compartirFuera",
@@ -174,5 +176,5 @@ private:
     QToolButton *m_mas;
     FeedCarrilLateral *m_vista;
     FeedDetallePost *m_detallePost;
-    FeedCulturaView *m_cultura;
+    FeedCulturaView *m_cultura = nullptr;
 };

@@ -714,5 +714,11 @@ QSize DelegadoMuro::sizeHint(const QStyleOptionViewItem &, const QModelIndex &in
     }
     const bool sel = m_vista && m_vista->selectionModel() && m_vista->selectionModel()->isSelected(indice);
     // The height alone: a card far off keeps it after its layout was dropped.
-    return QSize(int(ancho), int(std::ceil(guardado(f, ancho, sel).alto)));
+    const int antes = m_calculadas;
+    Guardado &g = guardado(f, ancho, sel);
+    // Laid out for its height while the wall is not on screen (made ahead, every card of the
+    // page): the layout goes again, the height stays. The first frame lays out the cards in view.
+    if (m_calculadas != antes && m_vista && !m_vista->isVisible())
+        soltar(g);
+    return QSize(int(ancho), int(std::ceil(g.alto)));
 }

@@ -7,6 +7,8 @@
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedNuevaPublicacion.h"
 #include "feed/FeedPulsoStore.h"
+#include "feed/muro/detalle/FeedDetallePost.h"
+#include "feed/muro/pared/CarrilMuro.h"
 #include "feed/muro/pared/ConfirmacionesMuro.h"
 #include "feed/muro/cultura/CulturaMuro.h"
 #include "feed/muro/cultura/TarjetaAnimoMuro.h"
@@ -181,6 +183,26 @@ TEST_F(PantallaMuro, ElSubtituloLargoNoEmpujaLaBusqueda)
     girar(30);
     EXPECT_EQ(p->subtitulo()->text(), completo);
     EXPECT_EQ(p->subtitulo()->toolTip(), QString());
+}
+
+TEST_F(PantallaMuro, LaVistaDeCulturaSeHaceAlMostrarseLaPrimeraVez)
+{
+    // The wall's detail column does without the culture view (most of what the column made
+    // ahead held); the culture section makes it, where it shows, and leaving it hides it.
+    ASSERT_EQ(b.modelo->seccion(), FeedSeccion::muro);
+    EXPECT_EQ(b.detalle->findChild<FeedCulturaView *>(), nullptr);
+    b.modelo->ponerSeccion(FeedSeccion::cultura);
+    auto *vista = b.detalle->findChild<FeedCulturaView *>();
+    ASSERT_NE(vista, nullptr);
+    EXPECT_EQ(b.detalle->cultura(), vista);
+    EXPECT_TRUE(vista->isVisible());
+    EXPECT_FALSE(b.detalle->vista()->isVisible());
+    auto *columna = static_cast<QBoxLayout *>(b.detalle->layout());
+    EXPECT_EQ(columna->indexOf(vista), columna->indexOf(b.detalle->vista()) + 1);
+    EXPECT_EQ(columna->indexOf(b.detalle->detallePost()), columna->indexOf(vista) + 1);
+    b.modelo->ponerSeccion(FeedSeccion::muro);
+    EXPECT_FALSE(vista->isVisible());
+    EXPECT_EQ(b.detalle->findChildren<FeedCulturaView *>().size(), 1);
 }
 
 TEST_F(PantallaMuro, IndiceYResumenDeCulturaEnVivo)
