@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QScreen>
 #include <QSettings>
 #include <QSize>
 #include <QSplitter>
@@ -25,6 +29,30 @@
 #include <initializer_list>
 #include <memory>
 #include <utility>
+
+// What the window's frames put on screen (the backing store as last flushed).
+inline QImage taEnPantalla(QWidget *ventana)
+{
+    return ventana->screen()->grabWindow(ventana->winId()).toImage();
+}
+
+// How many times what is on screen changed over `ms`, looked at after every turn of the event
+// loop; `ultima` is the picture before and then the last one.
+inline int taCambiosEnPantalla(QWidget *ventana, QImage &ultima, int ms)
+{
+    int cambios = 0;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        QImage ahora = taEnPantalla(ventana);
+        if (ahora != ultima) {
+            ++cambios;
+            ultima = std::move(ahora);
+        }
+    }
+    return cambios;
+}
 
 inline std::unique_ptr<MainSplit> taVentanaDePrueba(EntornoServicio &e, AuthModel &auth, WorkspaceModel &ws,
                                                     bool adelantadas, TaNumerosVentana *numeros = nullptr,

@@ -6,6 +6,23 @@
 #include <QDialog>
 #include <QTimer>
 
+bool taEntradaDelUsuario(QEvent::Type tipo)
+{
+    switch (tipo) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+        return true;
+    default:
+        return false;
+    }
+}
+
 TaArea::TaArea(QWidget *ventana) : QObject(ventana), m_ventana(ventana) {}
 
 MainSplit::PantallaArea TaArea::pantalla()

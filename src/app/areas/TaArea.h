@@ -12,6 +12,7 @@
 // GUI thread only.
 #include "app/ventana/MainSplit.h"
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 
@@ -19,6 +20,9 @@
 #include <optional>
 
 class QTimer;
+
+// The user's own input (pointer, wheel, keys, touch): what makes a rest of the window start over.
+bool taEntradaDelUsuario(QEvent::Type tipo);
 
 class TaArea : public QObject, public TaModeloArea {
     Q_OBJECT

@@ -198,20 +198,8 @@ void TaAreaTrabajo::seguirEntrada()
 
 bool TaAreaTrabajo::eventFilter(QObject *objeto, QEvent *evento)
 {
-    switch (evento->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
+    if (taEntradaDelUsuario(evento->type()))
         m_quieto.start();   // the user's turn: what is made ahead waits for a pause
-        break;
-    default:
-        break;
-    }
     return TaArea::eventFilter(objeto, evento);
 }
 

@@ -33,20 +33,8 @@ public:
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override
     {
-        switch (evento->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
+        if (taEntradaDelUsuario(evento->type()))
             m_desde.start();
-            break;
-        default:
-            break;
-        }
         return QObject::eventFilter(objeto, evento);
     }
 

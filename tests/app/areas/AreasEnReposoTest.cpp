@@ -89,25 +89,8 @@ struct AreasEnReposo : VentanaSobreServicio {
     {
         return v->findChild<T *>(QLatin1String(nombre));
     }
-    // What the window's frames put on screen (the backing store as last flushed).
-    QImage enPantalla() const { return v->screen()->grabWindow(v->winId()).toImage(); }
-    // How many times what is on screen changed over `ms`, looked at after every turn of the event
-    // loop; `ultima` is the picture before and then the last one.
-    int cambiosEnPantalla(QImage &ultima, int ms) const
-    {
-        int cambios = 0;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-            QImage ahora = enPantalla();
-            if (ahora != ultima) {
-                ++cambios;
-                ultima = std::move(ahora);
-            }
-        }
-        return cambios;
-    }
+    QImage enPantalla() const { return taEnPantalla(v.get()); }
+    int cambiosEnPantalla(QImage &ultima, int ms) const { return taCambiosEnPantalla(v.get(), ultima, ms); }
     static QString textoDe(QWidget *raiz, const char *nombre)
     {
         auto *l = raiz ? raiz->findChild<QLabel *>(QLatin1String(nombre)) : nullptr;
