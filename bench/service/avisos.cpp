@@ -6,7 +6,8 @@
 // each somewhere between 300 and its mark, as they are once they have been trimmed a few times
 // (the commits that take one past its mark take it back to 300: about one inbox in fifty each
 // message); and past the author's allowance of the minute (avisos::kAvisosPorRemitente), each
-// message folded into his newest notice in every inbox, rewritten in place. On SQLite, and on PostgreSQL when a cluster is at hand
+// message folded into his newest notice in every inbox, rewritten in place; and one message of
+// the channel deleted for everybody, or edited, its notices withdrawn or rewritten. On SQLite, and on PostgreSQL when a cluster is at hand
 // (TANDELO_PRUEBAS_POSTGRES, which `make bench` provides through scripts/con-postgres).
 #include "service/derivaciones/Avisos.h"
 #include "service/Servicio.h"
@@ -141,6 +142,46 @@ BENCHMARK(BM_Avisos_MensajeEnUnCanal)
     ->Args({1000, kSilenciado, 1})
     ->Args({1000, kBandejasLlenas, 1})
     ->Args({1000, kPlegados, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// What deleting one message for everybody (or editing it) costs its commit once every member holds
+// its notice: each of them read, and rewritten or withdrawn (docs/avisos.md, Withdrawn). The
+// author's allowance used up first, so each message folds into the notice every inbox already has,
+// as in a channel that talks; its sending is not measured.
+enum Cambio { kBorrar = 0, kEditar = 1 };
+
+void BM_Avisos_RetirarEnUnCanal(benchmark::State &estado)
+{
+    Canal c(int(estado.range(0)), kConAvisos, estado.range(2) == 1);
+    if (!c.servicio) {
+        estado.SkipWithError("sin PostgreSQL de prueba (TANDELO_PRUEBAS_POSTGRES)");
+        return;
+    }
+    c.agotar();
+    const Identidad autor = Identidad::usuario("u0");
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        c.enviar(estado);
+        const db::Path m = ruta("empresas/e1/chats/c1/mensajes/m" + std::to_string(c.n));
+        db::Batch b;
+        b.mutations.push_back(
+            Cambio(estado.range(1)) == kBorrar
+                ? *db::Mutation::update(m, {{db::FieldPath::field("eliminado"), db::Value(true)},
+                                            {db::FieldPath::field("texto"), db::Value(std::string())}})
+                : *db::Mutation::update(m, {{db::FieldPath::field("texto"), db::Value("Reunión a las once")},
+                                            {db::FieldPath::field("editado"), db::Value(true)}}));
+        estado.ResumeTiming();
+        if (!c.servicio->confirmarAhora(autor, b).ok())
+            estado.SkipWithError("commit");
+    }
+}
+BENCHMARK(BM_Avisos_RetirarEnUnCanal)
+    ->ArgNames({"miembros", "cambio", "postgres"})
+    ->Args({1000, kBorrar, 0})
+    ->Args({1000, kEditar, 0})
+    ->Args({1000, kBorrar, 1})
+    ->Args({1000, kEditar, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

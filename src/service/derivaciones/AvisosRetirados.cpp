@@ -250,6 +250,30 @@ std::vector<std::pair<std::string, std::string>> RetirosAvisos::listados(const s
     return {r.begin(), r.end()};
 }
 
+void RetirosAvisos::precargar(const std::vector<std::pair<std::string, std::string>> &listados, std::string_view excepto)
+{
+    if (!m_c.leerVarios || listados.size() < 2)
+        return;
+    std::set<std::string, std::less<>> delLote;
+    for (const db::DocumentUpdate &u : m_c.cambios)
+        delLote.insert(u.path.toString());
+    std::vector<db::Path> faltan;
+    for (const auto &[uid, id] : listados) {
+        const db::Result<db::Path> ruta = db::Path::fromSegments({"avisos", uid, "items", id});
+        if (!ruta.ok() || (!excepto.empty() && uid == excepto))
+            continue;
+        const std::string clave = ruta->toString();
+        if (!delLote.count(clave) && !m_cambiados.count(clave) && m_leidos.try_emplace(clave).second)
+            faltan.push_back(*ruta);   // missing until read
+    }
+    if (faltan.empty())
+        return;
+    for (db::Document &d : m_c.leerVarios(faltan)) {
+        std::string clave = d.path().toString();
+        m_leidos[std::move(clave)] = std::move(d);
+    }
+}
+
 const db::Value *RetirosAvisos::aviso(const db::Path &ruta)
 {
     const std::string clave = ruta.toString();
@@ -266,7 +290,9 @@ db::Status RetirosAvisos::retirar(const std::string &fuente, std::string_view ex
     bool antiguo = false;
     db::MapEntries quedan;
     std::map<std::string, db::MapEntries> suyos;
-    for (const auto &[uid, id] : listados(fuente, antiguo)) {
+    const std::vector<std::pair<std::string, std::string>> lista = listados(fuente, antiguo);
+    precargar(lista, excepto);
+    for (const auto &[uid, id] : lista) {
         if (!excepto.empty() && uid == excepto) {
             suyos[uid].emplace_back(id, Value(true));
             continue;
@@ -307,7 +333,9 @@ db::Status RetirosAvisos::retirar(const std::string &fuente, std::string_view ex
 db::Status RetirosAvisos::reescribir(const std::string &fuente, const std::string &cuerpo)
 {
     bool antiguo = false;
-    for (const auto &[uid, id] : listados(fuente, antiguo)) {
+    const std::vector<std::pair<std::string, std::string>> lista = listados(fuente, antiguo);
+    precargar(lista);
+    for (const auto &[uid, id] : lista) {
         const db::Result<db::Path> ruta = db::Path::fromSegments({"avisos", uid, "items", id});
         const Value *a = ruta.ok() ? aviso(*ruta) : nullptr;
         if (!a)

@@ -74,6 +74,10 @@ public:
 private:
     // The notices listed for `fuente` (new and old index), each as (uid, id).
     std::vector<std::pair<std::string, std::string>> listados(const std::string &fuente, bool &antiguo) const;
+    // The notices listed (uid, id; none of `excepto`'s) that neither this commit's batch nor its
+    // withdrawals so far hold, read in one look at the store: a channel's thousand in one, not a
+    // thousand (no leerVarios: aviso() reads each in turn).
+    void precargar(const std::vector<std::pair<std::string, std::string>> &listados, std::string_view excepto = {});
     const db::Value *aviso(const db::Path &ruta);
     // Withdraws what tells of `fuente` from every inbox but `excepto`'s (none: from all); its index
     // keeps only the entries of `excepto` (none: it goes, but a message's mark of its thread).

@@ -548,3 +548,90 @@ TEST(AvisosPlegadosRetirados, LoQueQuedaDeUnPlegado)
                 << "the newest kept";
         }
 }
+
+// Deleting or editing one message of a big channel reads the notices it withdraws or rewrites in
+// one look at the store, not one each (a member deleting his own messages made every commit wait
+// for a thousand reads); what it leaves is the same as reading them one by one, as a context with
+// no batched reader still does: a notice the batch itself changes is taken as the batch leaves it,
+// one the person deleted is no error.
+TEST(AvisosRetiradosDeUnaVez, LosAvisosDeUnMensajeSeLeenJuntos)
+{
+    const std::string fuente = "empresas/e1/chats/c1/mensajes/m1";
+    const auto aviso = [&](const std::string &cuerpo) {
+        return Value::map({{"tipo", "mensajes"}, {"titulo", "Ana en Equipo"}, {"cuerpo", Value(cuerpo)}, {"fuente", Value(fuente)}});
+    };
+    std::map<std::string, db::Document> guardado;
+    const auto guardar = [&](const std::string &ruta, Value v) { guardado[ruta] = db::Document(P(ruta), std::move(v)); };
+    guardar(fuente, Value::map({{"texto", "hola"}, {"autorUid", "ana"}}));
+    db::MapEntries indice;
+    for (const char *uid : {"u1", "u2", "u3", "u4"})
+        indice.emplace_back(uid, Value::map({{std::string("a") + uid, true}}));
+    guardar(avisos::indiceDe(fuente), Value::map({{"ruta", Value(fuente)}, {"avisos", Value(std::move(indice))}}));
+    guardar("avisos/u1/items/au1", aviso("hola"));
+    guardar("avisos/u2/items/au2", aviso("hola"));
+    guardar("avisos/u3/items/au3", aviso("hola"));   // u4 deleted his
+    const struct {
+        const char *que;
+        Value mensaje;
+    } casos[] = {
+        {"borrado para todos", Value::map({{"texto", ""}, {"autorUid", "ana"}, {"eliminado", true}})},
+        {"editado", Value::map({{"texto", "hola de nuevo"}, {"autorUid", "ana"}, {"editado", true}})},
+    };
+    Value leido = aviso("hola");
+    leido.set(FieldPath{"leido"}, Value(true));
+    for (const auto &caso : casos) {
+        const std::vector<db::DocumentUpdate> cambios{
+            {P(fuente), db::Document(P(fuente), caso.mensaje)},
+            // u2 marks his notice read in the same batch.
+            {P("avisos/u2/items/au2"), db::Document(P("avisos/u2/items/au2"), leido)}};
+        std::optional<db::Batch> comoAntes;
+        for (const bool deUnaVez : {false, true}) {
+            SCOPED_TRACE(std::string(caso.que) + (deUnaVez ? ", de una vez" : ", uno a uno"));
+            int sueltas = 0, juntas = 0;
+            std::size_t pedidas = 0;
+            const Identidad quien = Identidad::usuario("ana");
+            const auto leer = [&](const db::Path &p) -> std::optional<db::Document> {
+                const auto it = guardado.find(p.toString());
+                return it == guardado.end() ? std::nullopt : std::optional<db::Document>(it->second);
+            };
+            ContextoDerivacion c{quien, cambios,
+                                 [&](const db::Path &p) -> const Value * {
+                                     const auto it = guardado.find(p.toString());
+                                     return it == guardado.end() ? nullptr : &it->second.fields();
+                                 },
+                                 [&](const db::Path &p) -> std::optional<db::Document> {
+                                     for (const db::DocumentUpdate &u : cambios)
+                                         if (u.path == p)
+                                             return u.document;
+                                     if (p.segment(0) == "avisos")
+                                         ++sueltas;
+                                     return leer(p);
+                                 },
+                                 db::Timestamp::fromMillis(1'766'000'000'000)};
+            if (deUnaVez)
+                c.leerVarios = [&](const std::vector<db::Path> &rutas) {
+                    ++juntas;
+                    pedidas += rutas.size();
+                    std::vector<db::Document> r;
+                    for (const db::Path &p : rutas)
+                        if (std::optional<db::Document> d = leer(p))
+                            r.push_back(std::move(*d));
+                    return r;
+                };
+            avisos::RetirosAvisos retiros(c);
+            ASSERT_TRUE(retiros.considerar(cambios[0]).ok());
+            db::Batch salida;
+            retiros.volcar(salida);
+            ASSERT_FALSE(salida.mutations.empty());
+            if (!deUnaVez) {
+                EXPECT_EQ(sueltas, 3) << "u1's, u3's and u4's, each in turn";
+                comoAntes = salida;
+                continue;
+            }
+            EXPECT_EQ(sueltas, 0);
+            EXPECT_EQ(juntas, 1);
+            EXPECT_EQ(pedidas, 3u) << "not u2's, which the batch holds";
+            EXPECT_EQ(salida, *comoAntes) << "the same withdrawals and rewrites";
+        }
+    }
+}
