@@ -22,6 +22,13 @@ inline QByteArray pngDeColor(QSize tamano, QColor color, QImage::Format formato 
     return datos;
 }
 
+// Whether two colours are the same but for what painting and scaling blend in (each channel).
+inline bool coloresParecidos(QColor a, QColor b, int margen = 24)
+{
+    return std::abs(a.red() - b.red()) <= margen && std::abs(a.green() - b.green()) <= margen
+        && std::abs(a.blue() - b.blue()) <= margen;
+}
+
 // The JPEG with an EXIF block saying how to turn it (orientation 1 to 8) right after its start.
 inline QByteArray conOrientacion(const QByteArray &jpeg, int orientacion)
 {

@@ -10,6 +10,7 @@
 #include "media/imagenes/TaTuberiaImagen.h"
 #include "model/Documentos.h"
 #include "platform/mapas/TaAjustesMapas.h"
+#include "support/ImagenesDePrueba.h"
 #include "support/CapturaPng.h"
 #include "support/ServidorWebDePrueba.h"
 #include "theme/color/TaColor.h"
@@ -25,19 +26,7 @@ const QColor kVerde(0x33, 0x99, 0x66);
 
 QByteArray teselaVerde()
 {
-    QImage img(256, 256, QImage::Format_RGB32);
-    img.fill(kVerde);
-    QByteArray datos;
-    QBuffer b(&datos);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return datos;
-}
-
-bool parecido(QColor a, QColor b, int margen = 24)
-{
-    return std::abs(a.red() - b.red()) <= margen && std::abs(a.green() - b.green()) <= margen
-        && std::abs(a.blue() - b.blue()) <= margen;
+    return pngDeColor(QSize(256, 256), kVerde);
 }
 
 struct LugarEnMapa : Pantalla {
@@ -120,9 +109,9 @@ TEST_F(LugarEnMapa, ConTeselasSeVenLasTeselasYElMarcadorEnSuPunto)
     const QImage img = tarjeta->grab().toImage();
     const qreal escala = img.devicePixelRatio();
     const auto pixel = [&](QPointF p) { return img.pixelColor(int(p.x() * escala), int(p.y() * escala)); };
-    EXPECT_TRUE(parecido(pixel({30, 30}), kVerde)) << pixel({30, 30}).name().toStdString();
+    EXPECT_TRUE(coloresParecidos(pixel({30, 30}), kVerde)) << pixel({30, 30}).name().toStdString();
     const QPointF cabeza = tarjeta->puntaMarcador() + QPointF(0, -26);
-    EXPECT_TRUE(parecido(pixel(cabeza), TaColor::rojo().actual())) << pixel(cabeza).name().toStdString();
+    EXPECT_TRUE(coloresParecidos(pixel(cabeza), TaColor::rojo().actual())) << pixel(cabeza).name().toStdString();
     capturar(mapa, QStringLiteral("trabajo-lugar-teselas"));
 }
 

@@ -6,6 +6,7 @@
 #include "media/imagenes/TaTuberiaImagen.h"
 #include "platform/mapas/TaAjustesMapas.h"
 #include "platform/mapas/TaCadenaGeo.h"
+#include "support/ImagenesDePrueba.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/ServidorWebDePrueba.h"
@@ -45,12 +46,6 @@ QByteArray teselaPng()
     b.open(QIODevice::WriteOnly);
     img.save(&b, "PNG");
     return datos;
-}
-
-bool parecido(QColor a, QColor b, int margen = 24)
-{
-    return std::abs(a.red() - b.red()) <= margen && std::abs(a.green() - b.green()) <= margen
-        && std::abs(a.blue() - b.blue()) <= margen;
 }
 
 // A window as wide as the page's column, holding the map of `direccion`.
@@ -124,10 +119,10 @@ TEST_F(MapaDireccion, CoordenadasEscritasSeVenAlMomentoSobreElMapaConSuMarcador)
         const QImage img = m->tarjeta()->grab().toImage();
         const qreal escala = img.devicePixelRatio();
         const auto pixel = [&](QPointF p) { return img.pixelColor(int(p.x() * escala), int(p.y() * escala)); };
-        EXPECT_TRUE(parecido(pixel({30, 30}), kVerde)) << pixel({30, 30}).name().toStdString();
+        EXPECT_TRUE(coloresParecidos(pixel({30, 30}), kVerde)) << pixel({30, 30}).name().toStdString();
         const QPointF punta = m->tarjeta()->puntaMarcador();
         EXPECT_EQ(punta, QRectF(m->tarjeta()->rect()).center());
-        EXPECT_TRUE(parecido(pixel(punta + QPointF(0, -26)), TaColor::marca().actual()))
+        EXPECT_TRUE(coloresParecidos(pixel(punta + QPointF(0, -26)), TaColor::marca().actual()))
             << pixel(punta + QPointF(0, -26)).name().toStdString();
         capturarPng(&v.w, QStringLiteral("empresa-mapa-teselas-%1").arg(ancho));
         if (ancho == 900) {
@@ -172,9 +167,9 @@ TEST_F(MapaDireccion, SinTeselasSeVeLaTarjetaDibujadaConLasCoordenadasYPorQue)
     const QImage img = m->tarjeta()->grab().toImage();
     const qreal escala = img.devicePixelRatio();
     const QColor esquina = img.pixelColor(int(4 * escala), int(80 * escala));
-    EXPECT_FALSE(parecido(esquina, kVerde)) << esquina.name().toStdString();
+    EXPECT_FALSE(coloresParecidos(esquina, kVerde)) << esquina.name().toStdString();
     const QPointF punta = m->tarjeta()->puntaMarcador();
-    EXPECT_TRUE(parecido(img.pixelColor(int(punta.x() * escala), int((punta.y() - 26) * escala)), TaColor::marca().actual()));
+    EXPECT_TRUE(coloresParecidos(img.pixelColor(int(punta.x() * escala), int((punta.y() - 26) * escala)), TaColor::marca().actual()));
     capturarPng(&sinRed.w, "empresa-mapa-sin-conexion");
 
     TaTarjetaMapa::fuentePorOmision() = {};
