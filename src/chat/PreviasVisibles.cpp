@@ -66,8 +66,7 @@ ChatCompartido PreviasVisibles::vista(const ChatCompartido &chat, const QString 
         return chat;
     }
     Estado &e = m_chats[c.id];
-    if (e.buscadaPara && e.buscadaPara->autorUid == actual.autorUid && e.buscadaPara->ts == actual.ts &&
-        e.buscadaPara->texto == actual.texto) {
+    if (e.buscadaPara == actual) {
         if (e.respondida)
             return con(chat, e.respuesta);
     } else {
@@ -97,8 +96,7 @@ void PreviasVisibles::buscar(const QString &empresaId, const QString &chatId, co
             if (!yo || gen != yo->m_generacion)
                 return;
             const auto it = yo->m_chats.find(chatId);
-            if (it == yo->m_chats.end() || !it->buscadaPara || it->buscadaPara->ts != clave.ts ||
-                it->buscadaPara->autorUid != clave.autorUid || it->buscadaPara->texto != clave.texto)
+            if (it == yo->m_chats.end() || it->buscadaPara != clave)
                 return;   // the chat has another last message by now: its own look answers
             if (!r.ok()) {
                 // Asked again the next time the row is looked at; the provisional preview stays.

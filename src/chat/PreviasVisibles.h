@@ -50,6 +50,7 @@ private:
         QString texto;
         QString autorUid;
         std::optional<QDateTime> ts;
+        bool operator==(const Previa &) const = default;
     };
     // What a chat's record says its last message is.
     static Previa previaDe(const Chat &c);

@@ -114,6 +114,15 @@ bool sinActor(const Value &v)
     return texto(&v, "actorUid").empty();
 }
 
+// `v` in the place of `anterior`: its group, and one event more than it stood for.
+void enSuLugar(Value &v, const Value *anterior)
+{
+    const Value *cuenta = campo(anterior, "cuenta");
+    v.set(db::FieldPath{"grupo"}, Value(std::string(texto(anterior, "grupo"))));
+    v.set(db::FieldPath{"cuenta"},
+          Value(static_cast<long long>(std::max<std::int64_t>(1, cuenta ? cuenta->integerOr(1) : 1) + 1)));
+}
+
 // Who caused it is for the bound and the blocks only: the notice is written without it.
 void sinRemitente(Value &v)
 {
@@ -242,10 +251,7 @@ Plegado plegar(std::string_view uid, std::vector<db::Value> lista, std::string_v
             // The new one takes its place and id, under its group (the desktop replaces that
             // one's notice), unseen, counting what it stands for.
             const Value *anterior = actual(en);
-            const Value *cuenta = campo(anterior, "cuenta");
-            const std::int64_t veces = std::max<std::int64_t>(1, cuenta ? cuenta->integerOr(1) : 1) + 1;
-            v.set(db::FieldPath{"grupo"}, Value(std::string(texto(anterior, "grupo"))));
-            v.set(db::FieldPath{"cuenta"}, Value(static_cast<long long>(veces)));
+            enSuLugar(v, anterior);
             recordarAnterior(v, *anterior);   // what a withdrawal gives back (AvisosRetirados.h)
             if (const auto p = pendientes.find(en); p != pendientes.end()) {
                 r.nuevos[p->second] = std::move(v);
@@ -511,10 +517,7 @@ PlegadoDifusion plegarDifusion(std::map<std::string, std::vector<db::Value>, std
                 // Into her notice of its kind and place while she keeps it: a task falling due again.
                 if (const auto suyo = propios.find(l.clave); suyo != propios.end())
                     if (const Value *anterior = actual(suyo->second)) {
-                        const Value *cuenta = campo(anterior, "cuenta");
-                        v.set(db::FieldPath{"grupo"}, Value(std::string(texto(anterior, "grupo"))));
-                        v.set(db::FieldPath{"cuenta"},
-                              Value(static_cast<long long>(std::max<std::int64_t>(1, cuenta ? cuenta->integerOr(1) : 1) + 1)));
+                        enSuLugar(v, anterior);
                         enLugarDe(suyo->second, std::move(v), anterior);
                         continue;
                     }

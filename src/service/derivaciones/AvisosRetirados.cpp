@@ -226,7 +226,8 @@ Retocado conCuerpo(const db::Value &aviso, std::string_view fuente, std::string_
     return {true, std::move(r)};
 }
 
-std::vector<std::pair<std::string, std::string>> RetirosAvisos::listados(const std::string &fuente, bool &antiguo) const
+std::vector<std::pair<std::string, std::string>> RetirosAvisos::listados(const std::string &fuente, bool &antiguo,
+                                                                        std::optional<db::Document> *indice) const
 {
     std::set<std::pair<std::string, std::string>> r;
     const auto leer = [&r](const Value *indice) {
@@ -236,9 +237,13 @@ std::vector<std::pair<std::string, std::string>> RetirosAvisos::listados(const s
                     for (const auto &[id, _] : ids.mapValue())
                         r.emplace(uid, id);
     };
+    std::optional<db::Document> nuevo;
     if (const db::Result<db::Path> ruta = db::Path::parse(indiceDe(fuente)); ruta.ok())
-        if (const std::optional<db::Document> d = m_c.despues(*ruta))
-            leer(&d->fields());
+        nuevo = m_c.despues(*ruta);
+    if (nuevo)
+        leer(&nuevo->fields());
+    if (indice)
+        *indice = std::move(nuevo);   // the caller's own look at it, not a second read
     // What older commits indexed, under a key another path may share: only its own `ruta`, and
     // each notice checked against what it tells of before anything is done to it.
     antiguo = false;
@@ -290,7 +295,8 @@ db::Status RetirosAvisos::retirar(const std::string &fuente, std::string_view ex
     bool antiguo = false;
     db::MapEntries quedan;
     std::map<std::string, db::MapEntries> suyos;
-    const std::vector<std::pair<std::string, std::string>> lista = listados(fuente, antiguo);
+    std::optional<db::Document> previo;
+    const std::vector<std::pair<std::string, std::string>> lista = listados(fuente, antiguo, &previo);
     precargar(lista, excepto);
     for (const auto &[uid, id] : lista) {
         if (!excepto.empty() && uid == excepto) {
@@ -312,7 +318,6 @@ db::Status RetirosAvisos::retirar(const std::string &fuente, std::string_view ex
     const db::Result<db::Path> ruta = db::Path::parse(indice);
     if (!ruta.ok())
         return ruta.error();
-    const std::optional<db::Document> previo = m_c.despues(*ruta);
     // A message's index keeps its mark of a thread (its replies' indexes lie under it).
     const bool conHilo = previo && verdadero(&previo->fields(), "conHilo");
     if (!quedan.empty() || conHilo) {
@@ -406,18 +411,16 @@ db::Status RetirosAvisos::considerar(const db::DocumentUpdate &u)
 
 void RetirosAvisos::volcar(db::Batch &salida)
 {
-    for (auto &[ruta, queda] : m_cambiados) {
-        const db::Result<db::Path> p = db::Path::parse(ruta);
-        if (!p.ok())
-            continue;
-        salida.mutations.push_back(queda ? db::Mutation::set(*p, std::move(*queda)) : db::Mutation::deleteDocument(*p));
-    }
-    for (auto &[ruta, queda] : m_indices) {
-        const db::Result<db::Path> p = db::Path::parse(ruta);
-        if (!p.ok())
-            continue;
-        salida.mutations.push_back(queda ? db::Mutation::set(*p, std::move(*queda)) : db::Mutation::deleteDocument(*p));
-    }
+    const auto escribir = [&salida](std::map<std::string, std::optional<db::Value>> &m) {
+        for (auto &[ruta, queda] : m) {
+            const db::Result<db::Path> p = db::Path::parse(ruta);
+            if (!p.ok())
+                continue;
+            salida.mutations.push_back(queda ? db::Mutation::set(*p, std::move(*queda)) : db::Mutation::deleteDocument(*p));
+        }
+    };
+    escribir(m_cambiados);
+    escribir(m_indices);
     m_cambiados.clear();
     m_indices.clear();
     m_leidos.clear();

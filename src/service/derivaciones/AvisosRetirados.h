@@ -73,7 +73,8 @@ public:
 
 private:
     // The notices listed for `fuente` (new and old index), each as (uid, id).
-    std::vector<std::pair<std::string, std::string>> listados(const std::string &fuente, bool &antiguo) const;
+    std::vector<std::pair<std::string, std::string>> listados(const std::string &fuente, bool &antiguo,
+                                                          std::optional<db::Document> *indice = nullptr) const;
     // The notices listed (uid, id; none of `excepto`'s) that neither this commit's batch nor its
     // withdrawals so far hold, read in one look at the store: a channel's thousand in one, not a
     // thousand (no leerVarios: aviso() reads each in turn).

@@ -382,6 +382,7 @@ bool ConexionHttp::leerCabeceras()
     const bool hayCuerpo = m_trozos || m_restante > 0;
 
     Admision a = m_servidor.admitir(m_peticion, mejora);
+    const bool canalSinCuerpo = a.tipo == Admision::Tipo::canal && !hayCuerpo;
     if (a.acreditada)
         ServidorHttp::acreditar(m_socket);
     if (m_numero == 0) {
@@ -389,7 +390,7 @@ bool ConexionHttp::leerCabeceras()
         // body is still to come: a flood of announced bodies must not take each other's.
         using Toma = ServidorHttp::Toma;
         Toma toma = Toma::nada;
-        if (a.tipo == Admision::Tipo::canal && !hayCuerpo)
+        if (canalSinCuerpo)
             toma = Toma::canal;
         else if (a.tipo != Admision::Tipo::respuesta)
             toma = !hayCuerpo || (!m_trozos && m_socket->bytesAvailable() >= m_restante) ? Toma::completa : Toma::cuerpo;
@@ -412,7 +413,7 @@ bool ConexionHttp::leerCabeceras()
         fallar(503, "UNAVAILABLE", "Hay demasiadas conexiones abiertas.");
         return false;
     }
-    if (a.tipo == Admision::Tipo::canal && mejora && !hayCuerpo) {
+    if (canalSinCuerpo && mejora) {
         // The WebSocket server reads the handshake itself: the head goes back into the buffer.
         devolver(vistos.left(fin + separador));
         m_reloj.stop();

@@ -258,12 +258,11 @@ public:
         if (m_acreditada || m_soltada)
             return m_acreditada;
         ServidorHttp::Recuento &r = *m_recuento;
-        QByteArray delPar;
         if (!cuenta.empty() && r.limites.canalesPorCuentaYPar > 0) {
             // His channels already hold what they may of the group: this one stays anonymous (its
             // place may go to a newcomer; one let in past a full cap takes none, and its time
             // cuts it).
-            delPar = m_par + '\n' + QByteArray::fromStdString(cuenta);
+            const QByteArray delPar = m_par + '\n' + QByteArray::fromStdString(cuenta);
             if (r.porCuenta.value(delPar) >= r.limites.canalesPorCuentaYPar)
                 return false;
             ++r.porCuenta[delPar];
@@ -349,13 +348,9 @@ private:
                     }
                 }
                 if (!cedida && (toma == Toma::completa || toma == Toma::canal)) {
-                    for (PlazaConexion *p : cuerposDeMas(r)) {
-                        if (!parLleno || p->par() == m_par) {
-                            cedida = p;
-                            cedida->ceder(ConexionHttp::Cesion::cuerpoDeMas);
-                            break;
-                        }
-                    }
+                    cedida = cuerpoDeMas(r, parLleno ? &m_par : nullptr);
+                    if (cedida)
+                        cedida->ceder(ConexionHttp::Cesion::cuerpoDeMas);
                 }
                 if (!cedida)
                     return false;
@@ -377,19 +372,18 @@ private:
 
     // The bodies of requests that showed nobody being read on places, past the first
     // `cuerposAnonimosPorPar` of each group in the order they took their places: the oldest of
-    // these goes first when nothing else is left (tomarPlaza). However steadily bodies come, they
-    // hold no more of a group's places for good than that.
-    static std::vector<PlazaConexion *> cuerposDeMas(const ServidorHttp::Recuento &r)
+    // these (of `par` when given) goes first when nothing else is left (tomarPlaza). However
+    // steadily bodies come, they hold no more of a group's places for good than that.
+    static PlazaConexion *cuerpoDeMas(const ServidorHttp::Recuento &r, const QByteArray *par)
     {
-        std::vector<PlazaConexion *> deMas;
         const int maximo = r.limites.cuerposAnonimosPorPar;
         if (maximo <= 0)
-            return deMas;
+            return nullptr;
         QHash<QByteArray, int> porPar;
         for (PlazaConexion *p : r.contadas)
-            if (p->cuerpoAnonimo() && ++porPar[p->m_par] > maximo)
-                deMas.push_back(p);
-        return deMas;
+            if (p->cuerpoAnonimo() && ++porPar[p->m_par] > maximo && (!par || p->m_par == *par))
+                return p;
+        return nullptr;
     }
 
     // Gives its room back and stops its time: it will be answered as a full server.

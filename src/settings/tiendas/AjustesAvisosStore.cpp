@@ -127,6 +127,11 @@ void AjustesAvisosStore::alSnapshot(quint64 gen, const db::QuerySnapshot &s)
     // A shown notice the service rewrote in place without new news (an edited message, a folded
     // notice that lost one of its events): the desktop's copy says what it says now.
     // (One unseen again with a newer `creado` is news: taken below, in its group's place.)
+    // Handled before with nothing new since: the same creation time, or seen since.
+    const auto tratado = [this](const QString &id, qint64 cuando, bool visto) {
+        const auto t = m_tratados.constFind(id);
+        return t != m_tratados.cend() && (*t == cuando || visto);
+    };
     for (const db::DocumentChange &c : s.documentChanges()) {
         if (c.type != db::DocumentChange::Type::Modified)
             continue;
@@ -134,8 +139,7 @@ void AjustesAvisosStore::alSnapshot(quint64 gen, const db::QuerySnapshot &s)
         const db::Value &datos = c.document.fields();
         const db::Value *creado = campo(datos, "creado");
         const qint64 cuando = creado && creado->isTimestamp() ? creado->timestampValue().toMicros() : 0;
-        const auto t = m_tratados.constFind(id);
-        if (t == m_tratados.cend() || (*t != cuando && !booleano(campo(datos, "visto")).value_or(false)))
+        if (!tratado(id, cuando, booleano(campo(datos, "visto")).value_or(false)))
             continue;
         if (const std::optional<AjustesAviso> a = AjustesAviso::mapear(id, datos))
             reescrito(gen, *a);
@@ -148,7 +152,7 @@ void AjustesAvisosStore::alSnapshot(quint64 gen, const db::QuerySnapshot &s)
         const db::Value creado = d.get(std::string_view("creado"));
         const db::Value visto = d.get(std::string_view("visto"));
         const qint64 cuando = creado.isTimestamp() ? creado.timestampValue().toMicros() : 0;
-        if (const auto t = m_tratados.constFind(id); t != m_tratados.cend() && (*t == cuando || booleano(&visto).value_or(false)))
+        if (tratado(id, cuando, booleano(&visto).value_or(false)))
             continue;
         m_tratados.insert(id, cuando);
         const std::optional<AjustesAviso> a = AjustesAviso::mapear(id, d.data());

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
