@@ -13,7 +13,6 @@
 #include "theme/color/TaColor.h"
 #include "theme/color/TaIconos.h"
 #include "theme/color/TaLienzo.h"
-#include "theme/color/TaPintura.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -275,10 +274,13 @@ void AjustesDetalle::prepararReserva()
             w->deleteLater();
             continue;
         }
-        // Polished, laid out at the pile's size and painted once off screen, as its first frame would.
+        // Polished and laid out at the pile's size, not painted: painted off screen, the three held
+        // some 4 MB of glyphs and kept pictures before any was visited (the window's memory once
+        // every area was shown, docs/rendimiento.md); a first visit paints its pane within its frame.
         w->setGeometry(m_pila->rect());
         w->ensurePolished();
-        TaPintura::pintarAparte(*w);
+        for (int pasada = 0; pasada < 3; ++pasada)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         m_preparar->start();   // the next one after another pause
         return;
     }

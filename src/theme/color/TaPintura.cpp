@@ -1,6 +1,7 @@
 #include "theme/color/TaPintura.h"
 
 #include "theme/color/TaFormaGuardada.h"
+#include "theme/color/TaPinturaCopiada.h"
 #include "theme/texto/TaFuentesRetenidas.h"
 #include "theme/color/TaIconos.h"
 #include "theme/texto/TaTextoDispuesto.h"
@@ -130,6 +131,7 @@ void pintarAparte(QWidget &w)
     QImage lienzo(w.size() * dpr, QImage::Format_ARGB32_Premultiplied);
     lienzo.setDevicePixelRatio(dpr);
     lienzo.fill(Qt::transparent);
+    const TaPinturaCopiada::SinGuardar sinGuardar;
     w.render(&lienzo);
 }
 

@@ -74,7 +74,9 @@ int textosCortosGuardados();   // tests
 
 // `w` painted once into a picture of its size at its pixel ratio, then thrown away, as its first
 // frame would paint it: what that paint makes and keeps (fonts with their glyphs, the painting
-// memos) is ready for the frame. Nothing for a widget of no size.
+// memos) is ready for the frame. The widgets' kept paints are not kept from it (they are copied
+// only over the pixels they were painted on, and the window's are not this picture's). Nothing for
+// a widget of no size.
 void pintarAparte(QWidget &w);
 
 } // namespace TaPintura

@@ -10,19 +10,28 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
 namespace {
 
-// The pixels under a widget and the same pixels after it was painted.
+// The pixels under a widget before it was painted, and what its paint changed. Most widgets paint
+// over one plain colour (a card, a column's background): that colour is kept instead of a picture
+// of it. Of the pixels after the paint, only the box around those it changed is kept: outside it
+// the paint left what was under it, which is compared before any copy.
 struct Pintura {
-    QImage antes, despues;
+    std::optional<QRgb> liso;   // the one colour under the whole rectangle
+    QImage antes;               // otherwise, the pixels under it
+    QRect cambio;               // the box of the pixels the paint changed, in the rectangle's own
+    QImage despues;             // those pixels after the paint (null when it changed none)
+
+    qsizetype bytes() const { return antes.sizeInBytes() + despues.sizeInBytes() + qsizetype(sizeof(Pintura)); }
 };
 
-// Bounded by bytes (both pictures): the labels and chips of a few details, a fraction of one
+// Bounded by bytes (the pictures kept): the labels and chips of several details, a fraction of one
 // window's backing store; the least recently used go first.
-constexpr qsizetype kBytes = 8 * 1024 * 1024;
+constexpr qsizetype kBytes = 4 * 1024 * 1024;
 
 QCache<QByteArray, Pintura> &memo()
 {
@@ -85,29 +94,86 @@ std::optional<Lugar> lugarDe(QWidget &w, const QPaintEvent *e)
     return lugarEn(p, QRectF(w.rect()));
 }
 
-bool mismosPixeles(const QImage &img, const QRect &caja, const QImage &antes)
+const QRgb *fila(const QImage &img, const QRect &caja, int y)
 {
+    return reinterpret_cast<const QRgb *>(img.constScanLine(caja.top() + y)) + caja.left();
+}
+
+// The colour of every pixel of `caja`, when they all have one.
+std::optional<QRgb> colorUnico(const QImage &img, const QRect &caja)
+{
+    const QRgb c = fila(img, caja, 0)[0];
+    for (int y = 0; y < caja.height(); ++y) {
+        const QRgb *f = fila(img, caja, y);
+        for (int x = 0; x < caja.width(); ++x)
+            if (f[x] != c)
+                return std::nullopt;
+    }
+    return c;
+}
+
+// Whether the pixels of `caja` are those `p` was painted over.
+bool mismosPixeles(const QImage &img, const QRect &caja, const Pintura &p)
+{
+    if (p.liso) {
+        const QRgb c = *p.liso;
+        for (int y = 0; y < caja.height(); ++y) {
+            const QRgb *f = fila(img, caja, y);
+            for (int x = 0; x < caja.width(); ++x)
+                if (f[x] != c)
+                    return false;
+        }
+        return true;
+    }
     const std::size_t bytes = std::size_t(caja.width()) * sizeof(QRgb);
     for (int y = 0; y < caja.height(); ++y)
-        if (std::memcmp(reinterpret_cast<const QRgb *>(img.constScanLine(caja.top() + y)) + caja.left(), antes.constScanLine(y), bytes) != 0)
+        if (std::memcmp(fila(img, caja, y), p.antes.constScanLine(y), bytes) != 0)
             return false;
     return true;
+}
+
+// The box, in `caja`'s own coordinates, of the pixels that differ from what `p` was painted over.
+QRect cambiados(const QImage &img, const QRect &caja, const Pintura &p)
+{
+    int izq = caja.width(), der = -1, arriba = caja.height(), abajo = -1;
+    for (int y = 0; y < caja.height(); ++y) {
+        const QRgb *f = fila(img, caja, y);
+        const QRgb *a = p.liso ? nullptr : reinterpret_cast<const QRgb *>(p.antes.constScanLine(y));
+        const auto distinto = [&](int x) { return f[x] != (a ? a[x] : *p.liso); };
+        int x0 = 0;
+        while (x0 < caja.width() && !distinto(x0))
+            ++x0;
+        if (x0 == caja.width())
+            continue;
+        int x1 = caja.width() - 1;
+        while (!distinto(x1))
+            --x1;
+        izq = std::min(izq, x0);
+        der = std::max(der, x1);
+        arriba = std::min(arriba, y);
+        abajo = y;
+    }
+    return der < 0 ? QRect() : QRect(QPoint(izq, arriba), QPoint(der, abajo));
 }
 
 size_t hashPixeles(const QImage &img, const QRect &caja)
 {
     size_t h = 0;
     const std::size_t bytes = std::size_t(caja.width()) * sizeof(QRgb);
-    for (int y = caja.top(); y <= caja.bottom(); ++y)
-        h = qHashBits(reinterpret_cast<const QRgb *>(img.constScanLine(y)) + caja.left(), bytes, h);
+    for (int y = 0; y < caja.height(); ++y)
+        h = qHashBits(fila(img, caja, y), bytes, h);
     return h;
 }
 
-void escribir(QImage &img, const QRect &caja, const QImage &despues)
+// What `p`'s paint left over `caja`, whose pixels are those it was painted over.
+void escribir(QImage &img, const QRect &caja, const Pintura &p)
 {
-    const std::size_t bytes = std::size_t(caja.width()) * sizeof(QRgb);
-    for (int y = 0; y < caja.height(); ++y)
-        std::memcpy(reinterpret_cast<QRgb *>(img.scanLine(caja.top() + y)) + caja.left(), despues.constScanLine(y), bytes);
+    if (p.cambio.isEmpty())
+        return;
+    const QRect donde = p.cambio.translated(caja.topLeft());
+    const std::size_t bytes = std::size_t(donde.width()) * sizeof(QRgb);
+    for (int y = 0; y < donde.height(); ++y)
+        std::memcpy(reinterpret_cast<QRgb *>(img.scanLine(donde.top() + y)) + donde.left(), p.despues.constScanLine(y), bytes);
 }
 
 } // namespace
@@ -117,6 +183,7 @@ namespace TaPinturaCopiada {
 namespace {
 
 qint64 g_copiadas = 0;
+int g_sinGuardar = 0;
 
 // Copies the kept picture of `k` over the same pixels at `lugar`, or paints and keeps it.
 Resultado copiarOPintar(QCache<QByteArray, Pintura> &m, const Lugar &lugar, QByteArray k,
@@ -126,16 +193,20 @@ Resultado copiarOPintar(QCache<QByteArray, Pintura> &m, const Lugar &lugar, QByt
     poner(k, lugar.ratio);
     poner(k, int(lugar.imagen->format()));
     poner(k, hashPixeles(*lugar.imagen, lugar.caja));
-    if (const Pintura *p = m.object(k); p && mismosPixeles(*lugar.imagen, lugar.caja, p->antes)) {
-        escribir(*lugar.imagen, lugar.caja, p->despues);
+    if (const Pintura *p = m.object(k); p && mismosPixeles(*lugar.imagen, lugar.caja, *p)) {
+        escribir(*lugar.imagen, lugar.caja, *p);
         ++g_copiadas;
         return Resultado::copiada;
     }
     auto nueva = std::make_unique<Pintura>();
-    nueva->antes = lugar.imagen->copy(lugar.caja);
+    nueva->liso = colorUnico(*lugar.imagen, lugar.caja);
+    if (!nueva->liso)
+        nueva->antes = lugar.imagen->copy(lugar.caja);
     pintarlo();
-    nueva->despues = lugar.imagen->copy(lugar.caja);
-    const qsizetype bytes = nueva->antes.sizeInBytes() + nueva->despues.sizeInBytes();
+    nueva->cambio = cambiados(*lugar.imagen, lugar.caja, *nueva);
+    if (!nueva->cambio.isEmpty())
+        nueva->despues = lugar.imagen->copy(nueva->cambio.translated(lugar.caja.topLeft()));
+    const qsizetype bytes = nueva->bytes();
     if (bytes <= m.maxCost() / 8)
         m.insert(k, nueva.release(), bytes);
     return Resultado::pintada;
@@ -145,7 +216,7 @@ Resultado copiarOPintar(QCache<QByteArray, Pintura> &m, const Lugar &lugar, QByt
 
 Resultado pintar(QWidget &w, const QPaintEvent *e, QByteArray k, const std::function<void()> &pintarlo, Sitio sitio)
 {
-    const std::optional<Lugar> lugar = lugarDe(w, e);
+    const std::optional<Lugar> lugar = g_sinGuardar ? std::nullopt : lugarDe(w, e);
     if (!lugar) {
         pintarlo();
         return Resultado::pintada;
@@ -157,7 +228,7 @@ Resultado pintar(QWidget &w, const QPaintEvent *e, QByteArray k, const std::func
 Resultado pintar(QPainter &p, const QRect &rect, const char *tipo, QByteArray k, const std::function<void()> &pintarlo,
                  Sitio sitio)
 {
-    const std::optional<Lugar> lugar = lugarEn(p, QRectF(rect));
+    const std::optional<Lugar> lugar = g_sinGuardar ? std::nullopt : lugarEn(p, QRectF(rect));
     if (!lugar) {
         pintarlo();
         return Resultado::pintada;
@@ -166,9 +237,24 @@ Resultado pintar(QPainter &p, const QRect &rect, const char *tipo, QByteArray k,
     return copiarOPintar(memoControles(), *lugar, std::move(k), pintarlo, sitio);
 }
 
+SinGuardar::SinGuardar()
+{
+    ++g_sinGuardar;
+}
+
+SinGuardar::~SinGuardar()
+{
+    --g_sinGuardar;
+}
+
 qint64 copiadas()
 {
     return g_copiadas;
+}
+
+qsizetype bytesGuardados()
+{
+    return memo().totalCost() + memoControles().totalCost();
 }
 
 void olvidar()

@@ -3,7 +3,8 @@
 // state, paints over the same pixels again (a detail shown again for a task seen before paints its
 // labels and chips over the same band). Kept only when the widget is painted whole into an image
 // (the window's backing store) at whole device pixels, with nothing that changes how pixels blend:
-// the pixels under its rectangle before the paint and the same pixels after it, keyed by what the
+// the pixels under its rectangle before the paint (their one colour, when they have one) and the
+// box of those the paint changed as it left them, keyed by what the
 // caller says the paint depends on, the place's size, scale and format, and the hash of the pixels
 // under it (and its place, for a paint that does not move with it: Sitio); a copy is made only over
 // the very pixels the kept one was painted on, so it gives the pixels the paint would. Its children
@@ -40,8 +41,22 @@ Resultado pintar(QWidget &w, const QPaintEvent *e, QByteArray clave, const std::
 Resultado pintar(QPainter &p, const QRect &rect, const char *tipo, QByteArray clave, const std::function<void()> &pintar,
                  Sitio sitio = Sitio::cualquiera);
 
+// While one lives, paints are made as ever and nothing is kept of them: a widget painted off screen
+// (TaPintura::pintarAparte) paints over other pixels than the window holds under it, so what it
+// kept would never be copied there, and would push out what is.
+class SinGuardar {
+public:
+    SinGuardar();
+    ~SinGuardar();
+    SinGuardar(const SinGuardar &) = delete;
+    SinGuardar &operator=(const SinGuardar &) = delete;
+};
+
 // Kept pictures copied back since the start (tests: the paint went this way).
 qint64 copiadas();
+
+// The bytes the kept pictures hold (tests).
+qsizetype bytesGuardados();
 
 // Forgets every kept picture (tests; benchmarks of a first paint).
 void olvidar();

@@ -3,6 +3,8 @@
 // a selection is painted by QLabel again, and shows what changed.
 #include "theme/texto/TaEtiquetaTexto.h"
 
+#include "theme/color/TaPintura.h"
+#include "theme/color/TaPinturaCopiada.h"
 #include "theme/texto/TaEstilo.h"
 
 #include "support/CapturaPng.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QTest>
 
 #include <functional>
@@ -174,4 +177,86 @@ TEST(TaEtiquetaTextoPintura, SobreOtroFondoSePintaSobreEse)
     EXPECT_GT(TaEtiquetaTexto::pinturasHechas(), hechas);
     EXPECT_EQ(qt2, nuestra2);
     EXPECT_NE(nuestra2, nuestra1);
+}
+
+// A label kept over a plain background holds the box of the pixels its text changed, not two
+// pictures of its whole rectangle; over a background that is not plain it still copies exactly
+// what QLabel drew, and a background changed by one pixel far from its text is painted anew.
+TEST(TaEtiquetaTextoPintura, LoGuardadoEsLoQueElTextoCambio)
+{
+    const Caso c{"corta", "Estado", {}};
+    TaEtiquetaTexto::olvidarPinturas();
+    {
+        Par par(c);
+        (void)par.pintadas();
+        const qsizetype rectangulo = qsizetype(par.nuestra->width()) * par.nuestra->height() * 4;
+        EXPECT_GT(TaPinturaCopiada::bytesGuardados(), 0);
+        EXPECT_LT(TaPinturaCopiada::bytesGuardados(), rectangulo / 3);
+    }
+
+    // Under the label, a band of another colour at its bottom right: not one colour.
+    struct Fondo : QWidget {
+        QColor punto;
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            p.fillRect(rect(), QColor(0xf2, 0xf2, 0xf7));
+            p.fillRect(QRect(width() - 30, height() - 12, 20, 8), QColor(0xd0, 0xe0, 0xf0));
+            p.fillRect(QRect(width() - 8, 2, 1, 1), punto);
+        }
+    };
+    for (const bool otroPunto : {false, true}) {
+        SCOPED_TRACE(otroPunto ? "un píxel distinto" : "el mismo fondo");
+        TaEtiquetaTexto::olvidarPinturas();
+        QWidget ventana;
+        auto *h = new QHBoxLayout(&ventana);
+        Fondo *fondos[2] = {new Fondo, new Fondo};
+        QLabel *qt = new QLabel(fondos[0]);
+        auto *nuestra = new TaEtiquetaTexto(fondos[1]);
+        for (int i = 0; i < 2; ++i) {
+            fondos[i]->punto = QColor(0xf2, 0xf2, 0xf7);
+            fondos[i]->setFixedSize(180, 60);
+            h->addWidget(fondos[i]);
+            QLabel *l = i == 0 ? qt : static_cast<QLabel *>(nuestra);
+            l->setTextFormat(Qt::PlainText);
+            taEstilo(l, TaEstilo::cuerpo);
+            l->setText(QStringLiteral("Estado"));
+            l->setGeometry(0, 0, 180, 60);
+        }
+        ventana.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+        const auto pintar = [&] {
+            fondos[0]->repaint();
+            fondos[1]->repaint();
+            const QImage todo = ventana.grab().toImage();
+            return std::pair{todo.copy(fondos[0]->geometry()), todo.copy(fondos[1]->geometry())};
+        };
+        (void)pintar();   // kept now
+        if (otroPunto)
+            for (Fondo *f : fondos)
+                f->punto = QColor(0x20, 0x20, 0x20);
+        const qint64 hechas = TaEtiquetaTexto::pinturasHechas();
+        const auto [deQt, nuestro] = pintar();
+        EXPECT_EQ(TaEtiquetaTexto::pinturasHechas() > hechas, otroPunto);
+        EXPECT_EQ(deQt, nuestro);
+        EXPECT_EQ(nuestro.pixelColor(172, 2).red() == 0x20, otroPunto);
+    }
+}
+
+// A label painted off screen (TaPintura::pintarAparte) keeps nothing: that picture's pixels under
+// it are not the window's, so its kept paint would never be copied there. Painted on screen after,
+// it keeps its paint and copies it at the next.
+TEST(TaEtiquetaTextoPintura, PintadaAparteNoGuardaNada)
+{
+    const Caso c{"corta", "Estado", {}};
+    TaEtiquetaTexto::olvidarPinturas();
+    Par par(c);
+    TaEtiquetaTexto::olvidarPinturas();
+    TaPintura::pintarAparte(par.ventana);
+    EXPECT_EQ(TaPinturaCopiada::bytesGuardados(), 0);
+    (void)par.pintadas();
+    EXPECT_GT(TaPinturaCopiada::bytesGuardados(), 0);
+    const qint64 copiadas = TaEtiquetaTexto::pinturasCopiadas();
+    (void)par.pintadas();
+    EXPECT_GT(TaEtiquetaTexto::pinturasCopiadas(), copiadas);
 }
