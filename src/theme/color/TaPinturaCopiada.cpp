@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -99,35 +100,43 @@ const QRgb *fila(const QImage &img, const QRect &caja, int y)
     return reinterpret_cast<const QRgb *>(img.constScanLine(caja.top() + y)) + caja.left();
 }
 
+// A row of `ancho` pixels of `c`, which rows are compared with as memcmp compares (a label's
+// rectangle is some thousands of pixels, compared at every paint). GUI thread only.
+const QRgb *filaDe(QRgb c, int ancho)
+{
+    static std::vector<QRgb> f;
+    static QRgb color = 0;
+    if (f.size() < std::size_t(ancho) || color != c) {
+        f.assign(std::max(f.size(), std::size_t(ancho)), c);
+        color = c;
+    }
+    return f.data();
+}
+
+// The row `y` of what `p` was painted over.
+const QRgb *filaAntes(const Pintura &p, int ancho, int y)
+{
+    return p.liso ? filaDe(*p.liso, ancho) : reinterpret_cast<const QRgb *>(p.antes.constScanLine(y));
+}
+
 // The colour of every pixel of `caja`, when they all have one.
 std::optional<QRgb> colorUnico(const QImage &img, const QRect &caja)
 {
     const QRgb c = fila(img, caja, 0)[0];
-    for (int y = 0; y < caja.height(); ++y) {
-        const QRgb *f = fila(img, caja, y);
-        for (int x = 0; x < caja.width(); ++x)
-            if (f[x] != c)
-                return std::nullopt;
-    }
+    const QRgb *ref = filaDe(c, caja.width());
+    const std::size_t bytes = std::size_t(caja.width()) * sizeof(QRgb);
+    for (int y = 0; y < caja.height(); ++y)
+        if (std::memcmp(fila(img, caja, y), ref, bytes) != 0)
+            return std::nullopt;
     return c;
 }
 
 // Whether the pixels of `caja` are those `p` was painted over.
 bool mismosPixeles(const QImage &img, const QRect &caja, const Pintura &p)
 {
-    if (p.liso) {
-        const QRgb c = *p.liso;
-        for (int y = 0; y < caja.height(); ++y) {
-            const QRgb *f = fila(img, caja, y);
-            for (int x = 0; x < caja.width(); ++x)
-                if (f[x] != c)
-                    return false;
-        }
-        return true;
-    }
     const std::size_t bytes = std::size_t(caja.width()) * sizeof(QRgb);
     for (int y = 0; y < caja.height(); ++y)
-        if (std::memcmp(fila(img, caja, y), p.antes.constScanLine(y), bytes) != 0)
+        if (std::memcmp(fila(img, caja, y), filaAntes(p, caja.width(), y), bytes) != 0)
             return false;
     return true;
 }
@@ -135,18 +144,18 @@ bool mismosPixeles(const QImage &img, const QRect &caja, const Pintura &p)
 // The box, in `caja`'s own coordinates, of the pixels that differ from what `p` was painted over.
 QRect cambiados(const QImage &img, const QRect &caja, const Pintura &p)
 {
+    const std::size_t bytes = std::size_t(caja.width()) * sizeof(QRgb);
     int izq = caja.width(), der = -1, arriba = caja.height(), abajo = -1;
     for (int y = 0; y < caja.height(); ++y) {
         const QRgb *f = fila(img, caja, y);
-        const QRgb *a = p.liso ? nullptr : reinterpret_cast<const QRgb *>(p.antes.constScanLine(y));
-        const auto distinto = [&](int x) { return f[x] != (a ? a[x] : *p.liso); };
-        int x0 = 0;
-        while (x0 < caja.width() && !distinto(x0))
-            ++x0;
-        if (x0 == caja.width())
+        const QRgb *a = filaAntes(p, caja.width(), y);
+        if (std::memcmp(f, a, bytes) == 0)
             continue;
+        int x0 = 0;
+        while (f[x0] == a[x0])
+            ++x0;
         int x1 = caja.width() - 1;
-        while (!distinto(x1))
+        while (f[x1] == a[x1])
             --x1;
         izq = std::min(izq, x0);
         der = std::max(der, x1);
