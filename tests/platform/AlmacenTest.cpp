@@ -209,3 +209,45 @@ TEST(Almacen, LoEscritoNoSeQuedaEnMemoria)
     ASSERT_TRUE(m->escribir({{"k", "12345"}}));
     EXPECT_EQ(m->bytesEnMemoria(), 6u);
 }
+
+// Reading many documents in one pass (a listen's matches, a prefix walked) leaves none of the
+// blocks it read in LevelDB's block cache: the client keeps what it decoded from them. 2,000
+// documents of about 1 KB (compressed in the store's files, as documents are), read whole in both
+// ways.
+TEST(Almacen, UnaPasadaNoLlenaLaCacheDeBloques)
+{
+    QTemporaryDir dir;
+    const std::string carpeta = dir.filePath("main").toStdString();
+    constexpr int kDocs = 2000;
+    auto clave = [](int i) { return "d/tareas/" + std::to_string(100000 + i); };
+    auto valor = [](int i) {
+        std::string v;
+        for (int k = 0; v.size() < 1000; ++k)
+            v += "{\"titulo\":\"Tarea " + std::to_string(i * 31 + k) + "\",\"estado\":\"pendiente\"}";
+        return v;
+    };
+    {
+        auto a = Almacen::abrirDisco(carpeta);
+        ASSERT_TRUE(a);
+        for (int desde = 0; desde < kDocs; desde += 100) {
+            std::vector<Almacen::Cambio> lote;
+            for (int i = desde; i < desde + 100; ++i)
+                lote.push_back({clave(i), valor(i)});
+            ASSERT_TRUE(a->escribir(lote));
+        }
+    }
+    auto a = Almacen::abrirDisco(carpeta);   // opened again: what was written is in its files
+    ASSERT_TRUE(a);
+    const std::size_t antes = a->bytesEnMemoria();
+    EXPECT_EQ(claves(*a, "d/tareas/").size(), std::size_t(kDocs));
+    std::vector<std::string> todas;
+    for (int i = 0; i < kDocs; ++i)
+        todas.push_back(clave(i));
+    int leidas = 0;
+    a->leerEnOrden(todas, [&](std::size_t i, std::optional<std::string_view> v) {
+        leidas += v && *v == valor(int(i));
+    });
+    EXPECT_EQ(leidas, kDocs);
+    // Both passes read some 2 MB of blocks.
+    EXPECT_LT(a->bytesEnMemoria(), antes + std::size_t(128) * 1024);
+}

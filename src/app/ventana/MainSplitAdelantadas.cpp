@@ -171,8 +171,9 @@ void MainSplit::adelantarEnReposo()
         // not add up.
         if (!otra && !m_preparadas.isEmpty() && m_modelo->devolverMemoria)
             m_modelo->devolverMemoria();
-        // Laid out, not painted ahead: within the memory the start leaves (docs/rendimiento.md).
-        prepararAdelantada(s, false, false);
+        // Laid out, not painted ahead, within the memory the start leaves (docs/rendimiento.md); the
+        // work area painted too, off screen: its first frame drew its glyphs and rows in 20-25 ms.
+        prepararAdelantada(s, false, s == Seccion::trabajo);
         // Past the session's first answers already: a preparation waiting for them starts now.
         if (TaArea *a = m_pantallas.value(s).area)
             a->prepararYa();

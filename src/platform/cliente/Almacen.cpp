@@ -148,7 +148,7 @@ public:
     void recorrer(std::string_view prefijo,
                   const std::function<bool(std::string_view, std::string_view)> &visita) const override
     {
-        std::unique_ptr<leveldb::Iterator> it(m_db->NewIterator(leveldb::ReadOptions()));
+        std::unique_ptr<leveldb::Iterator> it(m_db->NewIterator(deUnaPasada()));
         const leveldb::Slice p(prefijo.data(), prefijo.size());
         for (it->Seek(p); it->Valid() && it->key().starts_with(p); it->Next()) {
             const auto k = it->key();
@@ -163,7 +163,7 @@ public:
         // A few steps forward cost less than a seek; a key far ahead is sought, and so is one
         // before the last (out of order: the answer stays right, only slower).
         constexpr int kPasos = 8;
-        std::unique_ptr<leveldb::Iterator> it(m_db->NewIterator(leveldb::ReadOptions()));
+        std::unique_ptr<leveldb::Iterator> it(m_db->NewIterator(deUnaPasada()));
         for (std::size_t i = 0; i < claves.size(); ++i) {
             const leveldb::Slice k(claves[i].data(), claves[i].size());
             const bool atras = i == 0 || claves[i] < claves[i - 1];
@@ -194,6 +194,17 @@ public:
     }
 
 private:
+    // A pass over many documents (a listen's matches read from the cache, a prefix walked) keeps
+    // none of the blocks it read in LevelDB's block cache: the client holds what it decoded from
+    // them, and at the start the cache's 8 MB filled with some 1.5 MB of blocks nothing read again.
+    // A single document's read (leer) still goes through it.
+    static leveldb::ReadOptions deUnaPasada()
+    {
+        leveldb::ReadOptions op;
+        op.fill_cache = false;
+        return op;
+    }
+
     std::unique_ptr<leveldb::DB> m_db;
 };
 
