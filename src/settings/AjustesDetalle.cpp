@@ -279,8 +279,7 @@ void AjustesDetalle::prepararReserva()
         // every area was shown, docs/rendimiento.md); a first visit paints its pane within its frame.
         w->setGeometry(m_pila->rect());
         w->ensurePolished();
-        for (int pasada = 0; pasada < 3; ++pasada)
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        asentarAntesDelCuadro();
         m_preparar->start();   // the next one after another pause
         return;
     }
