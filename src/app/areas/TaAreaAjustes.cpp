@@ -9,8 +9,10 @@
 #include "media/subidas/TaSubidaMedios.h"
 #include "model/sesion/EstadoConexion.h"
 #include "platform/storage/Storage.h"
+#include "theme/cuadros/TaTamanosPendientes.h"
 
 #include <QSettings>
+#include <QTimer>
 
 TaAreaAjustes::TaAreaAjustes(db::Database &db, TaCanal canal, std::function<void()> salir, QWidget *ventana,
                              AuthModel *sesion, bool conColumnas)
@@ -26,6 +28,7 @@ TaAreaAjustes::TaAreaAjustes(db::Database &db, TaCanal canal, std::function<void
         if (onALaVista)
             onALaVista();
         emit respuestasCambio();
+        asentarOcultasLuego();
     });
     m_modelo->store().salirDeLaCuenta = std::move(salir);
     m_modelo->onCambiarEspacio = [this](const QString &empresaId) {
@@ -46,6 +49,24 @@ TaAreaAjustes::TaAreaAjustes(db::Database &db, TaCanal canal, std::function<void
 bool TaAreaAjustes::conRespuestas() const
 {
     return m_modelo->respondido();
+}
+
+void TaAreaAjustes::asentarOcultasLuego()
+{
+    if (m_asentarOcultas || !conPantallas() || contenido()->isVisible() || !conRespuestas())
+        return;
+    // A turn later: the pane takes the answers (its form in place of the skeleton) in the
+    // handlers of the same change.
+    m_asentarOcultas = true;
+    QTimer::singleShot(0, this, [this] {
+        m_asentarOcultas = false;
+        if (!conPantallas() || contenido()->isVisible() || detalle()->isVisible())
+            return;
+        // Hidden, the columns' layouts ignore what the answers posted; laid out now at the sizes
+        // they were made at, their first show finds its labels measured and its widgets placed.
+        taEnviarTamanos(detalle());
+        taEnviarTamanos(contenido());
+    });
 }
 
 TaArea::Columnas TaAreaAjustes::hacerColumnas(QWidget *ventana)

@@ -54,9 +54,13 @@ protected:
     Columnas hacerColumnas(QWidget *ventana) override;
 
 private:
+    // The columns made ahead and hidden, laid out again once the stores have answered (the pane
+    // built anew from them): a turn later, once for the changes of one turn.
+    void asentarOcultasLuego();
     static TaAreaAjustes *hacer(QWidget *ventana, db::Database &db, TaCanal canal, std::function<void()> salir,
                                 AuthModel *sesion, storage::Storage *almacen, auth::Auth *auth, bool conColumnas);
     std::unique_ptr<AjustesModelo> m_modelo;
     // Whether the service can be reached: the detail column's band follows it.
     std::unique_ptr<EstadoConexion> m_conexion;
+    bool m_asentarOcultas = false;
 };

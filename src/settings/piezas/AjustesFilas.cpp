@@ -136,6 +136,8 @@ void AjustesTextoLineas::setTextoCompleto(const QString &texto)
     if (texto == m_texto)
         return;
     m_texto = texto;
+    for (Corte &c : m_cortes)
+        c = {};
     recortar();
     updateGeometry();
 }
@@ -160,14 +162,26 @@ QSize AjustesTextoLineas::minimumSizeHint() const
 
 int AjustesTextoLineas::heightForWidth(int ancho) const
 {
-    const QString cortado = ajustesCortarEnLineas(m_texto, font(), ancho, m_lineas);
+    const QString cortado = cortadoA(ancho);
     const int n = int(cortado.count(QLatin1Char('\n'))) + 1;
     return QFontMetrics(font()).lineSpacing() * std::min(n, m_lineas);
 }
 
+QString AjustesTextoLineas::cortadoA(int ancho) const
+{
+    const QFont f = font();
+    for (const Corte &c : m_cortes)
+        if (c.ancho == ancho && c.fuente == f)
+            return c.texto;
+    Corte &c = m_cortes[m_siguienteCorte];
+    m_siguienteCorte = (m_siguienteCorte + 1) % int(std::size(m_cortes));
+    c = {ancho, f, ajustesCortarEnLineas(m_texto, f, ancho, m_lineas)};
+    return c.texto;
+}
+
 void AjustesTextoLineas::recortar()
 {
-    const QString visible = ajustesCortarEnLineas(m_texto, font(), width(), m_lineas);
+    const QString visible = cortadoA(width());
     if (visible != text())
         QLabel::setText(visible);
     setToolTip(m_texto);

@@ -8,13 +8,13 @@
 #include "theme/controles/TaIconoCuadro.h"
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QLabel>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class QFont;
 class TaPastilla;
 class TaSimbolo;
 
@@ -62,9 +62,19 @@ protected:
 
 private:
     void recortar();
+    // The text as laid out at `ancho`: the layouts ask for the same widths over and over (each
+    // pass at every level of their nesting), and each answer shapes the text anew.
+    QString cortadoA(int ancho) const;
     QString m_texto;
     int m_lineas;
     bool m_seleccionable = false;
+    struct Corte {
+        int ancho = -1;
+        QFont fuente;
+        QString texto;
+    };
+    mutable Corte m_cortes[2];
+    mutable int m_siguienteCorte = 0;
 };
 
 // Icon square (22), title and the optional subtitle (which wraps onto further lines).

@@ -109,12 +109,25 @@ void TaBotonPais::setRegion(const QString &region)
     update();
 }
 
+const TaPintura::TextoCortoGuardado &TaBotonPais::bandera() const
+{
+    const QString texto = TaTelefono::bandera(m_region);
+    const QFont fuente = fuenteBandera();
+    const QColor color = TaColor::etiqueta().actual();
+    const double dpr = devicePixelRatioF();
+    if (m_bandera.imagen.isNull() || m_bandera.texto != texto || m_bandera.fuente != fuente
+        || m_bandera.color != color.rgba() || m_bandera.dpr != dpr)
+        m_bandera = {texto, fuente, color.rgba(), dpr,
+                     texto.isEmpty() ? QPixmap() : TaPintura::imagenTextoCorto(texto, fuente, color, dpr)};
+    return m_bandera;
+}
+
 QSize TaBotonPais::sizeHint() const
 {
     const QFontMetricsF fb(fuenteBandera());
     const QFontMetricsF fl(fuenteLada());
     const QString lada = TaTelefono::lada(m_region).value_or(QString());
-    double ancho = fb.horizontalAdvance(TaTelefono::bandera(m_region)) + kEspacioBoton;
+    double ancho = bandera().imagen.deviceIndependentSize().width() + kEspacioBoton;
     if (!lada.isEmpty())
         ancho += fl.horizontalAdvance(lada) + kEspacioBoton;
     ancho += TaPintura::ladoSimbolo(kPuntosChevron);
@@ -130,11 +143,11 @@ void TaBotonPais::paintEvent(QPaintEvent *)
     const QRectF r = rect();
     double x = 1;
 
-    const QString bandera = TaTelefono::bandera(m_region);
-    p.setFont(fuenteBandera());
+    const TaPintura::TextoCortoGuardado &b = bandera();
     p.setPen(TaColor::etiqueta().actual());
-    const double anchoBandera = QFontMetricsF(p.font()).horizontalAdvance(bandera);
-    p.drawText(QRectF(x, 0, anchoBandera + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft, bandera);
+    const double anchoBandera = b.imagen.deviceIndependentSize().width();
+    TaPintura::textoCorto(p, QRectF(x, 0, anchoBandera, r.height()), Qt::AlignVCenter | Qt::AlignLeft, b.texto,
+                          b.fuente, m_bandera);
     x += anchoBandera + kEspacioBoton;
 
     const QString lada = TaTelefono::lada(m_region).value_or(QString());

@@ -8,6 +8,8 @@
 // reported back. GUI thread only.
 //
 // Signals report the control's own changes only, never the parent's setters.
+#include "theme/color/TaPintura.h"
+
 #include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
@@ -27,7 +29,12 @@ protected:
     void paintEvent(QPaintEvent *evento) override;
 
 private:
+    // The flag's picture, made when it is first measured: measuring or drawing a colour emoji has
+    // the font engine decode its PNG each time, and a pane laid out ahead of its first show
+    // measures it then, so that show only draws a picture.
+    const TaPintura::TextoCortoGuardado &bandera() const;
     QString m_region;
+    mutable TaPintura::TextoCortoGuardado m_bandera;
 };
 
 class TaCampoTelefono : public QWidget {

@@ -1,11 +1,31 @@
 #include "theme/controles/TaComandosArea.h"
 
 #include <QApplication>
+#include <QList>
 #include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// Every one alive: the window's tree holds thousands of widgets, and a shortcut asks at once.
+QList<TaComandosArea *> &publicados()
+{
+    static QList<TaComandosArea *> todos;
+    return todos;
+}
+
+} // namespace
 
 TaComandosArea::TaComandosArea(QWidget *pantalla)
     : QObject(pantalla)
 {
+    publicados().append(this);
+}
+
+TaComandosArea::~TaComandosArea()
+{
+    publicados().removeOne(this);
 }
 
 namespace {
@@ -32,13 +52,23 @@ TaComandosArea *TaComandosArea::enFoco(QWidget *ventana)
     }
     if (auto *c = propio(ventana))
         return c;
-    const auto todos = ventana->findChildren<TaComandosArea *>();
-    for (TaComandosArea *c : todos) {
+    const auto aLaVista = [ventana](TaComandosArea *c) {
         auto *pantalla = qobject_cast<QWidget *>(c->parent());
-        if (pantalla && pantalla->window() == ventana && pantalla->isVisibleTo(ventana))
-            return c;
+        return pantalla && pantalla->window() == ventana && pantalla->isVisibleTo(ventana);
+    };
+    TaComandosArea *unico = nullptr;
+    for (TaComandosArea *c : std::as_const(publicados())) {
+        if (!aLaVista(c))
+            continue;
+        if (unico) {
+            // Several screens in view: the first in the window's tree, as they stand.
+            const auto todos = ventana->findChildren<TaComandosArea *>();
+            const auto it = std::find_if(todos.begin(), todos.end(), aLaVista);
+            return it != todos.end() ? *it : nullptr;
+        }
+        unico = c;
     }
-    return nullptr;
+    return unico;
 }
 
 void TaComandosArea::ejecutarNuevo(QWidget *ventana)

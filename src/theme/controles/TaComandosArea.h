@@ -18,6 +18,7 @@ class TaComandosArea : public QObject {
 public:
     // Published for `pantalla` and everything inside it for as long as both live.
     explicit TaComandosArea(QWidget *pantalla);
+    ~TaComandosArea() override;
 
     QString tituloNuevo = QStringLiteral("Nuevo");
     std::function<void()> nuevo = [] {};

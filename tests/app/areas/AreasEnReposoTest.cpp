@@ -24,6 +24,7 @@
 #include "settings/AjustesModelo.h"
 #include "settings/perfil/AjustesCabeceraPerfil.h"
 #include "support/EsperaEventos.h"
+#include "theme/texto/TaEtiquetaTexto.h"
 #include "support/VentanaDePrueba.h"
 #include "work/TrabajoModelo.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
@@ -197,6 +198,31 @@ TEST_F(AreasEnReposo, MientrasElUsuarioTrabajaEspera)
     }
     EXPECT_EQ(area<TaAreaEmpresa>("areaEmpresa"), nullptr) << "made while keys were being pressed";
     ASSERT_TRUE(esperarQue([&] { return v->adelantadasEnReposo(); }, 15000));
+}
+
+// Ajustes prepared at rest takes its stores' answers while hidden (the profile's form in place
+// of its skeleton): the form is laid out then, at the size it shows at, so its first show measures
+// no label again and moves nothing (a hidden widget's layouts wait for its show, which is where
+// that first show spent half its time).
+TEST_F(AreasEnReposo, AjustesLlegaColocadoConSusRespuestas)
+{
+    ASSERT_TRUE(esperarQue([&] { return v->adelantadasEnReposo(); }, 15000));
+    girar(300);
+    auto *ajustes = area<TaAreaAjustes>("areaAjustes");
+    ASSERT_TRUE(ajustes && ajustes->conPantallas() && ajustes->conRespuestas());
+    const QWidget *detalle = v->findChild<QWidget *>(QStringLiteral("panelesAjustes"));
+    ASSERT_TRUE(detalle);
+    auto *cabecera = detalle->findChild<AjustesCabeceraPerfil *>();
+    ASSERT_TRUE(cabecera);
+    EXPECT_EQ(cabecera->nombre()->text().toStdString(), "Ana Pérez");
+    const QRect nombreAntes = cabecera->nombre()->geometry();
+    const QRect cabeceraAntes = cabecera->geometry();
+    EXPECT_GT(nombreAntes.width(), 0);
+    const qint64 medidas = TaEtiquetaTexto::medidasHechas();
+    v->comandos()->irA(Seccion::ajustes);
+    EXPECT_EQ(TaEtiquetaTexto::medidasHechas() - medidas, 0) << "labels measured for the first time in the show";
+    EXPECT_EQ(cabecera->geometry(), cabeceraAntes);
+    EXPECT_EQ(cabecera->nombre()->geometry(), nombreAntes);
 }
 
 // The org chart opened the first time: its bar takes the form its width allows before the frame,

@@ -147,6 +147,31 @@ TEST(AjustesFilas, UnValorLargoSeCortaYSuAyudaLoDiceEntero)
     EXPECT_EQ(f->valor()->toolTip().size(), 65536);
 }
 
+// The lines a text takes at a width are kept (the layouts ask for the same widths on every pass),
+// and never outlive the text or the font they were laid out in.
+TEST(AjustesFilas, LasLineasGuardadasSiguenAlTextoYALaFuente)
+{
+    AjustesTextoLineas l(QStringLiteral("Una nota que ocupa dos líneas en una fila estrecha de ajustes"), 3);
+    const QFontMetrics fm(l.font());
+    const int ancho = fm.horizontalAdvance(l.textoCompleto()) * 2 / 3;
+    const int linea = fm.lineSpacing();
+    EXPECT_EQ(l.heightForWidth(ancho), 2 * linea);
+    EXPECT_EQ(l.heightForWidth(ancho), 2 * linea);   // the kept cut
+    EXPECT_EQ(l.heightForWidth(ancho * 4), linea);
+    l.setTextoCompleto(QStringLiteral("Corta"));
+    EXPECT_EQ(l.heightForWidth(ancho), linea) << "the cut of the text before";
+    l.setTextoCompleto(QStringLiteral("Una nota que ocupa dos líneas en una fila estrecha de ajustes"));
+    EXPECT_EQ(l.heightForWidth(ancho), 2 * linea);
+    QFont grande = l.font();
+    grande.setPointSizeF(grande.pointSizeF() * 1.6);
+    l.setFont(grande);
+    const int lineaGrande = QFontMetrics(grande).lineSpacing();
+    EXPECT_EQ(l.heightForWidth(ancho), 3 * lineaGrande) << "the cut of the font before";
+    l.resize(ancho, 3 * lineaGrande);
+    l.show();   // its resize, and the cut it shows
+    EXPECT_EQ(l.text().count(QLatin1Char('\n')), 2) << l.text().toStdString();
+}
+
 TEST(AjustesFilas, LaFilaDeAccionSeResaltaCorreUnaVezYDeshabilitadaNoHaceNada)
 {
     Lienzo l;

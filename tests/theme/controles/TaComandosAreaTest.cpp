@@ -84,3 +84,28 @@ TEST(TaComandosArea, SinAreaEnFrenteNoHaceNada)
     TaComandosArea::ejecutarNuevo(&ventana);
     EXPECT_TRUE(llamado);
 }
+
+// With the focus on no screen, the first screen in view in the window's tree, whatever the order
+// the screens were made in; never one of another window's, nor one gone.
+TEST(TaComandosArea, SinFocoVaLaPrimeraPantallaALaVista)
+{
+    QWidget ventana, otra;
+    auto *fila = new QHBoxLayout(&ventana);
+    auto *primera = new QWidget;
+    auto *segunda = new QWidget;
+    fila->addWidget(primera);
+    fila->addWidget(segunda);
+    auto *deLaSegunda = new TaComandosArea(segunda);   // made first
+    auto *deLaPrimera = new TaComandosArea(primera);
+    auto *deOtra = new TaComandosArea(&otra);
+    ventana.show();
+    otra.show();
+    EXPECT_EQ(TaComandosArea::enFoco(&ventana), deLaPrimera);
+    EXPECT_EQ(TaComandosArea::enFoco(&otra), deOtra);
+    primera->hide();
+    EXPECT_EQ(TaComandosArea::enFoco(&ventana), deLaSegunda);
+    delete deLaSegunda;
+    EXPECT_EQ(TaComandosArea::enFoco(&ventana), nullptr);
+    primera->show();
+    EXPECT_EQ(TaComandosArea::enFoco(&ventana), deLaPrimera);
+}
