@@ -19,6 +19,7 @@
 #include "gate/PuertaModel.h"
 #include "media/visor/TaPruebaPdf.h"
 #include "model/TaMedicion.h"
+#include "platform/base/MemoriaSistema.h"
 #include "service/almacen/ProcesoCopias.h"
 
 #include <QApplication>
@@ -56,6 +57,8 @@ void escribir(const TaLlaveroMemoria &llavero, const QString &archivo)
 
 int main(int argc, char *argv[])
 {
+    MemoriaSistema::soltarReubicaciones();
+    MemoriaSistema::fijarUmbrales();
     if (const int r = atenderProcesoDeCopias(argc, argv); r >= 0)
         return r;
     if (const int r = atenderProcesoPdf(argc, argv); r >= 0)

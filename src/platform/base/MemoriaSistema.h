@@ -22,6 +22,13 @@ long long devolver(bool conCache);
 // How many times `devolver` ran in this process (tests).
 int devoluciones();
 
+// Keeps glibc's thresholds at their defaults (a block of 128 KiB or more mapped on its own, and a
+// heap's free top past 128 KiB given back), called once at the start, before any thread. Left to
+// itself glibc raises both to the largest mapped block freed: after the start's large channel
+// messages went (one of 1.6 MB), each thread's heap kept twice that of free pages at its top, 2 MiB
+// more resident in some launches and not in others. True when glibc took them.
+bool fijarUmbrales();
+
 // Lets the pages of this program's relocation table (.rela.dyn) leave its resident set: the
 // loader reads the table whole once, before main, and never again (lazy binding reads
 // .rela.plt, which is kept). Clean pages of the file, never written: a later read brings them
