@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
     // The loader is done with the program's relocation table (850 KB, read whole before main):
     // its pages need not stay resident (docs/arranque.md).
     MemoriaSistema::soltarReubicaciones();
-    MemoriaSistema::fijarUmbrales();
+    MemoriaSistema::ajustarAsignador();
     if (const int r = atenderProcesoDeCopias(argc, argv); r >= 0)
         return r;
     if (const int r = atenderProcesoPdf(argc, argv); r >= 0)

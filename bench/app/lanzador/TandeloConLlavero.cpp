@@ -58,7 +58,7 @@ void escribir(const TaLlaveroMemoria &llavero, const QString &archivo)
 int main(int argc, char *argv[])
 {
     MemoriaSistema::soltarReubicaciones();
-    MemoriaSistema::fijarUmbrales();
+    MemoriaSistema::ajustarAsignador();
     if (const int r = atenderProcesoDeCopias(argc, argv); r >= 0)
         return r;
     if (const int r = atenderProcesoPdf(argc, argv); r >= 0)

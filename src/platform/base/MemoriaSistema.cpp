@@ -65,12 +65,14 @@ long long MemoriaSistema::devolver(bool conCache)
 
 int MemoriaSistema::devoluciones() { return g_devoluciones; }
 
-bool MemoriaSistema::fijarUmbrales()
+bool MemoriaSistema::ajustarAsignador()
 {
 #ifdef __GLIBC__
-    // glibc's own defaults (DEFAULT_MMAP_THRESHOLD_MIN, DEFAULT_TRIM_THRESHOLD): set, they stay.
+    // The thresholds at glibc's own defaults (DEFAULT_MMAP_THRESHOLD_MIN, DEFAULT_TRIM_THRESHOLD):
+    // set, they stay.
     constexpr int kUmbral = 128 * 1024;
-    return mallopt(M_MMAP_THRESHOLD, kUmbral) == 1 && mallopt(M_TRIM_THRESHOLD, kUmbral) == 1;
+    return mallopt(M_ARENA_MAX, 1) == 1 && mallopt(M_MMAP_THRESHOLD, kUmbral) == 1
+           && mallopt(M_TRIM_THRESHOLD, kUmbral) == 1;
 #else
     return false;
 #endif

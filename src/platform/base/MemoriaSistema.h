@@ -22,12 +22,15 @@ long long devolver(bool conCache);
 // How many times `devolver` ran in this process (tests).
 int devoluciones();
 
-// Keeps glibc's thresholds at their defaults (a block of 128 KiB or more mapped on its own, and a
-// heap's free top past 128 KiB given back), called once at the start, before any thread. Left to
-// itself glibc raises both to the largest mapped block freed: after the start's large channel
-// messages went (one of 1.6 MB), each thread's heap kept twice that of free pages at its top, 2 MiB
-// more resident in some launches and not in others. True when glibc took them.
-bool fijarUmbrales();
+// Sets glibc's allocator up for this program, once at the start, before any thread: one heap for
+// every thread, and its thresholds kept at their defaults (a block of 128 KiB or more mapped on its
+// own, a heap's free top past 128 KiB given back). The background threads decode the channel's
+// messages into documents the GUI thread keeps and frees: in a heap of their own (glibc gives each
+// new thread one) what the GUI freed there served nobody else, and some launches held 2 MiB more
+// at 10 s than others. Left to itself glibc also raises both thresholds to the largest mapped block
+// freed (the start's largest message, 1.6 MB), after which a heap keeps twice that of free pages
+// at its top. True when glibc took the three settings.
+bool ajustarAsignador();
 
 // Lets the pages of this program's relocation table (.rela.dyn) leave its resident set: the
 // loader reads the table whole once, before main, and never again (lazy binding reads
