@@ -9,10 +9,11 @@
 namespace {
 
 // Every one alive: the window's tree holds thousands of widgets, and a shortcut asks at once.
+// Never destroyed, so an object that outlives the program's statics still finds it.
 QList<TaComandosArea *> &publicados()
 {
-    static QList<TaComandosArea *> todos;
-    return todos;
+    static auto *todos = new QList<TaComandosArea *>;
+    return *todos;
 }
 
 } // namespace
