@@ -119,18 +119,6 @@ const QRgb *filaAntes(const Pintura &p, int ancho, int y)
     return p.liso ? filaDe(*p.liso, ancho) : reinterpret_cast<const QRgb *>(p.antes.constScanLine(y));
 }
 
-// The colour of every pixel of `caja`, when they all have one.
-std::optional<QRgb> colorUnico(const QImage &img, const QRect &caja)
-{
-    const QRgb c = fila(img, caja, 0)[0];
-    const QRgb *ref = filaDe(c, caja.width());
-    const std::size_t bytes = std::size_t(caja.width()) * sizeof(QRgb);
-    for (int y = 0; y < caja.height(); ++y)
-        if (std::memcmp(fila(img, caja, y), ref, bytes) != 0)
-            return std::nullopt;
-    return c;
-}
-
 // Whether the pixels of `caja` are those `p` was painted over.
 bool mismosPixeles(const QImage &img, const QRect &caja, const Pintura &p)
 {
@@ -139,6 +127,14 @@ bool mismosPixeles(const QImage &img, const QRect &caja, const Pintura &p)
         if (std::memcmp(fila(img, caja, y), filaAntes(p, caja.width(), y), bytes) != 0)
             return false;
     return true;
+}
+
+// The colour of every pixel of `caja`, when they all have one.
+std::optional<QRgb> colorUnico(const QImage &img, const QRect &caja)
+{
+    Pintura liso;
+    liso.liso = fila(img, caja, 0)[0];
+    return mismosPixeles(img, caja, liso) ? liso.liso : std::nullopt;
 }
 
 // The box, in `caja`'s own coordinates, of the pixels that differ from what `p` was painted over.
