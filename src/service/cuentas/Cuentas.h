@@ -150,7 +150,9 @@ public:
         int hilosContrasena = 0;
         int esperaContrasena = -1;
         qint64 vidaIdTokenMs = 3600 * 1000;
-        qint64 vidaTokenPersonalizadoMs = 3600 * 1000;
+        // A one-click token is exchanged the moment it is handed out (the app does so at once,
+        // its tries over within seconds): a minute, not the ID token's hour.
+        qint64 vidaTokenPersonalizadoMs = 60 * 1000;
         qint64 entradaRecienteMs = 5 * 60 * 1000;   // window for a password change or a new device pass
         int fallosPermitidos = 10;                  // wrong passwords per address...
         qint64 ventanaFallosMs = 15 * 60 * 1000;    // ...within this window, then 17010
@@ -229,7 +231,11 @@ public:
     // account, a token issued before the account's sessions were revoked or under a session
     // that was signed out.
     std::optional<IdentidadVerificada> verificarIdToken(const std::string &idToken) const;
-    // A single-use token that `entrarConTokenPersonalizado` exchanges for a session.
+    // A single-use token that `entrarConTokenPersonalizado` exchanges for a session, within
+    // `vidaTokenPersonalizadoMs` and only while the account's sessions stand: it carries the
+    // account's generation, so whatever ends them all (revocarEnTransaccion, disabling) voids it
+    // too. Empty when the account could not be read; a token for an account that does not exist
+    // is exchanged for sinUsuario.
     std::string crearTokenPersonalizado(const std::string &uid);
 
     // How long an identity taken from an ID token still stands, in milliseconds: 0 once the
@@ -310,7 +316,10 @@ public:
     // recent sign-in) is the caller's business (Funciones::registrarDispositivoCuenta).
     ResultadoCuenta<std::string> registrarPase(const std::string &uid, const std::string &deviceId,
                                                const std::string &plataforma, const std::string &nombre);
-    struct Canje { std::string motivo; std::string secretoNuevo; }; // motivo "" = accepted
+    // motivo "" = accepted, and then `token`: a one-click token (crearTokenPersonalizado) minted
+    // under the generation read with the pass, so that a pass revoked right after it was read
+    // leaves no token that outlives it.
+    struct Canje { std::string motivo; std::string secretoNuevo; std::string token; };
     // Each try is counted, and stored, before the secret is compared, within a minute: against
     // `llamante` (canjesPorMinuto) or, given a signed-out caller's address group
     // (ServidorHttp::grupoDe), against `llamante` from that group (canjesPorMinuto) and against
@@ -337,6 +346,7 @@ private:
     ResultadoCuenta<SesionCuenta> nuevaSesion(const UsuarioCuenta &u, qint64 entradaMs, const std::string &refresh = {},
                                               const std::string &sid = {});
     std::string idToken(const UsuarioCuenta &u, qint64 entradaMs, qint64 generacion, const std::string &sid);
+    std::string tokenPersonalizado(const std::string &uid, qint64 generacion);
     // The answer for a failed SQLite call (`codigo`: its extended code), logged.
     template <class T = bool>
     ResultadoCuenta<T> noDisponible(int codigo, const char *que) const

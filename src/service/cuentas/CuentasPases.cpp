@@ -72,10 +72,13 @@ ResultadoCuenta<Cuentas::Canje> Cuentas::canjearPase(const std::string &llamante
         return r;
     }
     std::string hash;
-    qint64 renovado = 0;
+    qint64 renovado = 0, generacion = 0;
     {
+        // The pass and the account's generation in one statement: a revocation removes the one
+        // and moves the other together, so the token minted below dies with the pass it came from.
         std::lock_guard l(m_mutex);
-        Sentencia s(m_db, "SELECT hash, renovado_ms FROM pases WHERE uid = ?1 AND device_id = ?2");
+        Sentencia s(m_db, "SELECT p.hash, p.renovado_ms, u.generacion FROM pases p JOIN usuarios u ON u.uid = p.uid "
+                          "WHERE p.uid = ?1 AND p.device_id = ?2");
         s.bind(1, uid).bind(2, deviceId);
         if (!s.paso()) {
             if (s.fallo())
@@ -85,6 +88,7 @@ ResultadoCuenta<Cuentas::Canje> Cuentas::canjearPase(const std::string &llamante
         }
         hash = s.texto(0);
         renovado = s.entero(1);
+        generacion = s.entero(2);
     }
     if (!Tokens::iguales(hash, m_tokens->resumen("pase:" + secreto))) {
         r.valor.motivo = "revocado";
@@ -105,6 +109,7 @@ ResultadoCuenta<Cuentas::Canje> Cuentas::canjearPase(const std::string &llamante
             return noDisponible<Canje>(s.codigo(), "renovar el pase");
         r.valor.secretoNuevo = nuevo;
     }
+    r.valor.token = tokenPersonalizado(uid, generacion);
     return r;
 }
 

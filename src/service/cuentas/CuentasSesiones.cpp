@@ -231,8 +231,24 @@ ResultadoCuenta<UsuarioCuenta> Cuentas::probarContrasena(const std::string &corr
 
 std::string Cuentas::crearTokenPersonalizado(const std::string &uid)
 {
+    qint64 generacion = 0; // no account: the exchange says so
+    {
+        std::lock_guard l(m_mutex);
+        Sentencia g(m_db, "SELECT generacion FROM usuarios WHERE uid = ?1");
+        g.bind(1, uid);
+        if (g.paso())
+            generacion = g.entero(0);
+        else if (g.fallo())
+            return {};
+    }
+    return tokenPersonalizado(uid, generacion);
+}
+
+std::string Cuentas::tokenPersonalizado(const std::string &uid, qint64 generacion)
+{
     return m_tokens->firmar({{"tipo", "personalizado"},
                              {"uid", uid},
+                             {"gen", generacion},
                              {"jti", Tokens::aleatorio(18)},
                              {"expiraMs", ahoraMs() + m_op.vidaTokenPersonalizadoMs}});
 }
@@ -241,8 +257,9 @@ ResultadoCuenta<SesionCuenta> Cuentas::entrarConTokenPersonalizado(const std::st
 {
     using R = ResultadoCuenta<SesionCuenta>;
     auto carga = m_tokens->verificar(token);
+    // A token without a generation (minted before tokens carried one) is tied to no session: void.
     if (!carga || carga->value("tipo", "") != "personalizado" || !(*carga)["expiraMs"].is_number_integer()
-        || !(*carga)["jti"].is_string() || !(*carga)["uid"].is_string())
+        || !(*carga)["jti"].is_string() || !(*carga)["uid"].is_string() || !(*carga)["gen"].is_number_integer())
         return R::fallo(ErrorCuenta::credencialInvalida);
     const qint64 expira = (*carga)["expiraMs"].get<qint64>();
     if (expira <= ahoraMs())
@@ -257,6 +274,17 @@ ResultadoCuenta<SesionCuenta> Cuentas::entrarConTokenPersonalizado(const std::st
     Transaccion t(m_db);
     if (!t.empezada())
         return noDisponible<SesionCuenta>(t.codigo(), "canjear el token");
+    // Whatever ended the account's sessions since it was minted (a password change or reset, a
+    // code sign-in or a provider that took the account over, its deletion) ended it too. Read in
+    // this transaction, which no revocation runs beside.
+    {
+        Sentencia g(m_db, "SELECT generacion FROM usuarios WHERE uid = ?1");
+        g.bind(1, u->uid);
+        if (!g.paso())
+            return g.fallo() ? noDisponible<SesionCuenta>(g.codigo(), "canjear el token") : R::fallo(ErrorCuenta::sinUsuario);
+        if (g.entero(0) != (*carga)["gen"].get<qint64>())
+            return R::fallo(ErrorCuenta::credencialInvalida);
+    }
     Sentencia borra(m_db, "DELETE FROM tokens_usados WHERE expira_ms < ?1");
     borra.bind(1, ahoraMs());
     if (!borra.ejecutar())

@@ -71,7 +71,7 @@ json Funciones::canjearPase(const Contexto &c, const std::string &llamante, cons
     const auto canje = deCuentas(m_cuentas.canjearPase(llamante, uid, deviceId, secreto, grupo));
     if (!canje.motivo.empty())
         return {{"ok", false}, {"motivo", canje.motivo}};
-    json r = {{"ok", true}, {"token", m_cuentas.crearTokenPersonalizado(uid)}};
+    json r = {{"ok", true}, {"token", canje.token}};
     if (!canje.secretoNuevo.empty())
         r["secreto"] = canje.secretoNuevo;
     return r;

@@ -441,6 +441,92 @@ TEST_P(CuentasServicioEnDeposito, UnPaseDeAparatoPideEntradaRecienteYCaeConLaCon
     EXPECT_EQ(entrarConPase("pc-2", ultimo)["ok"], true);
 }
 
+// A thief who held Ana's session token for a moment right after her sign-in registers a pass for
+// his device and redeems it for one-click tokens he keeps unexchanged. Whatever ends her sessions
+// (her password change, a reset by the mailed code, a code sign-in that takes the password away)
+// ends those tokens too: kept, they no longer give him a session of hers (a fresh sign-in, from
+// which he could register another device and change her password without the old one). The
+// token her own device gets after it enters.
+TEST_P(CuentasServicioEnDeposito, LosTokensDeUnToqueGuardadosCaenConLasSesiones)
+{
+    struct Caso {
+        const char *caso;
+        // Ends her sessions, showing her own device's pass when the route takes it; gives a
+        // one-click token of hers minted after, and her password from then on.
+        std::function<std::pair<std::string, std::string>(EnMarcha &, const std::string &paseAna)> terminar;
+    };
+    const auto entrarConPase = [](EnMarcha &m, const std::string &uid, const std::string &aparato, const std::string &secreto) {
+        return m.funcion("entrarConPase", {{"uid", uid}, {"deviceId", aparato}, {"secreto", secreto}}).objeto()["result"];
+    };
+    const Caso casos[] = {
+        {"cambio de contraseña", [&](EnMarcha &m, const std::string &paseAna) {
+             auto s = m.sesion("/cuentas/entrar", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
+             auto r = m.pedir("POST", "/cuentas/contrasena",
+                              QByteArray::fromStdString(json{{"nueva", "clave-nueva"}, {"deviceId", "pc-ana"}, {"secreto", paseAna}}.dump()),
+                              s["idToken"]);
+             EXPECT_EQ(r.estado, 200) << r.cuerpo.toStdString();
+             return std::pair{entrarConPase(m, s["usuario"]["uid"], "pc-ana", paseAna).value("token", ""), std::string("clave-nueva")};
+         }},
+        {"restablecimiento", [&](EnMarcha &m, const std::string &paseAna) {
+             m.sesion("/cuentas/restablecer", {{"correo", "ana@x.com"}});
+             m.sesion("/cuentas/restablecer/confirmar", {{"correo", "ana@x.com"}, {"codigo", m.codigoRestablecer()},
+                                                         {"nueva", "clave-nueva"}, {"deviceId", "pc-ana"}, {"secreto", paseAna}});
+             const std::string uid = m.cuentas->cuentas().usuarioPorCorreo("ana@x.com")->uid;
+             return std::pair{entrarConPase(m, uid, "pc-ana", paseAna).value("token", ""), std::string("clave-nueva")};
+         }},
+        {"entrada por código que quita la contraseña", [&](EnMarcha &m, const std::string &) {
+             m.funcion("enviarCodigoCorreo", {{"correo", "ana@x.com"}, {"proposito", "entrar"}});
+             auto r = m.funcion("verificarCodigoCorreo",
+                                {{"correo", "ana@x.com"}, {"codigo", m.ultimoCodigo("ana@x.com")}, {"proposito", "entrar"}})
+                          .objeto()["result"];
+             EXPECT_EQ(r["contrasenaQuitada"], true) << r.dump();
+             return std::pair{r.value("token", ""), std::string()};
+         }},
+    };
+    for (const auto &c : casos) {
+        EnMarcha m(GetParam());
+        m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
+        const json suya = m.sesion("/cuentas/entrar", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
+        const std::string uid = suya["usuario"]["uid"], robado = suya["idToken"];
+        const auto registrar = [&](const std::string &aparato, const std::string &token) {
+            auto r = m.funcion("registrarDispositivoCuenta", {{"deviceId", aparato}, {"plataforma", "linux"}, {"nombre", aparato}}, token);
+            return r.objeto()["result"].value("secreto", "");
+        };
+        const std::string paseAna = registrar("pc-ana", robado);
+        // The thief, with her token of a moment ago.
+        const std::string paseLadron = registrar("pc-ladron", robado);
+        ASSERT_FALSE(paseAna.empty() || paseLadron.empty()) << c.caso;
+        std::vector<std::string> guardados;
+        for (int i = 0; i < 2; ++i)
+            guardados.push_back(entrarConPase(m, uid, "pc-ladron", paseLadron).value("token", ""));
+        ASSERT_FALSE(guardados[0].empty() || guardados[1].empty()) << c.caso;
+
+        const auto [suyoDespues, clave] = c.terminar(m, paseAna);
+        EXPECT_EQ(entrarConPase(m, uid, "pc-ladron", paseLadron)["motivo"], "revocado") << c.caso;
+        EXPECT_EQ(m.pedir("GET", "/cuentas/usuario", {}, robado).estado, 401) << c.caso << ": her old session ends";
+        for (const std::string &token : guardados) {
+            auto r = m.pedir("POST", "/cuentas/token", QByteArray::fromStdString(json{{"token", token}}.dump()));
+            EXPECT_EQ(r.estado, 400) << c.caso << ": a kept token gives no session: " << r.cuerpo.toStdString();
+            EXPECT_EQ(r.objeto()["error"]["code"], 17004) << c.caso;
+            if (r.estado != 200)
+                continue;
+            // What the session would let him do: a pass for another device, her password changed.
+            const std::string suyoRobado = r.objeto()["idToken"];
+            EXPECT_TRUE(registrar("pc-ladron-2", suyoRobado).empty()) << c.caso;
+            EXPECT_NE(m.pedir("POST", "/cuentas/contrasena", R"({"nueva":"del-ladron"})", suyoRobado).estado, 200) << c.caso;
+        }
+        auto propia = m.pedir("POST", "/cuentas/token", QByteArray::fromStdString(json{{"token", suyoDespues}}.dump()));
+        EXPECT_EQ(propia.estado, 200) << c.caso << ": her own token, minted after, enters: " << propia.cuerpo.toStdString();
+        EXPECT_EQ(propia.objeto()["usuario"]["uid"], uid) << c.caso;
+        if (!clave.empty())
+            EXPECT_EQ(m.pedir("POST", "/cuentas/entrar",
+                              QByteArray::fromStdString(json{{"correo", "ana@x.com"}, {"contrasena", clave}}.dump()))
+                          .estado,
+                      200)
+                << c.caso << ": her password still hers";
+    }
+}
+
 namespace {
 
 // A channel authenticated with `token` that follows membresias/{uid} as target 1.

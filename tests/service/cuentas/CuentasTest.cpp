@@ -144,13 +144,77 @@ TEST_P(CuentasEnDeposito, ElTokenPersonalizadoSirveUnaVezYCaduca)
     EXPECT_EQ(entrada.valor.usuario.uid, uid);
     EXPECT_EQ(c.entrarConTokenPersonalizado(token).error, ErrorCuenta::credencialInvalida) << "spent";
 
+    // It is exchanged at once: a minute, not an hour.
+    const std::string aTiempo = c.crearTokenPersonalizado(uid);
+    p.reloj.avanzar(60 * 1000 - 1);
+    EXPECT_TRUE(c.entrarConTokenPersonalizado(aTiempo).ok()) << "within its minute";
     const std::string tarde = c.crearTokenPersonalizado(uid);
-    p.reloj.avanzar(3600 * 1000);
+    p.reloj.avanzar(60 * 1000);
     EXPECT_EQ(c.entrarConTokenPersonalizado(tarde).error, ErrorCuenta::credencialInvalida) << "expired";
+    // One of the old form, without the account's generation, is tied to no session: void.
+    const std::string sinGeneracion = c.tokens().firmar({{"tipo", "personalizado"},
+                                                         {"uid", uid},
+                                                         {"jti", "viejo"},
+                                                         {"expiraMs", c.ahoraMs() + 30 * 1000}});
+    EXPECT_EQ(c.entrarConTokenPersonalizado(sinGeneracion).error, ErrorCuenta::credencialInvalida);
     EXPECT_EQ(c.entrarConTokenPersonalizado(s.valor.idToken).error, ErrorCuenta::credencialInvalida)
         << "an ID token is not a custom token";
     EXPECT_FALSE(c.verificarIdToken(c.crearTokenPersonalizado(uid))) << "nor the other way round";
     EXPECT_EQ(c.entrarConTokenPersonalizado(c.crearTokenPersonalizado("no-existe")).error, ErrorCuenta::sinUsuario);
+}
+
+// A one-click token (a pass's, a code sign-in's) enters without the password, so it must not
+// outlive what ended every session of the account: minted before, exchanged after, it is void;
+// minted after, it enters.
+TEST_P(CuentasEnDeposito, ElTokenPersonalizadoCaeConLasSesionesDeLaCuenta)
+{
+    using service::HechoCuenta;
+    const struct {
+        const char *caso;
+        std::function<HechoCuenta(Cuentas &, const std::string &uid)> fin;
+        ErrorCuenta antes = ErrorCuenta::credencialInvalida;   // a token minted before it
+        ErrorCuenta despues = ErrorCuenta::ninguno;            // and one minted after
+    } casos[] = {
+        {"cambio de contraseña", [](Cuentas &c, const std::string &) {
+             auto r = c.cambiarContrasena(c.entrarConCorreo("ana@x.com", "secreto1").valor.idToken, "nueva-clave");
+             return r.ok() ? HechoCuenta{true} : HechoCuenta::fallo(r);
+         }},
+        {"restablecimiento", [](Cuentas &c, const std::string &) {
+             const auto codigo = c.crearCodigoRestablecimiento("ana@x.com").valor;
+             return codigo ? c.restablecerContrasena("ana@x.com", *codigo, "nueva-clave") : HechoCuenta::fallo(ErrorCuenta::sinUsuario);
+         }},
+        {"contraseña quitada por código", [](Cuentas &c, const std::string &uid) { return c.quitarContrasena(uid); }},
+        {"un proveedor toma la cuenta", [](Cuentas &c, const std::string &) {
+             auto r = c.entrarConIdentidadExterna({"google.com", "g-1", "ana@x.com", true, "Ana", ""});
+             return r.ok() ? HechoCuenta{true} : HechoCuenta::fallo(r);
+         }},
+        {"deshabilitada y vuelta a habilitar", [](Cuentas &c, const std::string &uid) {
+             auto r = c.deshabilitar(uid, true);
+             return r.ok() ? c.deshabilitar(uid, false) : r;
+         }},
+        {"cuenta eliminada", [](Cuentas &c, const std::string &uid) {
+             auto r = c.deshabilitar(uid, true);
+             return r.ok() ? c.revocarSesiones(uid) : r;
+         }, ErrorCuenta::deshabilitada, ErrorCuenta::deshabilitada},
+    };
+    for (const auto &k : casos) {
+        CuentasPrueba p(GetParam());
+        auto &c = *p.cuentas;
+        const std::string uid = c.crearConCorreo("ana@x.com", "secreto1").valor.usuario.uid;
+        const std::string bea = c.crearConCorreo("bea@x.com", "secreto1").valor.usuario.uid;
+        const std::string pase = c.registrarPase(uid, "pc-1", "linux", "").valor;
+        const auto canje = c.canjearPase("llamante", uid, "pc-1", pase).valor;
+        ASSERT_EQ(canje.motivo, "") << k.caso;
+        const std::string deCodigo = c.crearTokenPersonalizado(uid), deBea = c.crearTokenPersonalizado(bea);
+
+        ASSERT_TRUE(k.fin(c, uid).ok()) << k.caso;
+        EXPECT_EQ(c.entrarConTokenPersonalizado(canje.token).error, k.antes)
+            << k.caso << ": the pass's token, kept unexchanged";
+        EXPECT_EQ(c.entrarConTokenPersonalizado(deCodigo).error, k.antes)
+            << k.caso << ": a code sign-in's token";
+        EXPECT_EQ(c.entrarConTokenPersonalizado(c.crearTokenPersonalizado(uid)).error, k.despues) << k.caso << ": minted after";
+        EXPECT_TRUE(c.entrarConTokenPersonalizado(deBea).ok()) << k.caso << ": another account's token stands";
+    }
 }
 
 TEST_P(CuentasEnDeposito, CodigosDeCorreoCaducanYPermitenPocosIntentos)
