@@ -172,3 +172,65 @@ TEST_F(SolicitudesAdministradores, QuienPuedeAprobarLaTieneEnSusRecibidas)
     EXPECT_TRUE(recibidas(deDani).isEmpty());
     EXPECT_EQ(deDani.badge(SeccionEmpresa::solicitudes), 0);
 }
+
+// The right to approve requests arrives after the list: Cris, who holds it without administering,
+// opens "Solicitudes" before her permission gate has answered (the area read the requests that
+// name her, none). Once the gate answers, her legs bring the request for "Administradores" and the
+// screen opens on "Recibidas", where it waits for her; decided once, so a view she picks then
+// stays through the gate's later answers. A screen made once everything has arrived opens there
+// at once. Before, the first view was decided on the first list, without the right: "Solicitadas".
+TEST_F(SolicitudesAdministradores, ElDerechoQueLlegaTardeAbreEnRecibidasUnaSolaVez)
+{
+    struct Detener {
+        ~Detener() { TaAutorizacion::compartida().detener(); }
+    } detener;
+    TaAutorizacion &gate = TaAutorizacion::compartida();
+    gate.detener();
+    ASSERT_TRUE(e.escribir("empresas/e1/config/permisos",
+                           Value::map({{"personas", Value::map({{s(cris), Value::map({{"aprobarSolicitudes", true}})}})}})));
+    ModeloMiEmpresa deBeto(*dbBeto);
+    deBeto.iniciar("e1", beto, "Beto");
+    ASSERT_TRUE(esperarQue([&] { return !deBeto.solicitudes().cargando(); }));
+    SolicitudesStore::Nueva n;
+    n.tipo = "Vacaciones";
+    n.titulo = "Puente de mayo";
+    n.prioridad = "Media";
+    ASSERT_TRUE(QCoro::waitFor(deBeto.solicitudes().crear("e1", n, beto, "Beto Gil")).ok());
+
+    ModeloMiEmpresa deCris(*sesionCris.db);
+    deCris.iniciar("e1", cris, "Cris");
+    ASSERT_TRUE(esperarQue([&] { return !deCris.solicitudes().cargando() && deCris.solicitudes().listo(); }));
+    ASSERT_TRUE(deCris.solicitudes().solicitudes().isEmpty()) << "without the right, none names her";
+    SolicitudesModuloEmp v(deCris);
+    v.resize(1000, 600);
+    v.show();
+    QComboBox *alcance = v.alcance();
+    girar(200);
+    EXPECT_EQ(alcance->currentText(), "Solicitadas") << "nothing known to review yet";
+
+    gate.iniciar(*sesionCris.db, "e1", cris);
+    ASSERT_TRUE(esperarQue([&] { return alcance->currentText() == QLatin1String("Recibidas"); }))
+        << alcance->currentText().toStdString();
+    ASSERT_TRUE(esperarQue([&] { return v.columna()->modelo()->rowCount() == 1; }));
+    EXPECT_TRUE(v.subtitulo()->text().startsWith("Recibidas · 1 pendiente")) << v.subtitulo()->text().toStdString();
+    capturarPng(&v, QStringLiteral("emp_solicitudes_derecho_tardio_recibidas"));
+
+    // Made now, with the gate and the list there: on "Recibidas" from the start.
+    {
+        SolicitudesModuloEmp otra(deCris);
+        EXPECT_EQ(otra.alcance()->currentText(), "Recibidas");
+        EXPECT_EQ(otra.estado().alcance(), AlcanceSolicitud::recibidas);
+    }
+
+    // She picks "Solicitadas": the gate answering again (followed anew) does not take it back.
+    const int i = alcance->findText("Solicitadas");
+    ASSERT_GE(i, 0);
+    alcance->setCurrentIndex(i);
+    emit alcance->activated(i);
+    ASSERT_EQ(v.estado().alcance(), AlcanceSolicitud::solicitadas);
+    gate.detener();
+    gate.iniciar(*sesionCris.db, "e1", cris);
+    ASSERT_TRUE(esperarQue([&] { return gate.cargado() && !gate.bloqueo(TaPermiso::aprobarSolicitudes); }));
+    girar(300);
+    EXPECT_EQ(alcance->currentText(), "Solicitadas") << "her choice stands";
+}
