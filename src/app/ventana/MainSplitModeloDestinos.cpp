@@ -29,13 +29,15 @@ QCoro::Task<> MainSplitModelo::cambiarParaDestino(QString id, QString nombre)
     QPointer<MainSplitModelo> yo(this);
     co_await cambiarEspacio(id);
     // Not among his companies even after a new read (given "Dar de baja" there, or gone from it
-    // elsewhere): nothing to open, and the window says why.
+    // elsewhere): nothing to open, and the window says why; a list that could not be read says
+    // nothing of it (offline).
     if (yo && m_destinoPorAbrir && m_destinoPorAbrir->first == id && empresaId() != id) {
         bool suya = false;
         for (const Empresa &e : m_p.ws->empresas())
             suya = suya || e.id == id;
-        if (!suya) {
+        if (!suya)
             m_destinoPorAbrir.reset();
+        if (!suya && !m_p.ws->noPudimosComprobar()) {
             PuertaAviso aviso;
             aviso.titulo = QStringLiteral("No se pudo abrir el aviso");
             aviso.mensaje = textoAvisoDeEmpresaPerdida(nombre);
