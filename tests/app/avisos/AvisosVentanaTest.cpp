@@ -42,7 +42,7 @@ struct AvisosVentana : ::testing::Test, BusDeAvisos {
         partes.escribir("avisos/u1/items/" + id,
                         db::Value::map({{"tipo", tipo},
                                         {"empresaId", empresa},
-                                        {"empresaNombre", empresa == "B" ? "Beta" : "Alfa"},
+                                        {"empresaNombre", empresa == "A" ? "Alfa" : empresa == "B" ? "Beta" : "Cé"},
                                         {"titulo", "Beto"},
                                         {"cuerpo", "hola"},
                                         {"destino", std::move(destino)},
@@ -258,13 +258,7 @@ TEST_F(AvisosVentana, LosAvisosDeUnaEmpresaPerdidaSeVanYSiSeTocanLoDice)
     EXPECT_FALSE(avisos->store().mostrados().contains(deB));
 
     // Written before the leave, read after it: seen, not shown.
-    partes.escribir("avisos/u1/items/b2", db::Value::map({{"tipo", "menciones"},
-                                                          {"empresaId", "B"},
-                                                          {"titulo", "Beto te mencionó"},
-                                                          {"cuerpo", "mira"},
-                                                          {"destino", db::Value::map({{"clase", "chat"}, {"id", "c4"}})},
-                                                          {"grupo", "chat/B/c4"},
-                                                          {"creado", db::Value(db::Timestamp{++reloj, 0})}}));
+    aviso("b2", "B", db::Value::map({{"clase", "chat"}, {"id", "c4"}}), "chat/B/c4", "menciones");
     ASSERT_TRUE(esperarQue([&] {
         const auto d = resultado(partes.base->document("avisos/u1/items/b2").get());
         const db::Value v = d.ok() ? d->get(std::string_view("visto")) : db::Value();
@@ -284,14 +278,7 @@ TEST_F(AvisosVentana, LosAvisosDeUnaEmpresaPerdidaSeVanYSiSeTocanLoDice)
     partes.modelo->cerrarAviso();
 
     // A company gone from his list without the app hearing of it yet: its notice, clicked, says the same.
-    partes.escribir("avisos/u1/items/c1", db::Value::map({{"tipo", "tareas"},
-                                                          {"empresaId", "C"},
-                                                          {"empresaNombre", "Cé"},
-                                                          {"titulo", "Beto te asignó una tarea"},
-                                                          {"cuerpo", "Inventario"},
-                                                          {"destino", db::Value::map({{"clase", "tarea"}, {"id", "t1"}})},
-                                                          {"grupo", "tarea/C/t1"},
-                                                          {"creado", db::Value(db::Timestamp{++reloj, 0})}}));
+    aviso("c1", "C", db::Value::map({{"clase", "tarea"}, {"id", "t1"}}), "tarea/C/t1", "tareas");
     ASSERT_TRUE(esperarNotify(4));
     servidor.invocar(ultimo());
     ASSERT_TRUE(esperarQue([&] { return partes.modelo->avisoEnlaceChat().has_value(); }));

@@ -34,6 +34,16 @@ struct SolicitudesAdministradores : EntornoEmpresa {
         ASSERT_FALSE(cris.isEmpty());
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(cris), Value::map({{"nombre", "Cris Paz"}, {"rol", "member"}})));
     }
+    // Beto asks for "Puente de mayo" choosing nobody, through his app's store: it goes to the
+    // administrators.
+    static bool pedirPuenteDeMayo(ModeloMiEmpresa &deBeto, const QString &beto)
+    {
+        SolicitudesStore::Nueva n;
+        n.tipo = "Vacaciones";
+        n.titulo = "Puente de mayo";
+        n.prioridad = "Media";
+        return QCoro::waitFor(deBeto.solicitudes().crear("e1", n, beto, "Beto Gil")).ok();
+    }
     static QStringList recibidas(ModeloMiEmpresa &m)
     {
         QStringList r;
@@ -60,11 +70,7 @@ TEST_F(SolicitudesAdministradores, LaDirigidaAAdministradoresLlegaALasRecibidasD
     EXPECT_FALSE(deJefa.solicitudes().pideTodas()) << "the mark's leg alone brings it";
     EXPECT_FALSE(deBeto.solicitudes().pideAdministradores());
 
-    SolicitudesStore::Nueva n;
-    n.tipo = "Vacaciones";
-    n.titulo = "Puente de mayo";
-    n.prioridad = "Media";
-    ASSERT_TRUE(QCoro::waitFor(deBeto.solicitudes().crear("e1", n, beto, "Beto Gil")).ok());
+    ASSERT_TRUE(pedirPuenteDeMayo(deBeto, beto));
     ASSERT_TRUE(esperarQue([&] { return deJefa.solicitudes().solicitudes().size() == 1; }));
     const SolicitudEmpresa sol = deJefa.solicitudes().solicitudes().front();
     EXPECT_TRUE(sol.paraAdministradores());
@@ -131,11 +137,7 @@ TEST_F(SolicitudesAdministradores, QuienPuedeAprobarLaTieneEnSusRecibidas)
     deBeto.iniciar("e1", beto, "Beto");
     deDani.iniciar("e1", dani, "Dani");
     ASSERT_TRUE(esperarQue([&] { return !deBeto.solicitudes().cargando() && !deDani.solicitudes().cargando(); }));
-    SolicitudesStore::Nueva n;
-    n.tipo = "Vacaciones";
-    n.titulo = "Puente de mayo";
-    n.prioridad = "Media";
-    ASSERT_TRUE(QCoro::waitFor(deBeto.solicitudes().crear("e1", n, beto, "Beto Gil")).ok());
+    ASSERT_TRUE(pedirPuenteDeMayo(deBeto, beto));
 
     // Cris's window follows her gate, as the app's does.
     ModeloMiEmpresa deCris(*sesionCris.db);
@@ -191,11 +193,7 @@ TEST_F(SolicitudesAdministradores, ElDerechoQueLlegaTardeAbreEnRecibidasUnaSolaV
     ModeloMiEmpresa deBeto(*dbBeto);
     deBeto.iniciar("e1", beto, "Beto");
     ASSERT_TRUE(esperarQue([&] { return !deBeto.solicitudes().cargando(); }));
-    SolicitudesStore::Nueva n;
-    n.tipo = "Vacaciones";
-    n.titulo = "Puente de mayo";
-    n.prioridad = "Media";
-    ASSERT_TRUE(QCoro::waitFor(deBeto.solicitudes().crear("e1", n, beto, "Beto Gil")).ok());
+    ASSERT_TRUE(pedirPuenteDeMayo(deBeto, beto));
 
     ModeloMiEmpresa deCris(*sesionCris.db);
     deCris.iniciar("e1", cris, "Cris");
