@@ -26,9 +26,9 @@ TaAvisosVentana::TaAvisosVentana(db::Database &db, MainSplitModelo &modelo, Work
     };
     m_store->abrir = [this](const AjustesAviso &a) {
         if (a.destino)
-            m_modelo.abrirDestino(a.empresaId, *a.destino);
+            m_modelo.abrirDestino(a.empresaId, *a.destino, a.empresaNombre);
         else if (!a.empresaId.isEmpty())
-            m_modelo.abrirDestino(a.empresaId, AjustesDestinoAviso{QStringLiteral("empresa"), {}, {}, {}});
+            m_modelo.abrirDestino(a.empresaId, AjustesDestinoAviso{QStringLiteral("empresa"), {}, {}, {}}, a.empresaNombre);
         levantar();
     };
     m_store->abrirVentana = [this] { levantar(); };
@@ -38,6 +38,8 @@ TaAvisosVentana::TaAvisosVentana(db::Database &db, MainSplitModelo &modelo, Work
         if (a.tipo == u"ingreso_aprobado" && wsp && !m_modelo.miUid().isEmpty())
             wsp->cargar(m_modelo.miUid());
     };
+    connect(&m_ws, &WorkspaceModel::cambio, this, &TaAvisosVentana::seguirEmpresas);
+    seguirEmpresas();
     connect(&m_modelo, &MainSplitModelo::cambio, this, &TaAvisosVentana::seguir);
     connect(&m_modelo, &MainSplitModelo::aLaVistaCambio, this, &TaAvisosVentana::seguir);
     // The inbox is read once the service's capabilities are known: a backlog is shown, not lost.
@@ -62,6 +64,8 @@ void TaAvisosVentana::seguir()
         return;
     const QString uid = m_modelo.miUid();
     if (uid != m_store->uid()) {
+        m_empresas.reset();   // another person's list from here on
+        seguirEmpresas();
         if (uid.isEmpty())
             m_store->stop();
         else
@@ -79,6 +83,21 @@ void TaAvisosVentana::seguir()
         }
     }
     m_leidos = std::move(vistos);
+}
+
+void TaAvisosVentana::seguirEmpresas()
+{
+    // Only a list read whole counts: one loading, or that could not be checked, lists nothing.
+    if (m_ws.cargando() || m_ws.noPudimosComprobar())
+        return;
+    QSet<QString> ahora;
+    for (const Empresa &e : m_ws.empresas())
+        ahora.insert(e.id);
+    if (m_empresas)
+        for (const QString &id : std::as_const(*m_empresas))
+            if (!ahora.contains(id))
+                m_store->retirarEmpresa(id);
+    m_empresas = std::move(ahora);
 }
 
 void TaAvisosVentana::levantar()

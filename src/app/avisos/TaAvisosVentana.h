@@ -7,6 +7,8 @@
 //  - a notice's action opens its item (MainSplitModelo::abrirDestino, switching company when
 //    it is another of the user's) and brings the window up;
 //  - an approved join request brings its company into the company list at once;
+//  - a company that leaves his list (given "Dar de baja", or left elsewhere) takes its notices
+//    off the desktop; one of them clicked all the same says in the window that it is not his;
 //  - a notification service that comes up after the window reads the inbox again, so what
 //    waited unseen is shown as a backlog.
 // Made by the root view with every account's window and a child of it, so a sign-out or an
@@ -17,6 +19,7 @@
 #include <QSet>
 
 #include <memory>
+#include <optional>
 
 namespace db {
 class Database;
@@ -43,6 +46,8 @@ public:
 private:
     void seguir();
     void levantar();
+    // The companies of the list read last: those gone from it since withdraw their notices.
+    void seguirEmpresas();
 
     MainSplitModelo &m_modelo;
     WorkspaceModel &m_ws;
@@ -51,4 +56,5 @@ private:
     std::unique_ptr<AjustesAvisosStore> m_store;
     bool m_listo = false;
     QSet<QString> m_leidos;   // what the active window showed opened at the last look
+    std::optional<QSet<QString>> m_empresas;   // the ids of the last list read whole
 };

@@ -181,8 +181,11 @@ public:
     // What a desktop notice opens: its chat, task, post, story, request, event, record, company
     // section or settings pane, in company `empresaId` (MainSplitModeloDestinos.cpp). Another of
     // the user's companies is made active first (its list read again when it is not there yet,
-    // as an approved join request's is); one he is not in opens nothing.
-    void abrirDestino(const QString &empresaId, const AjustesDestinoAviso &destino);
+    // as an approved join request's is); one he is not in opens nothing, and the window says it is
+    // of a company he no longer belongs to (`nombreEmpresa`, the notice's name for it).
+    void abrirDestino(const QString &empresaId, const AjustesDestinoAviso &destino, const QString &nombreEmpresa = {});
+    // "Es de Beta, un espacio de trabajo al que ya no perteneces." (no name: without it).
+    static QString textoAvisoDeEmpresaPerdida(const QString &nombre);
     const std::optional<std::pair<QString, AjustesDestinoAviso>> &destinoPorAbrir() const { return m_destinoPorAbrir; }
     // What the window shows opened now, in the active company: the chat on screen in the chats
     // area, else the items of the area on screen (TaModeloArea::aLaVista). Whether the window is
@@ -209,7 +212,7 @@ private:
     QCoro::Task<> cambiarEspacio(QString id);
     // The destination in the company on screen.
     void irADestino(const AjustesDestinoAviso &destino);
-    QCoro::Task<> cambiarParaDestino(QString empresaId);
+    QCoro::Task<> cambiarParaDestino(QString empresaId, QString nombreEmpresa);
     // A reminder's notice: its chat, read from the reminder (else the work area).
     QCoro::Task<> abrirRecordatorio(QString id);
     template <class T>

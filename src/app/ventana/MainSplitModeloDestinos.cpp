@@ -8,7 +8,8 @@
 
 #include <QPointer>
 
-void MainSplitModelo::abrirDestino(const QString &destinoEmpresa, const AjustesDestinoAviso &destino)
+void MainSplitModelo::abrirDestino(const QString &destinoEmpresa, const AjustesDestinoAviso &destino,
+                                   const QString &nombreEmpresa)
 {
     if (miUid().isEmpty())
         return;
@@ -20,21 +21,37 @@ void MainSplitModelo::abrirDestino(const QString &destinoEmpresa, const AjustesD
         return;
     }
     m_destinoPorAbrir = std::pair(destinoEmpresa, destino);
-    cambiarParaDestino(destinoEmpresa);
+    cambiarParaDestino(destinoEmpresa, nombreEmpresa);
 }
 
-QCoro::Task<> MainSplitModelo::cambiarParaDestino(QString id)
+QCoro::Task<> MainSplitModelo::cambiarParaDestino(QString id, QString nombre)
 {
     QPointer<MainSplitModelo> yo(this);
     co_await cambiarEspacio(id);
-    // Not among his companies even after a new read: nothing to open.
+    // Not among his companies even after a new read (given "Dar de baja" there, or gone from it
+    // elsewhere): nothing to open, and the window says why; a list that could not be read says
+    // nothing of it (offline).
     if (yo && m_destinoPorAbrir && m_destinoPorAbrir->first == id && empresaId() != id) {
         bool suya = false;
         for (const Empresa &e : m_p.ws->empresas())
             suya = suya || e.id == id;
         if (!suya)
             m_destinoPorAbrir.reset();
+        if (!suya && !m_p.ws->noPudimosComprobar()) {
+            PuertaAviso aviso;
+            aviso.titulo = QStringLiteral("No se pudo abrir el aviso");
+            aviso.mensaje = textoAvisoDeEmpresaPerdida(nombre);
+            m_aviso = aviso;
+            revisar();
+        }
     }
+}
+
+QString MainSplitModelo::textoAvisoDeEmpresaPerdida(const QString &nombre)
+{
+    const QString limpio = nombre.trimmed();
+    return limpio.isEmpty() ? QStringLiteral("Es de un espacio de trabajo al que ya no perteneces.")
+                            : QStringLiteral("Es de %1, un espacio de trabajo al que ya no perteneces.").arg(limpio);
 }
 
 void MainSplitModelo::irADestino(const AjustesDestinoAviso &d)

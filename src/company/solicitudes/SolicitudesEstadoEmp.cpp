@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 // A refusal that says nothing of its own.
@@ -57,11 +58,34 @@ SolicitudesEstadoEmp::SolicitudesEstadoEmp(Entradas entradas, SolicitudesStore &
     elegirVistaInicial();
 }
 
+void SolicitudesEstadoEmp::fijarPuedeAprobar(std::function<bool()> f, std::function<bool()> sabido)
+{
+    m_puedeAprobar = std::move(f);
+    m_permisoSabido = std::move(sabido);
+    // A first view decided before these were given was decided without them: again.
+    if (m_vistaElegida)
+        return;
+    if (std::exchange(m_vistaInicial, false))
+        cambiarVista(AlcanceSolicitud::solicitadas, 0);
+    elegirVistaInicial();
+}
+
+void SolicitudesEstadoEmp::alCambiarPermiso()
+{
+    if (m_vistaInicial || m_vistaElegida)
+        return;
+    elegirVistaInicial();
+    if (m_vistaInicial)
+        emit cambio();
+}
+
 void SolicitudesEstadoEmp::elegirVistaInicial()
 {
-    if (m_vistaElegida || m_store.cargando())
+    // A list read before the right to review arrived holds none of the requests it brings: the
+    // gate's answer first, then the legs it asks for.
+    if (m_vistaInicial || m_vistaElegida || m_store.cargando() || !m_store.listo() || !permisoSabido())
         return;
-    m_vistaElegida = true;
+    m_vistaInicial = true;
     if (m_alcance != AlcanceSolicitud::solicitadas)
         return;
     // Nothing of one's own waits while others wait for one: the screen opens on what to review.
@@ -86,6 +110,7 @@ void SolicitudesEstadoEmp::elegirVistaInicial()
 void SolicitudesEstadoEmp::setAlcance(AlcanceSolicitud a)
 {
     m_vistaElegida = true;   // the user's choice stands
+    m_vistaInicial = true;
     if (a != m_alcance)
         cambiarVista(a, m_cubeta);
 }
@@ -331,6 +356,8 @@ bool SolicitudesEstadoEmp::abrirDesdeActividad(const QString &id)
                 break;
             }
     }
+    // The view it opens in is one chosen: the first view decided later does not take it away.
+    m_vistaElegida = m_vistaInicial = true;
     const int cubeta = EstadoSolicitud::cubeta(s->estado);
     if (m_filtroTipo != QLatin1String("todos") && m_filtroTipo != s->tipo)
         m_filtroTipo = QStringLiteral("todos");

@@ -54,9 +54,14 @@ public:
     SolicitudesEstadoEmp(Entradas entradas, SolicitudesStore &store, DirectorioEmpresaStore &directorio,
                          ActividadEmpStore &actividad, QObject *parent = nullptr);
 
-    // Whether the permission gate lets the user approve requests (an administrator always).
-    void fijarPuedeAprobar(std::function<bool()> f) { m_puedeAprobar = std::move(f); }
+    // Whether the permission gate lets the user approve requests (an administrator always), and
+    // whether it has answered yet (`sabido`; none: from the start). The first view waits for that
+    // answer; a view not chosen by the user is decided again on the functions given here.
+    void fijarPuedeAprobar(std::function<bool()> f, std::function<bool()> sabido = {});
     bool puedeAprobar() const { return m_puedeAprobar ? m_puedeAprobar() : m_e.soyAdmin; }
+    bool permisoSabido() const { return !m_permisoSabido || m_permisoSabido(); }
+    // The gate's answer changed: the first view, if it waited for it, is decided now.
+    void alCambiarPermiso();
     // Why a new request may not be made (crearSolicitudes refused); none without a gate. While
     // it says something, setCreando(true) opens nothing.
     void fijarBloqueoNueva(std::function<std::optional<QString>()> f) { m_bloqueoNueva = std::move(f); }
@@ -156,8 +161,9 @@ signals:
 
 private:
     void alCambiarStore();
-    // Once the store has read its first list, and unless a view was chosen: "Recibidas" when
-    // nothing the user asked for is pending and something addressed to him is.
+    // Once, when the store has read the list its legs ask for and the permission is known, and
+    // unless a view was chosen: "Recibidas" when nothing the user asked for is pending and
+    // something addressed to him is.
     void elegirVistaInicial();
     // An emptied selection stops the activity feed; the cancel command is decided again.
     void alCambiarSeleccion() override;
@@ -168,10 +174,12 @@ private:
     SolicitudesStore &m_store;
     ActividadEmpStore &m_actividad;
     std::function<bool()> m_puedeAprobar;
+    std::function<bool()> m_permisoSabido;
     std::function<std::optional<QString>()> m_bloqueoNueva;
 
     AlcanceSolicitud m_alcance = AlcanceSolicitud::solicitadas;
-    bool m_vistaElegida = false;   // the first view decided, or one chosen
+    bool m_vistaInicial = false;   // the first view decided
+    bool m_vistaElegida = false;   // a view chosen by the user (or a request opened in one)
     int m_cubeta = 0;
     QString m_filtroTipo = QStringLiteral("todos");
     QString m_filtroPrioridad = QStringLiteral("todas");

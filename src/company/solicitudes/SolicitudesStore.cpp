@@ -317,13 +317,13 @@ void SolicitudesStore::aplicarPata(int pata, QList<SolicitudEmpresa> lista, cons
         for (const Pata &x : m_patas)
             pares.emplace_back(x.docs ? std::optional<QList<SolicitudEmpresa>>(x.docs->values()) : std::nullopt, x.frescura);
         QList<SolicitudEmpresa> l = BandejaSolicitudesPlan::unir(pares);
-        const bool difiere = l != m_solicitudes;
         m_solicitudes = std::move(l);
         m_indice.clear();
         m_indice.reserve(m_solicitudes.size());
         for (const SolicitudEmpresa &s : m_solicitudes)
             m_indice.insert(s.id, s);
-        publicar(difiere);
+        // Told even when the list is the one kept: it is now the new legs' (listo).
+        publicar(true);
         return;
     }
     publicar(mezclar(pata, viejo));

@@ -106,6 +106,9 @@ public:
     // The whole company's inbox: what was asked for while loading, then what the result holds.
     bool bandejaDelEquipo() const { return m_cargando ? m_todas : m_conTodas; }
     bool activo() const { return m_activo; }
+    // Every leg of the last start (or change of permission) has answered or failed: the list is
+    // theirs, not the one kept from before.
+    bool listo() const { return m_listo; }
 
     // One leg's answer: its documents, or (a non-empty `error`) its failure. Public for tests and
     // benchmarks.

@@ -14,6 +14,9 @@ namespace {
 
 using db::Value;
 
+// A name an invitation's body carries (its company's, its sender's), in characters.
+constexpr std::size_t kCaracteresNombreInvitacion = 80;
+
 bool deEmpresa(const db::Path &p, std::string_view coleccion)
 {
     return p.segmentCount() == 4 && p.segment(0) == "empresas" && p.segment(2) == coleccion;
@@ -343,9 +346,10 @@ void invitacion(const ContextoDerivacion &c, const db::DocumentUpdate &u, Bandej
         !db::Path::isValidId(e))
         return;
     // It comes from outside her companies: the company's name, the sender's name and picture are
-    // whatever its administrator chose, and could be copied from hers. So the notice names both by
-    // their @, which nobody else holds (each checked against its owner in handles/), says that it
-    // is from another company, and has no actor (no picture fetched from an address he chose).
+    // whatever its administrator chose, and could be copied from hers. So its title names both by
+    // their @, which nobody else holds (each checked against its owner in handles/), its body says
+    // that it is from another company, and it has no actor (no picture fetched from an address he
+    // chose).
     const auto arroba = [&b](const std::string &h, const char *campoDueno, std::string_view dueno) {
         return db::Path::isValidId(h) && !dueno.empty() && texto(b.leer("handles/" + h), campoDueno) == dueno ? "@" + h
                                                                                                                 : std::string();
@@ -353,12 +357,39 @@ void invitacion(const ContextoDerivacion &c, const db::DocumentUpdate &u, Bandej
     const std::string deUid = textoDe(inv, "deUid");
     const std::string empresa = arroba(textoDe(inv, "empresaHandle"), "empresaId", e);
     const std::string quien = arroba(textoDe(inv, "deHandle"), "uid", deUid);
+    // One who belongs to no company (his personal space alone) has none to mistake it for: the
+    // notice says which company invites him and who, by the names the invitation carries, as his
+    // pending invitations in Ajustes › Espacios do.
+    const bool conEmpresas = [&] {
+        const Value *lista = b.leer("membresias/" + std::string(uid));
+        const Value *empresas = lista && lista->isMap() ? lista->get(std::string_view("empresas")) : nullptr;
+        if (empresas && empresas->isArray())
+            for (const Value &x : empresas->arrayValue())
+                if (const std::string id = textoDe(&x, "id"); !id.empty() && id.rfind("personal_", 0) != 0)
+                    return true;
+        return false;
+    }();
+    const std::string lugar = !empresa.empty() ? empresa : conEmpresas ? "otra empresa" : "una empresa";
     Aviso a;
     a.tipo = "invitacion";
     a.empresaId = e;
-    a.titulo = quien.empty() ? "Te invitaron a " + (empresa.empty() ? std::string("otra empresa") : empresa)
-                             : quien + " te invitó a " + (empresa.empty() ? std::string("otra empresa") : empresa);
-    a.cuerpo = "Es de otra empresa, no de las tuyas. Acepta o rechaza la invitación en Ajustes › Espacios.";
+    a.titulo = quien.empty() ? "Te invitaron a " + lugar : quien + " te invitó a " + lugar;
+    if (conEmpresas) {
+        a.cuerpo = "Es de otra empresa, no de las tuyas. Acepta o rechaza la invitación en Ajustes › Espacios.";
+    } else {
+        // Each name cut on its own, so the way to answer always fits; a sentence ends once.
+        const auto frase = [](const std::string &inicio, const std::string &nombre) {
+            const std::string n = recortar(nombre, kCaracteresNombreInvitacion);
+            return inicio + n + (n.ends_with('.') || n.ends_with("…") ? " " : ". ");
+        };
+        const std::string nombreEmpresa = textoDe(inv, "empresaNombre"), deNombre = textoDe(inv, "deNombre");
+        a.cuerpo = !nombreEmpresa.empty() ? frase("Invitación de ", nombreEmpresa)
+                   : !empresa.empty()     ? frase("Invitación de ", empresa)
+                                          : std::string("Una empresa te invita a unirte. ");
+        if (!deNombre.empty())
+            a.cuerpo += frase("Te invitó ", deNombre);
+        a.cuerpo += "Acepta o rechaza la invitación en Ajustes › Espacios.";
+    }
     a.destino = {"ajustes", e, {}, "espacios"};
     // Not shown, but his: a block of him keeps it away, and the bound counts it under him.
     a.remitenteUid = deUid;

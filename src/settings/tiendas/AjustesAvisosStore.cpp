@@ -98,6 +98,7 @@ void AjustesAvisosStore::stop()
         retirar(m_idResumen);
     m_porGrupo.clear();
     m_porId.clear();
+    m_fuera.clear();
     m_idResumen = 0;
 }
 
@@ -274,7 +275,11 @@ void AjustesAvisosStore::preparar(quint64 gen, Pendiente p)
                 return;
             bool activa = true;
             bool sonido = true;
-            if (r.ok() && r->exists()) {
+            // Given "Dar de baja" there (or gone) since it was written: the service refuses him his
+            // member document, and the company's news are not his any more.
+            if (!r.ok() && r.error().code() == db::Code::PermissionDenied && !p.aviso.preferencia().isEmpty()) {
+                activa = false;
+            } else if (r.ok() && r->exists()) {
                 const db::Value datos = r->data();
                 if (const db::Value *prefs = campo(datos, "prefsNotif"); prefs && prefs->isMap()) {
                     const QString clave = p.aviso.preferencia();
@@ -436,6 +441,22 @@ void AjustesAvisosStore::leido(const QString &empresaId, const AjustesDestinoAvi
         retirar(n);
 }
 
+void AjustesAvisosStore::retirarEmpresa(const QString &empresaId)
+{
+    if (empresaId.isEmpty())
+        return;
+    QList<quint32> fuera;
+    for (auto it = m_porId.cbegin(); it != m_porId.cend(); ++it)
+        if (it->empresaId == empresaId && !it->preferencia().isEmpty())
+            fuera.append(it.key());
+    for (quint32 n : fuera) {
+        m_fuera.append({n, m_porId.value(n)});
+        retirar(n);
+    }
+    while (m_fuera.size() > kFueraMaximo)
+        m_fuera.removeFirst();
+}
+
 void AjustesAvisosStore::retirar(quint32 id)
 {
     if (m_escritorio)
@@ -469,8 +490,17 @@ void AjustesAvisosStore::alAccion(quint32 id, const QString &clave)
         return;
     }
     const auto it = m_porId.constFind(id);
-    if (it == m_porId.cend())
-        return;   // another app's, or one already gone
+    if (it == m_porId.cend()) {
+        // One withdrawn with its company, clicked where the desktop still offers it: the window
+        // says it is not his any more.
+        const auto f = std::find_if(m_fuera.cbegin(), m_fuera.cend(), [id](const auto &x) { return x.first == id; });
+        if (f != m_fuera.cend() && abrir) {
+            const AjustesAviso a = f->second;
+            m_fuera.erase(f);
+            abrir(a);
+        }
+        return;   // else another app's, or one already gone
+    }
     const AjustesAviso a = *it;
     retirar(id);
     // Its item is opened: every other notice of it goes too.

@@ -10,6 +10,10 @@
 //  - a notice of what the window shows, while the window is active (`enPantalla`), is not shown;
 //  - a shown notice the service rewrote without news (an edited message, a folded notice that lost
 //    one of its events) replaces its desktop copy, silently;
+//  - a notice of a company he no longer belongs to (given "Dar de baja": his member document
+//    refused to him, or `activo` false) is only marked seen; those shown go when the window's
+//    list loses the company (retirarEmpresa), and one of them clicked after all still reaches
+//    `abrir`, which says there that it is not his any more;
 //  - what the window reads (leido) withdraws its notices, every one shown of that item (a backlog
 //    shows several side by side); the notice's own action opens its item (`abrir`) and withdraws
 //    every notice of it;
@@ -73,6 +77,9 @@ public:
     void leido(const QString &empresaId, const QString &clase, const QString &id);
     // The same for an item as a notice names it (ajustesAvisoDe says which notices are of it).
     void leido(const QString &empresaId, const AjustesDestinoAviso &elemento);
+    // He no longer belongs to company `empresaId`: its notices leave the desktop (its own kinds,
+    // an invitation or a join's answer, stay).
+    void retirarEmpresa(const QString &empresaId);
     // The notices read so far are still taken for the backlog (the service has not answered yet).
     bool leyendoAtrasados() const { return corriendo() && m_atrasoAbierto; }
     // The notices on the desktop now, by their server id.
@@ -116,5 +123,9 @@ private:
     bool m_ocupado = false;
     QHash<QString, quint32> m_porGrupo;   // group -> the server's id of its notice
     QHash<quint32, AjustesAviso> m_porId;  // the server's id -> the notice it shows
+    // Withdrawn with their company (retirarEmpresa): a copy the desktop still offers (its history)
+    // clicked is told, not ignored. The newest kFueraMaximo.
+    static constexpr int kFueraMaximo = 64;
+    QList<std::pair<quint32, AjustesAviso>> m_fuera;
     quint32 m_idResumen = 0;
 };

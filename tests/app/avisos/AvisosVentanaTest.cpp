@@ -42,6 +42,7 @@ struct AvisosVentana : ::testing::Test, BusDeAvisos {
         partes.escribir("avisos/u1/items/" + id,
                         db::Value::map({{"tipo", tipo},
                                         {"empresaId", empresa},
+                                        {"empresaNombre", empresa == "A" ? "Alfa" : empresa == "B" ? "Beta" : "Cé"},
                                         {"titulo", "Beto"},
                                         {"cuerpo", "hola"},
                                         {"destino", std::move(destino)},
@@ -218,6 +219,71 @@ TEST_F(AvisosVentana, UnAvisoReescritoCambiaEnElEscritorioYUnoBorradoSeCierra)
     // Withdrawn (its chat deleted): closed.
     ASSERT_TRUE(resultado(partes.base->document("avisos/u1/items/a1").deleteDocument()).ok());
     EXPECT_TRUE(esperarQue([&] { return servidor.cerradas.contains(servidor.notify.last().id); }));
+}
+
+// Given "Dar de baja" in B (his member document refused to him, B gone from his list, as the
+// service leaves them): B's notices leave his desktop and A's stay; one the service made of B
+// before and that reaches the app only now is not shown, but seen; and a withdrawn one that the
+// desktop still offers (its history), clicked, says in the window that B is not his any more, as
+// does a shown notice of a company gone from his list before the app learnt it. Before, B's
+// notice stayed on the desktop and clicking it did nothing.
+TEST_F(AvisosVentana, LosAvisosDeUnaEmpresaPerdidaSeVanYSiSeTocanLoDice)
+{
+    aviso("b1", "B", db::Value::map({{"clase", "chat"}, {"id", "c4"}}), "chat/B/c4");
+    ASSERT_TRUE(esperarNotify(1));
+    const quint32 deB = ultimo();
+    aviso("a1", "A", db::Value::map({{"clase", "chat"}, {"id", "c5"}}), "chat/A/c5");
+    ASSERT_TRUE(esperarNotify(2));
+    const quint32 deA = ultimo();
+    aviso("i1", "B", db::Value::map({{"clase", "ajustes"}, {"seccion", "espacios"}}), "ajustes/B/espacios", "ingreso_aprobado");
+    ASSERT_TRUE(esperarNotify(3));
+    const quint32 suIngreso = ultimo();
+
+    // What the service does: B's documents are refused to him, and his list (written by the
+    // service, not his app) no longer names B.
+    partes.servidor.fijarRegla([](const std::string &, const db::Path &p, bool) -> std::optional<db::Error> {
+        if (p.segmentCount() >= 2 && p.segment(0) == "empresas" && p.segment(1) == "B")
+            return db::Error(db::Code::PermissionDenied, "No perteneces a esa empresa.");
+        return std::nullopt;
+    });
+    db::Database servicio(std::make_unique<db::TransporteMemoria>(partes.servidor));
+    ASSERT_TRUE(resultado(servicio.document("membresias/u1")
+                              .set(db::Value::map({{"empresas", db::Value(db::Array{db::Value::map({{"id", "A"}, {"nombre", "Alfa"}})})},
+                                                   {"ultima", "A"}})))
+                    .ok());
+    ASSERT_TRUE(esperarQue([&] { return servidor.cerradas.contains(deB); })) << "B's notice left the desktop";
+    girar(200);
+    EXPECT_FALSE(servidor.cerradas.contains(deA)) << "A is still his";
+    EXPECT_FALSE(servidor.cerradas.contains(suIngreso)) << "his own answer is no company's news";
+    EXPECT_FALSE(avisos->store().mostrados().contains(deB));
+
+    // Written before the leave, read after it: seen, not shown.
+    aviso("b2", "B", db::Value::map({{"clase", "chat"}, {"id", "c4"}}), "chat/B/c4", "menciones");
+    ASSERT_TRUE(esperarQue([&] {
+        const auto d = resultado(partes.base->document("avisos/u1/items/b2").get());
+        const db::Value v = d.ok() ? d->get(std::string_view("visto")) : db::Value();
+        return v.isBoolean() && v.boolValue();
+    }));
+    EXPECT_EQ(servidor.notify.size(), 3);
+
+    // The withdrawn one clicked where the desktop still offers it: the window says why nothing opens.
+    ASSERT_FALSE(partes.modelo->avisoEnlaceChat());
+    servidor.invocar(deB);
+    ASSERT_TRUE(esperarQue([&] { return partes.modelo->avisoEnlaceChat().has_value(); }));
+    EXPECT_EQ(partes.modelo->avisoEnlaceChat()->titulo, QStringLiteral("No se pudo abrir el aviso"));
+    EXPECT_EQ(partes.modelo->avisoEnlaceChat()->mensaje,
+              QStringLiteral("Es de Beta, un espacio de trabajo al que ya no perteneces."));
+    EXPECT_EQ(partes.modelo->empresaId(), QStringLiteral("A"));
+    EXPECT_EQ(partes.modelo->seccion(), Seccion::chats);
+    partes.modelo->cerrarAviso();
+
+    // A company gone from his list without the app hearing of it yet: its notice, clicked, says the same.
+    aviso("c1", "C", db::Value::map({{"clase", "tarea"}, {"id", "t1"}}), "tarea/C/t1", "tareas");
+    ASSERT_TRUE(esperarNotify(4));
+    servidor.invocar(ultimo());
+    ASSERT_TRUE(esperarQue([&] { return partes.modelo->avisoEnlaceChat().has_value(); }));
+    EXPECT_EQ(partes.modelo->avisoEnlaceChat()->mensaje, QStringLiteral("Es de Cé, un espacio de trabajo al que ya no perteneces."));
+    EXPECT_EQ(partes.modelo->empresaId(), QStringLiteral("A"));
 }
 
 } // namespace

@@ -34,6 +34,16 @@ struct SolicitudesAdministradores : EntornoEmpresa {
         ASSERT_FALSE(cris.isEmpty());
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(cris), Value::map({{"nombre", "Cris Paz"}, {"rol", "member"}})));
     }
+    // Beto asks for "Puente de mayo" choosing nobody, through his app's store: it goes to the
+    // administrators.
+    static bool pedirPuenteDeMayo(ModeloMiEmpresa &deBeto, const QString &beto)
+    {
+        SolicitudesStore::Nueva n;
+        n.tipo = "Vacaciones";
+        n.titulo = "Puente de mayo";
+        n.prioridad = "Media";
+        return QCoro::waitFor(deBeto.solicitudes().crear("e1", n, beto, "Beto Gil")).ok();
+    }
     static QStringList recibidas(ModeloMiEmpresa &m)
     {
         QStringList r;
@@ -60,11 +70,7 @@ TEST_F(SolicitudesAdministradores, LaDirigidaAAdministradoresLlegaALasRecibidasD
     EXPECT_FALSE(deJefa.solicitudes().pideTodas()) << "the mark's leg alone brings it";
     EXPECT_FALSE(deBeto.solicitudes().pideAdministradores());
 
-    SolicitudesStore::Nueva n;
-    n.tipo = "Vacaciones";
-    n.titulo = "Puente de mayo";
-    n.prioridad = "Media";
-    ASSERT_TRUE(QCoro::waitFor(deBeto.solicitudes().crear("e1", n, beto, "Beto Gil")).ok());
+    ASSERT_TRUE(pedirPuenteDeMayo(deBeto, beto));
     ASSERT_TRUE(esperarQue([&] { return deJefa.solicitudes().solicitudes().size() == 1; }));
     const SolicitudEmpresa sol = deJefa.solicitudes().solicitudes().front();
     EXPECT_TRUE(sol.paraAdministradores());
@@ -131,11 +137,7 @@ TEST_F(SolicitudesAdministradores, QuienPuedeAprobarLaTieneEnSusRecibidas)
     deBeto.iniciar("e1", beto, "Beto");
     deDani.iniciar("e1", dani, "Dani");
     ASSERT_TRUE(esperarQue([&] { return !deBeto.solicitudes().cargando() && !deDani.solicitudes().cargando(); }));
-    SolicitudesStore::Nueva n;
-    n.tipo = "Vacaciones";
-    n.titulo = "Puente de mayo";
-    n.prioridad = "Media";
-    ASSERT_TRUE(QCoro::waitFor(deBeto.solicitudes().crear("e1", n, beto, "Beto Gil")).ok());
+    ASSERT_TRUE(pedirPuenteDeMayo(deBeto, beto));
 
     // Cris's window follows her gate, as the app's does.
     ModeloMiEmpresa deCris(*sesionCris.db);
@@ -171,4 +173,62 @@ TEST_F(SolicitudesAdministradores, QuienPuedeAprobarLaTieneEnSusRecibidas)
     EXPECT_FALSE(deDani.revisaSolicitudes());
     EXPECT_TRUE(recibidas(deDani).isEmpty());
     EXPECT_EQ(deDani.badge(SeccionEmpresa::solicitudes), 0);
+}
+
+// The right to approve requests arrives after the list: Cris, who holds it without administering,
+// opens "Solicitudes" before her permission gate has answered (the area read the requests that
+// name her, none). Once the gate answers, her legs bring the request for "Administradores" and the
+// screen opens on "Recibidas", where it waits for her; decided once, so a view she picks then
+// stays through the gate's later answers. A screen made once everything has arrived opens there
+// at once. Before, the first view was decided on the first list, without the right: "Solicitadas".
+TEST_F(SolicitudesAdministradores, ElDerechoQueLlegaTardeAbreEnRecibidasUnaSolaVez)
+{
+    struct Detener {
+        ~Detener() { TaAutorizacion::compartida().detener(); }
+    } detener;
+    TaAutorizacion &gate = TaAutorizacion::compartida();
+    gate.detener();
+    ASSERT_TRUE(e.escribir("empresas/e1/config/permisos",
+                           Value::map({{"personas", Value::map({{s(cris), Value::map({{"aprobarSolicitudes", true}})}})}})));
+    ModeloMiEmpresa deBeto(*dbBeto);
+    deBeto.iniciar("e1", beto, "Beto");
+    ASSERT_TRUE(esperarQue([&] { return !deBeto.solicitudes().cargando(); }));
+    ASSERT_TRUE(pedirPuenteDeMayo(deBeto, beto));
+
+    ModeloMiEmpresa deCris(*sesionCris.db);
+    deCris.iniciar("e1", cris, "Cris");
+    ASSERT_TRUE(esperarQue([&] { return !deCris.solicitudes().cargando() && deCris.solicitudes().listo(); }));
+    ASSERT_TRUE(deCris.solicitudes().solicitudes().isEmpty()) << "without the right, none names her";
+    SolicitudesModuloEmp v(deCris);
+    v.resize(1000, 600);
+    v.show();
+    QComboBox *alcance = v.alcance();
+    girar(200);
+    EXPECT_EQ(alcance->currentText(), "Solicitadas") << "nothing known to review yet";
+
+    gate.iniciar(*sesionCris.db, "e1", cris);
+    ASSERT_TRUE(esperarQue([&] { return alcance->currentText() == QLatin1String("Recibidas"); }))
+        << alcance->currentText().toStdString();
+    ASSERT_TRUE(esperarQue([&] { return v.columna()->modelo()->rowCount() == 1; }));
+    EXPECT_TRUE(v.subtitulo()->text().startsWith("Recibidas · 1 pendiente")) << v.subtitulo()->text().toStdString();
+    capturarPng(&v, QStringLiteral("emp_solicitudes_derecho_tardio_recibidas"));
+
+    // Made now, with the gate and the list there: on "Recibidas" from the start.
+    {
+        SolicitudesModuloEmp otra(deCris);
+        EXPECT_EQ(otra.alcance()->currentText(), "Recibidas");
+        EXPECT_EQ(otra.estado().alcance(), AlcanceSolicitud::recibidas);
+    }
+
+    // She picks "Solicitadas": the gate answering again (followed anew) does not take it back.
+    const int i = alcance->findText("Solicitadas");
+    ASSERT_GE(i, 0);
+    alcance->setCurrentIndex(i);
+    emit alcance->activated(i);
+    ASSERT_EQ(v.estado().alcance(), AlcanceSolicitud::solicitadas);
+    gate.detener();
+    gate.iniciar(*sesionCris.db, "e1", cris);
+    ASSERT_TRUE(esperarQue([&] { return gate.cargado() && !gate.bloqueo(TaPermiso::aprobarSolicitudes); }));
+    girar(300);
+    EXPECT_EQ(alcance->currentText(), "Solicitadas") << "her choice stands";
 }

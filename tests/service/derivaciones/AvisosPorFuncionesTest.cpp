@@ -98,6 +98,15 @@ TEST_P(AvisosEnServicioPorFunciones, InvitacionesIngresosYPuestos)
 // is from another company, and has no actor: no name he chose, no picture fetched from him.
 TEST_P(AvisosEnServicioPorFunciones, UnaInvitacionDeFueraLoDiceYNoLlevaLoQueElElige)
 {
+    // Hers: a company of her own, which the invitation's names could pass for.
+    ASSERT_TRUE((*ent)
+                    ->confirmarAhora(service::Identidad::delServidor(),
+                                     pruebas::lote({pruebas::fijar("empresas/e2", db::Value::map({{"nombre", "Ana Paz"}})),
+                                                    pruebas::fijar("empresas/e2/usuarios/" + ana, db::Value::map({{"nombre", "Ana Paz"}, {"rol", "admin"}})),
+                                                    pruebas::fijar("membresias/" + ana,
+                                                                   db::Value::map({{"empresas", db::Value::array({db::Value::map(
+                                                                                                    {{"id", "e2"}, {"nombre", "Ana Paz"}})})}}))}))
+                    .ok());
     ASSERT_TRUE((*ent)
                     ->confirmarAhora(service::Identidad::delServidor(),
                                      pruebas::lote({db::Mutation::merge(pruebas::P("empresas/e1"), db::Value::map({{"nombre", "Ana Paz SA"}})),
@@ -118,6 +127,34 @@ TEST_P(AvisosEnServicioPorFunciones, UnaInvitacionDeFueraLoDiceYNoLlevaLoQueElEl
                     .ok());
     p->ok("invitarUsuario", {{"empresaId", "e1"}, {"handle", "ana.paz"}}, jefa);
     EXPECT_EQ(ultimo(ana, "titulo"), "@jefa te invitó a otra empresa");
+}
+
+// One who belongs to no company (his personal space alone, or not even that yet) has no company
+// of his to take another's for: his invitation's notice says which company invites him and who,
+// as his pending invitations do, and a title whose @ is not the company's own names "una empresa",
+// not "otra". By @ and by mail alike.
+TEST_P(AvisosEnServicioPorFunciones, UnaInvitacionAQuienNoTieneEmpresaDiceCualYQuien)
+{
+    p->ok("crearEspacioPersonal", json::object(), ana);
+    ASSERT_TRUE(p->doc("membresias/" + ana).has_value());
+    p->ok("invitarUsuario", {{"empresaId", "e1"}, {"handle", "ana.paz"}}, jefa);
+    EXPECT_EQ(ultimo(ana, "titulo"), "@jefa te invitó a @acme");
+    EXPECT_EQ(ultimo(ana, "cuerpo"), "Invitación de Acme. Te invitó Jefa Luna. Acepta o rechaza la invitación en Ajustes › Espacios.");
+    for (const char *campo : {"actorUid", "actorNombre", "actorFoto"})
+        EXPECT_EQ(ultimo(ana, campo), "(sin campo)") << campo;
+
+    // Dani has no space at all yet; the company's card carries an @ that is not its own and a
+    // name far too long: the @ is left out of the title, the name cut, the way to answer kept.
+    const std::string largo(200, 'x');
+    ASSERT_TRUE((*ent)
+                    ->confirmarAhora(service::Identidad::delServidor(),
+                                     pruebas::lote({db::Mutation::merge(pruebas::P("empresas/e1"),
+                                                                        db::Value::map({{"handle", "ana.paz"}, {"nombre", "Acme " + largo}}))}))
+                    .ok());
+    p->ok("enviarInvitacion", {{"empresaId", "e1"}, {"correos", {"dani@fuera.mx"}}}, jefa);
+    EXPECT_EQ(ultimo(dani, "titulo"), "@jefa te invitó a una empresa");
+    EXPECT_EQ(ultimo(dani, "cuerpo"), "Invitación de Acme " + std::string(74, 'x') +
+                                          "… Te invitó Jefa Luna. Acepta o rechaza la invitación en Ajustes › Espacios.");
 }
 
 // The member who came in without a position is news to whoever assigns them, but not to the one

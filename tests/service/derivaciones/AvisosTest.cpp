@@ -245,14 +245,25 @@ TEST_P(AvisosEnServicio, CadaEventoDejaUnAvisoEnLaBandejaDeQuienLeConcierne)
          },
          {"hugo"}, {"beto"}, "ingreso_rechazado", "ajustes", "e1", "Acme no aceptó tu solicitud",
          "Tu solicitud de ingreso no fue aceptada.", "ana", "espacios"},
-        {"su invitación",
+        {"su invitación (ella está en otra empresa)",
          [](auto &f) {
-             f.servidor({fijar("invitaciones/ines/pendientes/e1",
+             f.servidor({fijar("membresias/ines", Value::map({{"empresas", Value::array({Value::map({{"id", "e2"}, {"nombre", "Sur"}})})}})),
+                         fijar("invitaciones/ines/pendientes/e1",
                                Value::map({{"empresaId", "e1"}, {"empresaNombre", "Acme"}, {"deUid", "ana"}, {"deNombre", "Ana"},
                                            {"invitacion", "secreto"}}))});
          },
          {"ines"}, {"ana"}, "invitacion", "ajustes", "e1", "Te invitaron a otra empresa",
          "Es de otra empresa, no de las tuyas. Acepta o rechaza la invitación en Ajustes › Espacios.", "", "espacios"},
+        {"su invitación (él solo tiene su espacio personal)",
+         [](auto &f) {
+             f.servidor({fijar("membresias/ivo",
+                               Value::map({{"empresas", Value::array({Value::map({{"id", "personal_ivo"}, {"nombre", "Personal"}})})}})),
+                         fijar("invitaciones/ivo/pendientes/e1",
+                               Value::map({{"empresaId", "e1"}, {"empresaNombre", "Acme"}, {"deUid", "ana"}, {"deNombre", "Ana"},
+                                           {"invitacion", "secreto"}}))});
+         },
+         {"ivo"}, {"ana"}, "invitacion", "ajustes", "e1", "Te invitaron a una empresa",
+         "Invitación de Acme. Te invitó Ana. Acepta o rechaza la invitación en Ajustes › Espacios.", "", "espacios"},
         {"su recordatorio vencido",
          [pasado, luego](auto &f) {
              // r0 was made already due ("now"): its author knows, nothing to tell.

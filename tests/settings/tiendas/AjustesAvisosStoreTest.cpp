@@ -220,6 +220,54 @@ TEST_F(AvisosEscritorioTest, UnAvisoBorradoEnLaBandejaSeRetira)
     EXPECT_EQ(store->mostrados().size(), 1);
 }
 
+// Given "Dar de baja" in E2 (the service refuses him its documents, his own member document
+// too): what E2 tells him after is seen, not shown, while an invitation or a join's answer, of a
+// company he is not in, is shown all the same. The company gone from his list takes its shown
+// notices off the desktop (not his own join's answer); one of them clicked after, where the
+// desktop still offers it, reaches the window's `abrir`, which says it is not his any more.
+TEST_F(AvisosEscritorioTest, LoDeUnaEmpresaQueYaNoEsSuyaNoSeMuestraYSeRetiraDelEscritorio)
+{
+    miembro("E2", db::Value::map({}));
+    arrancar();
+    QList<AjustesAviso> abiertos;
+    store->abrir = [&](const AjustesAviso &a) { abiertos.append(a); };
+    girar(200);
+    const db::MapEntries deE2{{"empresaId", "E2"}, {"empresaNombre", "Beta"}, {"grupo", "chat/E2/c9"}, {"destino", destinoChat("c9")}};
+    aviso("a1", deE2);
+    aviso("y1", {{"tipo", "ingreso_aprobado"}, {"empresaId", "E2"}, {"empresaNombre", "Beta"}, {"grupo", "ajustes/E2/espacios"},
+                 {"destino", db::Value::map({{"clase", "ajustes"}, {"id", "E2"}, {"seccion", "espacios"}})}});
+    ASSERT_TRUE(esperarNotify(2));
+    ASSERT_TRUE(esperarQue([&] { return store->mostrados().size() == 2; }));
+    const quint32 mensaje = servidor.notify.at(0).id;
+    const quint32 ingreso = servidor.notify.at(1).id;
+
+    ASSERT_TRUE(env.escribir("empresas/E2/usuarios/" + uid.toStdString(), db::Value::map({{"nombre", "Ana"}, {"activo", false}})));
+    db::MapEntries mencion = deE2;
+    mencion.emplace_back("tipo", "menciones");
+    aviso("a2", mencion);
+    aviso("i1", {{"tipo", "invitacion"}, {"empresaId", "E3"}, {"empresaNombre", "Gama"}, {"grupo", "ajustes/E3/espacios"},
+                 {"destino", db::Value::map({{"clase", "ajustes"}, {"id", "E3"}, {"seccion", "espacios"}})}});
+    aviso("b1", {{"grupo", "chat/E1/c2"}, {"destino", destinoChat("c2")}});
+    ASSERT_TRUE(esperarNotify(4));
+    ASSERT_TRUE(esperarQue([&] { return visto("a2"); }));
+    girar(200);
+    ASSERT_EQ(servidor.notify.size(), 4) << "nothing of E2's now";
+    EXPECT_EQ(servidor.notify.at(2).resumen + u'|' + servidor.notify.at(3).resumen, QStringLiteral("Beto|Beto"));
+
+    store->retirarEmpresa(QStringLiteral("E2"));
+    ASSERT_TRUE(esperarQue([&] { return servidor.cerradas.contains(mensaje); }));
+    girar(100);
+    EXPECT_EQ(servidor.cerradas, (QList<quint32>{mensaje})) << "his join's answer and the others stay";
+    EXPECT_TRUE(store->mostrados().contains(ingreso));
+    servidor.invocar(mensaje);
+    ASSERT_TRUE(esperarQue([&] { return !abiertos.isEmpty(); }));
+    EXPECT_EQ(abiertos.at(0).id, QStringLiteral("a1"));
+    EXPECT_EQ(abiertos.at(0).empresaNombre, QStringLiteral("Beta"));
+    servidor.invocar(mensaje);   // told once
+    girar(100);
+    EXPECT_EQ(abiertos.size(), 1);
+}
+
 TEST_F(AvisosEscritorioTest, SusInterruptoresDeLaEmpresaDecidenSonidoYClase)
 {
     struct Caso {

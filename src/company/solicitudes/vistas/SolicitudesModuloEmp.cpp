@@ -37,10 +37,20 @@ SolicitudesModuloEmp::SolicitudesModuloEmp(ModeloMiEmpresa &area, QWidget *paren
     m_estado = new SolicitudesEstadoEmp({area.empresaId(), area.miUid(), area.miNombre(), area.soyAdmin()}, area.solicitudes(),
                                         area.directorio(), *m_actividad, this);
     ModeloMiEmpresa *a = &area;
-    m_estado->fijarPuedeAprobar([a] {
-        const TaAutorizacion &g = TaAutorizacion::compartida();
-        return a->soyAdmin() || g.esAdmin() || g.resuelto(TaPermiso::aprobarSolicitudes);
-    });
+    // Known once the gate has read this company's permissions and his member document (an
+    // administrator by the directory needs no more); the gate's answer arrives on a later turn,
+    // after the area has asked the store for the legs it opens (hence queued).
+    m_estado->fijarPuedeAprobar(
+        [a] {
+            const TaAutorizacion &g = TaAutorizacion::compartida();
+            return a->soyAdmin() || g.esAdmin() || g.resuelto(TaPermiso::aprobarSolicitudes);
+        },
+        [a] {
+            const TaAutorizacion &g = TaAutorizacion::compartida();
+            return a->soyAdmin() || (g.cargado() && g.empresaId() == a->empresaId() && g.miUid() == a->miUid());
+        });
+    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, m_estado, &SolicitudesEstadoEmp::alCambiarPermiso,
+            Qt::QueuedConnection);
     m_estado->fijarBloqueoNueva([a]() -> std::optional<QString> {
         if (a->soyAdmin())
             return std::nullopt;
