@@ -49,6 +49,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 
 // The chat list's view. QListView lays every row out again (and repaints them all) on any change
@@ -76,9 +78,9 @@ protected:
 // The fade over the trailing edge of the chip strip: the canvas colour from clear to solid, 18
 // points wide; clicks go through it to the chips. It shows only while chips lie beyond that edge:
 // scrolled to the end, or with every chip in view, the last chip is not faded into a cut word.
-// Nor is a chip under it: the fade starts where no title is cut (after a chip's content, or over
-// the symbol of the one that goes on beyond the edge) and the canvas covers the rest, so the
-// strip never ends in "Ca…".
+// Nor is a chip under it: a chip reads whole or not at all. The canvas starts where the last chip
+// that fits whole ends, solid from where the next one begins, so the strip never ends in a stub of
+// a capsule and its symbol, nor in "Ca…"; the ones beyond come into view as it scrolls.
 class DesvanecidoBorde : public QWidget {
 public:
     static constexpr int kAncho = 18;
@@ -112,11 +114,11 @@ protected:
     {
         QPainter p(this);
         const QColor lienzo = TaColor::lienzo().actual();
-        QLinearGradient g(0, 0, kAncho, 0);
+        QLinearGradient g(0, 0, m_rampa, 0);
         g.setColorAt(0, QColor(lienzo.red(), lienzo.green(), lienzo.blue(), 0));
         g.setColorAt(1, lienzo);
-        p.fillRect(QRect(0, 0, kAncho, height()), g);
-        p.fillRect(QRect(kAncho, 0, width() - kAncho, height()), lienzo);
+        p.fillRect(QRect(0, 0, m_rampa, height()), g);
+        p.fillRect(QRect(m_rampa, 0, width() - m_rampa, height()), lienzo);
     }
 
 private:
@@ -124,24 +126,25 @@ private:
     {
         auto *padre = static_cast<QScrollArea *>(parentWidget());
         const int fin = padre->width();
-        int inicio = fin - kAncho;
-        // The last place before the edge where a fade may start without cutting a title.
-        int mejor = -1;
+        // The end of the last chip that lies whole before the edge, and where the next one begins
+        // (the chips stand in order).
+        int ultimoFin = -1;
+        int siguiente = fin;
         for (const TaChipFiltro *chip : std::as_const(m_chips)) {
             const int x = chip->mapTo(padre, QPoint(0, 0)).x();
-            // Over a chip's symbol (its capsule peeks, its title lies under the canvas), over its
-            // trailing margin (its title and count read whole), or after it.
-            const int simbolo = x + TaChipFiltro::kMargen - 2;
-            const int contenido = x + chip->width() - TaChipFiltro::kMargen;
-            for (const int corte : {simbolo, contenido, x + chip->width()})
-                if (corte <= fin - kAncho && corte > mejor)
-                    mejor = corte;
+            if (x + chip->width() <= fin)
+                ultimoFin = x + chip->width();
+            else
+                siguiente = std::min(siguiente, x);
         }
-        if (mejor >= 0)
-            inicio = mejor;
+        // No chip whole in view (a strip narrower than one chip): the plain fade at the edge.
+        const int inicio = ultimoFin >= 0 ? ultimoFin : std::max(0, fin - kAncho);
+        m_rampa = ultimoFin >= 0 ? std::clamp(siguiente - inicio, 0, kAncho) : kAncho;
         setGeometry(inicio, 0, fin - inicio, padre->height());
+        update();
     }
 
+    int m_rampa = kAncho;
     QList<TaChipFiltro *> m_chips;
 };
 

@@ -613,9 +613,10 @@ TEST_F(Columna, LaTiraDeFiltrosNoCortaElUltimoChip)
     EXPECT_TRUE(entero(canales)) << "chosen, it comes whole into view";
 }
 
-// At rest and scrolled part way, at every width from the narrowest column up, the strip ends
-// on no cut title: a chip under its edge peeks with its capsule and symbol, its title under the
-// canvas, never a "Ca…" (the first column, 320 points in the window's first width, cut "Canales").
+// At rest and scrolled part way, at every width from the narrowest column up (320 points is its
+// width in the window's first size), the strip ends on no cut chip: each chip in view reads whole,
+// and past the last one the strip is bare canvas, never a capsule's stub with its symbol nor a
+// "Ca…" (the first column ended in 25 points of "Canales" with no title).
 TEST_F(Columna, LaTiraDeFiltrosNoTerminaEnUnTituloCortado)
 {
     ASSERT_TRUE(variados());
@@ -627,6 +628,7 @@ TEST_F(Columna, LaTiraDeFiltrosNoTerminaEnUnTituloCortado)
     auto *fade = tira->findChild<QWidget *>(QStringLiteral("desvanecido"));
     ASSERT_NE(fade, nullptr);
     QScrollBar *barra = tira->horizontalScrollBar();
+    const QColor lienzo = TaColor::lienzo().actual();
     QStringList cortados;
     for (int ancho = 280; ancho <= 520; ancho += 10)
         for (const double parte : {0.0, 0.37}) {
@@ -635,14 +637,22 @@ TEST_F(Columna, LaTiraDeFiltrosNoTerminaEnUnTituloCortado)
             barra->setValue(int(barra->maximum() * parte));
             QApplication::processEvents();
             const int borde = fade->isVisible() ? fade->geometry().left() : tira->viewport()->width();
+            const QString donde = QStringLiteral("%1 a %2 (%3)").arg(ancho).arg(parte).arg(borde);
             for (FiltroChats f : todosFiltrosChats()) {
                 TaChipFiltro *chip = c->chip(f);
                 const int x = chip->mapTo(tira, QPoint(0, 0)).x();
-                // The title (and its count) lie between the symbol and the trailing margin.
-                const int desde = x + TaChipFiltro::kMargen + 16, hasta = x + chip->width() - TaChipFiltro::kMargen;
-                if (hasta <= 0 || hasta <= borde || desde >= borde + 16)
-                    continue;   // out of view to the left, whole, or under the canvas
-                cortados << QStringLiteral("%1 a %2 (%3): %4").arg(ancho).arg(parte).arg(borde).arg(chip->accessibleName());
+                if (x >= 0 && x < borde && x + chip->width() > borde)
+                    cortados << donde + QStringLiteral(": ") + chip->accessibleName();
+            }
+            // Past the edge nothing of a chip is painted: the canvas, column by column.
+            const QImage img = tira->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            for (int px = borde; px < img.width(); ++px) {
+                const QColor p = img.pixelColor(px, img.height() / 2);
+                if (std::abs(p.red() - lienzo.red()) + std::abs(p.green() - lienzo.green()) +
+                        std::abs(p.blue() - lienzo.blue()) > 9) {
+                    cortados << donde + QStringLiteral(": pintado en %1").arg(px);
+                    break;
+                }
             }
             if (ancho == 320 && parte == 0.0)
                 capturarPng(c.get(), QStringLiteral("chats_tira_320"));
