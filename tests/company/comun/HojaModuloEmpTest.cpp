@@ -14,6 +14,7 @@
 #include "support/EsperaEventos.h"
 
 #include <QGuiApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -182,6 +183,7 @@ TEST(HojaModuloEmp, ElSelectorDePersonasAbreDentroDeSuVentana)
     ana.nombre = "Ana";
     NuevaSolicitudSheet solicitud("e1", {ana}, nullptr, {}, {});
     EditorMemoriaSheet compromiso(RegistroMemoria::Tipo::compromiso, std::nullopt, {ana}, true, [](const DatosMemoria &) {}, [] {});
+    EditorMemoriaSheet decision(RegistroMemoria::Tipo::decision, std::nullopt, {ana}, true, [](const DatosMemoria &) {}, [] {});
     const QRect zona = QGuiApplication::primaryScreen()->availableGeometry();
     const struct {
         const char *caso;
@@ -192,6 +194,7 @@ TEST(HojaModuloEmp, ElSelectorDePersonasAbreDentroDeSuVentana)
         {"observadores de la solicitud", &solicitud, solicitud.botonObservadores()},
         {"responsables", &compromiso, compromiso.botonResponsables()},
         {"observadores del compromiso", &compromiso, compromiso.botonObservadores()},
+        {"observadores de la decisión", &decision, decision.botonObservadores()},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
@@ -254,4 +257,55 @@ TEST(ConfirmarEmp, LaExplicacionNoSeEstrechaAlTitulo)
     capturarPng(caja, QStringLiteral("emp-confirmar-baja"));
     caja->reject();
     girar(30);
+}
+
+// A decision's sheet is a small one, narrower than the people picker: its pickers ("Quién decidió",
+// "Observadores") open inside the window under it, as a task's do, at the window's first size
+// with the sheet where it opens over it. Left-aligned at the button they ran on past the window,
+// pushed flush against the screen's edge.
+TEST(HojaModuloEmp, LosSelectoresDeUnaDecisionAbrenDentroDeLaVentana)
+{
+    MiembroDirectorioEmp ana;
+    ana.id = "u1";
+    ana.nombre = "Ana";
+    const QRect zona = QGuiApplication::primaryScreen()->availableGeometry();
+    // The window's first size (as much of it as the test's screen holds), at the screen's corner.
+    QWidget ventana;
+    ventana.resize(std::min(1180, zona.width()), std::min(780, zona.height()));
+    ventana.move(zona.topLeft());
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    auto *decision = new EditorMemoriaSheet(RegistroMemoria::Tipo::decision, std::nullopt, {ana}, true,
+                                            [](const DatosMemoria &) {}, [] {}, &ventana);
+    QDialog *abierta = nullptr;
+    presentarHojaEmp<QDialog>(&ventana, abierta, decision, [] {});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(decision));
+    girar(30);
+    for (BotonPersonasEmp *boton : {decision->botonResponsables(), decision->botonObservadores()}) {
+        ASSERT_TRUE(boton);
+        SCOPED_TRACE(boton->objectName().toStdString());
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QWidget *selector = boton->selector();
+        ASSERT_TRUE(selector && selector->isVisible());
+        ASSERT_GT(selector->width(), decision->width()) << "the case shown: a picker wider than its sheet";
+        const QRect r = selector->geometry();
+        const QRect dentro = ventana.geometry().adjusted(0, 0, 2, 2);   // the test platform's 2 px frame
+        EXPECT_TRUE(dentro.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " in "
+                                        << dentro.x() << "," << dentro.y() << " " << dentro.width() << "x"
+                                        << dentro.height();
+        EXPECT_GT(zona.right() - r.right(), 8) << "not flush against the screen's edge";
+        const int x = boton->mapToGlobal(QPoint(0, 0)).x();
+        EXPECT_TRUE(r.left() <= x && x < r.right()) << "by its button: " << r.left() << " to " << r.right() << ", "
+                                                    << x;
+        QImage vista = ventana.grab().toImage();
+        {
+            QPainter p(&vista);
+            p.drawPixmap(decision->geometry().topLeft() - ventana.geometry().topLeft(), decision->grab());
+            p.drawPixmap(r.topLeft() - ventana.geometry().topLeft(), selector->grab());
+        }
+        vista.save(carpetaCapturas() + QStringLiteral("/emp-decision-selector-%1.png").arg(boton->objectName()));
+        selector->close();
+        girar(30);
+    }
+    decision->reject();
 }
