@@ -21,15 +21,13 @@
 namespace {
 // A box's explanation reads as lines of a paragraph: QMessageBox sizes itself by its short title
 // and wraps the explanation to that width, a column a few words wide.
-constexpr int kAnchoExplicacion = 360;
-
 void medirExplicacion(QMessageBox *caja)
 {
     auto *explicacion = caja->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
     if (!explicacion || explicacion->text().isEmpty())
         return;
     const int natural = explicacion->fontMetrics().horizontalAdvance(explicacion->text()) + 2;
-    explicacion->setMinimumWidth(std::min(natural, kAnchoExplicacion));
+    explicacion->setMinimumWidth(std::min(natural, kAnchoParrafoEmp));
 }
 } // namespace
 
