@@ -308,9 +308,11 @@ TEST_F(PanelEspacios, ElIngresoSoloHablaDeLaEmpresaQueNombra)
         EXPECT_EQ(fila.toStdString(), c.fila);
         EXPECT_EQ(pie.toStdString(), c.pie);
         // No other sentence says how one enters.
-        for (auto *l : pane->findChildren<QLabel *>())
-            if (l->isVisible() && c.fila[0] == 0)
+        for (auto *l : pane->findChildren<QLabel *>()) {
+            if (l->isVisible() && c.fila[0] == 0) {
                 EXPECT_FALSE(l->text().contains(QStringLiteral("entras al momento"))) << l->text().toStdString();
+            }
+        }
         capturarPng(pane.get(), QStringLiteral("ajustes_espacios_ingreso_en_") +
                                     QString::fromStdString(c.empresa == personal ? std::string("personal") : c.empresa));
     }
