@@ -665,6 +665,17 @@ TEST_F(Columna, LaTiraDeFiltrosNoTerminaEnUnTituloCortado)
     EXPECT_EQ(cortados.join(QStringLiteral("; ")).toStdString(), "");
 }
 
+namespace {
+// A wheel turned over the middle of the strip: a notch's angle, or a touchpad's points.
+void rodar(QAbstractScrollArea *tira, QPoint angulo, QPoint pixeles = {})
+{
+    const QPoint centro = tira->viewport()->rect().center();
+    QWheelEvent w(centro, tira->viewport()->mapToGlobal(centro), pixeles, angulo, Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tira->viewport(), &w);
+}
+} // namespace
+
 // The wheel moves the strip a chip at a time: a notch (or 60 points of a touchpad's glide, in
 // small steps) puts the next chip's start at the leading edge, and the last notch reaches the end,
 // "Notas" whole, no chip cut at the leading edge there either.
@@ -680,11 +691,8 @@ TEST_F(Columna, LaTiraDeFiltrosAvanzaUnChipPorPaso)
     ASSERT_NE(tira, nullptr);
     QScrollBar *barra = tira->horizontalScrollBar();
     ASSERT_GT(barra->maximum(), 0);
-    const QPoint centro = tira->viewport()->rect().center();
     const auto rueda = [&](QPoint angulo, QPoint pixeles) {
-        QWheelEvent w(centro, tira->viewport()->mapToGlobal(centro), pixeles, angulo, Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-        QApplication::sendEvent(tira->viewport(), &w);
+        rodar(tira, angulo, pixeles);
         QApplication::processEvents();
     };
     // The chip that begins at the leading edge, no more than the row's inset in, with nothing of
@@ -742,12 +750,7 @@ TEST_F(Columna, LaTiraDeFiltrosSeDeslizaConLaRuedaNormal)
     ASSERT_GT(barra->maximum(), 0) << "the chips do not fit in 300 points";
     ASSERT_EQ(barra->value(), 0);
     // A plain mouse wheel turned down (one notch, no sideways part) moves the strip on...
-    const QPoint centro = tira->viewport()->rect().center();
-    const auto rueda = [&](int dy) {
-        QWheelEvent w(centro, tira->viewport()->mapToGlobal(centro), QPoint(), QPoint(0, dy), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(tira->viewport(), &w);
-    };
+    const auto rueda = [&](int dy) { rodar(tira, QPoint(0, dy)); };
     rueda(-120);
     EXPECT_GT(barra->value(), 0);
     // ...and turned up brings it back.

@@ -342,14 +342,7 @@ TEST(HojaTextoEmp, ElTituloYElMarcadorSeLeenEnteros)
         const char *caso;
         FormaTextoEmp forma;
     } casos[] = {
-        {"rechazo",
-         {.id = QStringLiteral("emp.sol.rechazo"),
-          .titulo = QStringLiteral("Rechazar solicitud"),
-          .leyenda = QStringLiteral("El motivo queda registrado en el historial de la solicitud."),
-          .marcador = QStringLiteral("Motivo del rechazo (opcional)"),
-          .idCampo = QStringLiteral("motivo"),
-          .si = QStringLiteral("Rechazar"),
-          .idSi = QStringLiteral("rechazar")}},
+        {"rechazo", formaRechazoSolicitud()},
         {"renombrar",
          {.id = QStringLiteral("emp.cat.renombrar"),
           .titulo = QStringLiteral("Renombrar puesto"),
