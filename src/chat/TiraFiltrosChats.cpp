@@ -177,8 +177,11 @@ bool TiraFiltrosChats::eventFilter(QObject *objeto, QEvent *evento)
         horizontalScrollBar()->setValue(p.value(i));
         return true;
     }
-    if (evento->type() == QEvent::Resize || (objeto != viewport() && evento->type() == QEvent::Move))
+    // A narrower or wider strip, or a count that moved the chips: the end and the stop again.
+    if (evento->type() == QEvent::Resize || (objeto != viewport() && evento->type() == QEvent::Move)) {
         ajustarFin();
+        aParada();
+    }
     return QScrollArea::eventFilter(objeto, evento);
 }
 
