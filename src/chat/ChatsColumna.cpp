@@ -7,6 +7,7 @@
 #include "chat/ListaChatsModelo.h"
 #include "chat/TaChipFiltro.h"
 #include "chat/TagTipoChat.h"
+#include "chat/TiraFiltrosChats.h"
 #include "kit/TaEsqueletoLista.h"
 #include "kit/TaNoDisponible.h"
 #include "model/sesion/EstadoConexion.h"
@@ -34,15 +35,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -71,78 +68,6 @@ protected:
         else
             QListView::dataChanged(desde, hasta, roles);
     }
-};
-
-// The fade over the trailing edge of the chip strip: the canvas colour from clear to solid, 18
-// points wide; clicks go through it to the chips. It shows only while chips lie beyond that edge:
-// scrolled to the end, or with every chip in view, the last chip is not faded into a cut word.
-// Nor is a chip under it: the fade starts where no title is cut (after a chip's content, or over
-// the symbol of the one that goes on beyond the edge) and the canvas covers the rest, so the
-// strip never ends in "Ca…".
-class DesvanecidoBorde : public QWidget {
-public:
-    static constexpr int kAncho = 18;
-    DesvanecidoBorde(QScrollArea *padre, QList<TaChipFiltro *> chips) : QWidget(padre), m_chips(std::move(chips))
-    {
-        setObjectName(QStringLiteral("desvanecido"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        padre->installEventFilter(this);
-        for (TaChipFiltro *chip : std::as_const(m_chips))
-            chip->installEventFilter(this);   // a count that widens a chip moves the ones after it
-        taSeguirTema(this);
-        QScrollBar *barra = padre->horizontalScrollBar();
-        const auto seguir = [this, barra] {
-            colocar();
-            setVisible(barra->value() < barra->maximum());
-        };
-        connect(barra, &QScrollBar::valueChanged, this, seguir);
-        connect(barra, &QScrollBar::rangeChanged, this, seguir);
-        seguir();
-        raise();
-    }
-
-protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override
-    {
-        if (evento->type() == QEvent::Resize || (objeto != parentWidget() && evento->type() == QEvent::Move))
-            colocar();
-        return QWidget::eventFilter(objeto, evento);
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const QColor lienzo = TaColor::lienzo().actual();
-        QLinearGradient g(0, 0, kAncho, 0);
-        g.setColorAt(0, QColor(lienzo.red(), lienzo.green(), lienzo.blue(), 0));
-        g.setColorAt(1, lienzo);
-        p.fillRect(QRect(0, 0, kAncho, height()), g);
-        p.fillRect(QRect(kAncho, 0, width() - kAncho, height()), lienzo);
-    }
-
-private:
-    void colocar()
-    {
-        auto *padre = static_cast<QScrollArea *>(parentWidget());
-        const int fin = padre->width();
-        int inicio = fin - kAncho;
-        // The last place before the edge where a fade may start without cutting a title.
-        int mejor = -1;
-        for (const TaChipFiltro *chip : std::as_const(m_chips)) {
-            const int x = chip->mapTo(padre, QPoint(0, 0)).x();
-            // Over a chip's symbol (its capsule peeks, its title lies under the canvas), over its
-            // trailing margin (its title and count read whole), or after it.
-            const int simbolo = x + TaChipFiltro::kMargen - 2;
-            const int contenido = x + chip->width() - TaChipFiltro::kMargen;
-            for (const int corte : {simbolo, contenido, x + chip->width()})
-                if (corte <= fin - kAncho && corte > mejor)
-                    mejor = corte;
-        }
-        if (mejor >= 0)
-            inicio = mejor;
-        setGeometry(inicio, 0, fin - inicio, padre->height());
-    }
-
-    QList<TaChipFiltro *> m_chips;
 };
 
 } // namespace
@@ -257,29 +182,9 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
     connect(m_busqueda, &QLineEdit::textChanged, this, &ChatsColumna::fijarBusqueda);
 
     // The chip strip (normal view) or the band (pinned and archived views).
-    auto *desliza = new QScrollArea(this);
-    desliza->setObjectName(QStringLiteral("tiraFiltros"));
-    desliza->setFrameShape(QFrame::NoFrame);
-    desliza->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    desliza->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    desliza->setFixedHeight(38);
-    desliza->setWidgetResizable(true);
-    desliza->viewport()->setAutoFillBackground(false);
-    auto *chips = new QWidget(desliza);
-    chips->setAutoFillBackground(false);
-    auto *filaChips = new QHBoxLayout(chips);
-    filaChips->setContentsMargins(9, 6, 9, 6);
-    filaChips->setSpacing(6);
-    for (FiltroChats f : todosFiltrosChats()) {
-        auto *chip = new TaChipFiltro(f, f == m_estado.filtro, 0, [this, f] { fijarFiltro(f); }, chips);
-        m_chips.append(chip);
-        filaChips->addWidget(chip);
-    }
-    filaChips->addStretch(1);
-    desliza->setWidget(chips);
-    m_tira = desliza;
-    desliza->viewport()->installEventFilter(this);   // an ordinary mouse wheel scrolls it sideways
-    new DesvanecidoBorde(desliza, m_chips);
+    auto *tira = new TiraFiltrosChats(m_estado.filtro, [this](FiltroChats f) { fijarFiltro(f); }, this);
+    m_chips = tira->chips();
+    m_tira = tira;
     c->addWidget(m_tira);
 
     m_banda = new QWidget(this);
@@ -600,13 +505,8 @@ void ChatsColumna::fijarFiltro(FiltroChats filtro)
     }
     m_estado.filtro = filtro;
     aplicarResumen();
-    // The chosen chip whole in view, clear of the fade (a click on one half under the edge brings
-    // it in), once the strip has laid out its chips at their new sizes.
-    if (auto *tira = qobject_cast<QScrollArea *>(m_tira); tira && chip(filtro) && tira->widget()) {
-        if (QLayout *l = tira->widget()->layout())
-            l->activate();
-        tira->ensureWidgetVisible(chip(filtro), DesvanecidoBorde::kAncho + 2, 0);
-    }
+    // The chosen chip whole in view (a click on one under the edge brings it in).
+    static_cast<TiraFiltrosChats *>(m_tira)->mostrarEntero(chip(filtro));
 }
 
 void ChatsColumna::fijarBusqueda(const QString &texto)
@@ -741,16 +641,6 @@ bool ChatsColumna::eventFilter(QObject *objeto, QEvent *evento)
     // service about 0.25 s), so the column opens with them; nothing again for a sweep just done.
     if (objeto == m_botonHilos && evento->type() == QEvent::Enter && m_hilos && !m_store.empresaId().isEmpty())
         m_hilos->barrerSiHaceFalta(m_store.empresaId(), m_store.uid(), m_store.chats());
-    // The chip strip scrolls sideways only: a wheel that turns up or down moves it too.
-    auto *tira = qobject_cast<QScrollArea *>(m_tira);
-    if (tira && objeto == tira->viewport() && evento->type() == QEvent::Wheel) {
-        auto *w = static_cast<QWheelEvent *>(evento);
-        const QPoint d = w->pixelDelta().isNull() ? w->angleDelta() / 2 : w->pixelDelta();
-        const int paso = std::abs(d.x()) > std::abs(d.y()) ? d.x() : d.y();
-        QScrollBar *barra = tira->horizontalScrollBar();
-        barra->setValue(barra->value() - paso);
-        return true;
-    }
     // The rows never show whether the list has the keyboard focus: gaining or losing it (a click
     // on a row, then the conversation's composer taking it) repaints nothing, where the item view
     // would repaint every row on screen. Nor does focus choose a chat by itself.

@@ -132,7 +132,7 @@ TEST(FilasGuardadas, LaFilaVueltaAPintarEsLaPintadaDeNuevo)
          },
          n},
         {"la apariencia oscura",
-         [](ListaQuieta &l) { TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro); }, 0},
+         [](ListaQuieta &) { TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro); }, 0},
     };
     for (const Caso &c : casos) {
         ConApariencia clara(false);

@@ -6,6 +6,7 @@
 #include "chat/ListaChatsDelegado.h"
 #include "chat/ListaChatsModelo.h"
 #include "chat/TaChipFiltro.h"
+#include "chat/TiraFiltrosChats.h"
 #include "kit/TaNoDisponible.h"
 #include "model/personas/BloqueosStore.h"
 #include "model/chats/ChatStore.h"
@@ -613,9 +614,10 @@ TEST_F(Columna, LaTiraDeFiltrosNoCortaElUltimoChip)
     EXPECT_TRUE(entero(canales)) << "chosen, it comes whole into view";
 }
 
-// At rest and scrolled part way, at every width from the narrowest column up, the strip ends
-// on no cut title: a chip under its edge peeks with its capsule and symbol, its title under the
-// canvas, never a "Ca…" (the first column, 320 points in the window's first width, cut "Canales").
+// At rest and scrolled part way, at every width from the narrowest column up (320 points is its
+// width in the window's first size), the strip shows no cut chip: each chip in view reads whole,
+// at both edges, and past the last one the strip is bare canvas, never a capsule's stub with its
+// symbol nor a "Ca…" (the first column ended in 25 points of "Canales" with no title).
 TEST_F(Columna, LaTiraDeFiltrosNoTerminaEnUnTituloCortado)
 {
     ASSERT_TRUE(variados());
@@ -627,6 +629,7 @@ TEST_F(Columna, LaTiraDeFiltrosNoTerminaEnUnTituloCortado)
     auto *fade = tira->findChild<QWidget *>(QStringLiteral("desvanecido"));
     ASSERT_NE(fade, nullptr);
     QScrollBar *barra = tira->horizontalScrollBar();
+    const QColor lienzo = TaColor::lienzo().actual();
     QStringList cortados;
     for (int ancho = 280; ancho <= 520; ancho += 10)
         for (const double parte : {0.0, 0.37}) {
@@ -635,14 +638,24 @@ TEST_F(Columna, LaTiraDeFiltrosNoTerminaEnUnTituloCortado)
             barra->setValue(int(barra->maximum() * parte));
             QApplication::processEvents();
             const int borde = fade->isVisible() ? fade->geometry().left() : tira->viewport()->width();
+            const QString donde = QStringLiteral("%1 a %2 (%3)").arg(ancho).arg(parte).arg(borde);
             for (FiltroChats f : todosFiltrosChats()) {
                 TaChipFiltro *chip = c->chip(f);
                 const int x = chip->mapTo(tira, QPoint(0, 0)).x();
-                // The title (and its count) lie between the symbol and the trailing margin.
-                const int desde = x + TaChipFiltro::kMargen + 16, hasta = x + chip->width() - TaChipFiltro::kMargen;
-                if (hasta <= 0 || hasta <= borde || desde >= borde + 16)
-                    continue;   // out of view to the left, whole, or under the canvas
-                cortados << QStringLiteral("%1 a %2 (%3): %4").arg(ancho).arg(parte).arg(borde).arg(chip->accessibleName());
+                if (x >= 0 && x < borde && x + chip->width() > borde)
+                    cortados << donde + QStringLiteral(": ") + chip->accessibleName();
+                if (x < 0 && x + chip->width() > 0)
+                    cortados << donde + QStringLiteral(": ") + chip->accessibleName() + QStringLiteral(" al principio");
+            }
+            // Past the edge nothing of a chip is painted: the canvas, column by column.
+            const QImage img = tira->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            for (int px = borde; px < img.width(); ++px) {
+                const QColor p = img.pixelColor(px, img.height() / 2);
+                if (std::abs(p.red() - lienzo.red()) + std::abs(p.green() - lienzo.green()) +
+                        std::abs(p.blue() - lienzo.blue()) > 9) {
+                    cortados << donde + QStringLiteral(": pintado en %1").arg(px);
+                    break;
+                }
             }
             if (ancho == 320 && parte == 0.0)
                 capturarPng(c.get(), QStringLiteral("chats_tira_320"));
@@ -650,6 +663,77 @@ TEST_F(Columna, LaTiraDeFiltrosNoTerminaEnUnTituloCortado)
                 capturarPng(c.get(), QStringLiteral("chats_tira_360"));
         }
     EXPECT_EQ(cortados.join(QStringLiteral("; ")).toStdString(), "");
+}
+
+namespace {
+// A wheel turned over the middle of the strip: a notch's angle, or a touchpad's points.
+void rodar(QAbstractScrollArea *tira, QPoint angulo, QPoint pixeles = {})
+{
+    const QPoint centro = tira->viewport()->rect().center();
+    QWheelEvent w(centro, tira->viewport()->mapToGlobal(centro), pixeles, angulo, Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tira->viewport(), &w);
+}
+} // namespace
+
+// The wheel moves the strip a chip at a time: a notch (or 60 points of a touchpad's glide, in
+// small steps) puts the next chip's start at the leading edge, and the last notch reaches the end,
+// "Notas" whole, no chip cut at the leading edge there either.
+TEST_F(Columna, LaTiraDeFiltrosAvanzaUnChipPorPaso)
+{
+    ASSERT_TRUE(variados());
+    abrir();
+    ASSERT_TRUE(llegan(8));
+    c->resize(320, 600);
+    c->show();
+    QApplication::processEvents();
+    auto *tira = qobject_cast<TiraFiltrosChats *>(c->tiraFiltros());
+    ASSERT_NE(tira, nullptr);
+    QScrollBar *barra = tira->horizontalScrollBar();
+    ASSERT_GT(barra->maximum(), 0);
+    const auto rueda = [&](QPoint angulo, QPoint pixeles) {
+        rodar(tira, angulo, pixeles);
+        QApplication::processEvents();
+    };
+    // The chip that begins at the leading edge, no more than the row's inset in, with nothing of
+    // the one before it in view.
+    const auto alPrincipio = [&] {
+        for (TaChipFiltro *chip : tira->chips()) {
+            const int x = chip->x() - barra->value();
+            if (x + chip->width() > 0 && x < 0)
+                return QString();
+            if (x >= 0)
+                return x <= TiraFiltrosChats::kMargen ? chip->accessibleName() : QString();
+        }
+        return QString();
+    };
+    QStringList vistos{alPrincipio()};
+    for (int paso = 0; paso < 8 && barra->value() < barra->maximum(); ++paso) {
+        const int antes = barra->value();
+        if (paso % 2)
+            rueda(QPoint(0, -120), {});
+        else
+            for (int i = 0; i < 3; ++i)
+                rueda({}, QPoint(-20, 0));   // a touchpad's glide sideways, 60 points in all
+        EXPECT_GT(barra->value(), antes) << paso;
+        EXPECT_FALSE(alPrincipio().isEmpty()) << "a chip's start at the edge, none cut, at " << barra->value();
+        vistos << alPrincipio();
+    }
+    EXPECT_EQ(barra->value(), barra->maximum());
+    // One chip a step, in order, from "Todos".
+    QStringList orden;
+    for (FiltroChats f : todosFiltrosChats())
+        orden << textoFiltroChats(f);
+    EXPECT_EQ(vistos, orden.mid(0, vistos.size()));
+    TaChipFiltro *notas = c->chip(FiltroChats::notas);
+    EXPECT_LE(notas->x() + notas->width() - barra->value(), tira->viewport()->width()) << "the last chip whole";
+    capturarPng(c.get(), QStringLiteral("chats_tira_rueda_al_final"));
+    // A touchpad's small glide back short of a chip's step moves nothing yet.
+    const int alFinal = barra->value();
+    rueda({}, QPoint(20, 0));
+    EXPECT_EQ(barra->value(), alFinal);
+    rueda({}, QPoint(40, 0));
+    EXPECT_LT(barra->value(), alFinal);
 }
 
 TEST_F(Columna, LaTiraDeFiltrosSeDeslizaConLaRuedaNormal)
@@ -666,12 +750,7 @@ TEST_F(Columna, LaTiraDeFiltrosSeDeslizaConLaRuedaNormal)
     ASSERT_GT(barra->maximum(), 0) << "the chips do not fit in 300 points";
     ASSERT_EQ(barra->value(), 0);
     // A plain mouse wheel turned down (one notch, no sideways part) moves the strip on...
-    const QPoint centro = tira->viewport()->rect().center();
-    const auto rueda = [&](int dy) {
-        QWheelEvent w(centro, tira->viewport()->mapToGlobal(centro), QPoint(), QPoint(0, dy), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(tira->viewport(), &w);
-    };
+    const auto rueda = [&](int dy) { rodar(tira, QPoint(0, dy)); };
     rueda(-120);
     EXPECT_GT(barra->value(), 0);
     // ...and turned up brings it back.

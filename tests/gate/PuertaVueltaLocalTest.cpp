@@ -26,10 +26,11 @@ QByteArray pedir(const QString &direccion, const QByteArray &peticion)
         return "sin conexión";
     s.write(peticion);
     QByteArray respuesta;
-    QTest::qWaitFor([&] {
+    // The answer ends with the connection ("Connection: close").
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         respuesta += s.readAll();
         return s.state() == QAbstractSocket::UnconnectedState;
-    }, 5000);
+    }, 5000)) << "the answer to " << peticion.left(40).toStdString() << " never ended";
     return respuesta + s.readAll();
 }
 
@@ -89,16 +90,16 @@ TEST(PuertaVueltaLocal, CerradaNoAtiendeYUnaNovenaConexionSeCorta)
         calladas.back()->connectToHost(u.host(), quint16(u.port()));
         ASSERT_TRUE(calladas.back()->waitForConnected(3000)) << i;
     }
-    QTest::qWaitFor([&] { return calladas.back()->state() == QAbstractSocket::UnconnectedState; }, 3000);
-    EXPECT_EQ(calladas.back()->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calladas.back()->state() == QAbstractSocket::UnconnectedState; }, 3000))
+        << "still " << int(calladas.back()->state());
     QTest::qWait(100);
     for (int i = 0; i < PuertaVueltaLocal::kConexionesMaximas; ++i)
         EXPECT_EQ(calladas[std::size_t(i)]->state(), QAbstractSocket::ConnectedState) << i;
 
     // Closed: the silent ones are dropped and nobody else gets in.
     vuelta.cerrar();
-    QTest::qWaitFor([&] { return calladas.front()->state() == QAbstractSocket::UnconnectedState; }, 3000);
-    EXPECT_EQ(calladas.front()->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calladas.front()->state() == QAbstractSocket::UnconnectedState; }, 3000))
+        << "still " << int(calladas.front()->state());
     EXPECT_FALSE(vuelta.escuchando());
     EXPECT_TRUE(vuelta.direccion().isEmpty());
     QTcpSocket tarde;

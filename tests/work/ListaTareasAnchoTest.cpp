@@ -40,7 +40,8 @@ void filasSinSolaparse(QListView *lista, const ListaTareasTrabajo *filas, const 
 {
     // The list lays itself out again in posted passes after a change of width: wait for them
     // (a busy machine takes longer than a fixed pause), then check each row.
-    QTest::qWaitFor([&] { return filasDesajustadas(lista, filas) == 0; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return filasDesajustadas(lista, filas) == 0; }, 5000))
+        << cuando << ": rows still out of place after 5 s";
     QStyleOptionViewItem opcion;
     opcion.initFrom(lista);
     opcion.widget = lista;
@@ -91,8 +92,8 @@ TEST_F(Pantalla, AlEstrecharseLaColumnaCadaFilaTomaSuAlto)
     // second line.
     lista->setFixedHeight(lista->height());
     pantalla->setFixedWidth(300);
-    QTest::qWaitFor([&] { return lista->viewport()->width() < anchoAmplio; }, 5000);
-    ASSERT_LT(lista->viewport()->width(), anchoAmplio);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lista->viewport()->width() < anchoAmplio; }, 5000))
+        << lista->viewport()->width() << " is not below " << anchoAmplio;
     ASSERT_EQ(lista->viewport()->height(), altoAntes);
     filasSinSolaparse(lista, pantalla->filas(), "narrow");
     capturarPng(ventana.get(), QStringLiteral("trabajo-lista-estrecha"));

@@ -12,8 +12,8 @@ EncuestaModelo EncuestaModelo::de(const Mensaje &m)
     r.totalTexto = r.total == 1 ? QStringLiteral("1 voto") : QString::number(r.total) + QStringLiteral(" votos");
     const QMap<qint64, qint64> por = m.votosPorOpcion();
     const auto mio = m.votos.constFind(m.miUid);
-    const std::optional<qint64> miVoto =
-        !m.miUid.isEmpty() && mio != m.votos.cend() ? std::optional<qint64>(*mio) : std::nullopt;
+    // The option I voted for; -1, no option's index, when I have not voted.
+    const qint64 miVoto = !m.miUid.isEmpty() && mio != m.votos.cend() ? *mio : -1;
     const QLocale es(QLocale::Spanish, QLocale::Spain);
     for (qsizetype i = 0; i < m.opciones.size(); ++i) {
         Opcion o;

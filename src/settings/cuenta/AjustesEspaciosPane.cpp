@@ -268,15 +268,17 @@ QWidget *AjustesEspaciosPane::construir()
     datos.decorativo = true;
     h->addWidget(new TaAvatarCirculo(datos, actual));
     // The name and the @ are the company's own (any length): cut with "…" where the row ends.
+    // Each takes its own width (with a stretch each, the two split the row's width in halves and
+    // a handle longer than the name was cut where there was room for it).
     auto *nombre = new AjustesTextoLineas(nombreEmpresa, 1, actual);
     nombre->setObjectName(QStringLiteral("nombreEmpresaActual"));
     taEstilo(nombre, TaEstilo::llamada, AjustesTono::etiqueta());
-    h->addWidget(nombre, 1);
+    h->addWidget(nombre);
     if (!st.empresa().handle.isEmpty()) {
         auto *arroba = new AjustesTextoLineas(QStringLiteral("@") + st.empresa().handle, 1, actual);
         arroba->setObjectName(QStringLiteral("handleEmpresaActual"));
         taEstilo(arroba, TaEstilo::llamada, AjustesTono::etiqueta2());
-        h->addWidget(arroba, 1);
+        h->addWidget(arroba);
     }
     unir->agregarFila(ajustesFilaEtiquetada(new AjustesEtiqueta(QStringLiteral("building.2.fill"), AjustesTono::morado(), QStringLiteral("Empresa actual")), actual));
     // How one enters speaks of the company on screen: the personal space is none, and its own

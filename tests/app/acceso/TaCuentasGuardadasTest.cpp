@@ -155,8 +155,10 @@ TEST_F(Cuentas, RecordarNoDevuelveUnaCuentaOlvidada)
     QCoro::waitFor(std::move(recordando));
     for (const TaCuentaGuardada &c : cuentas.cuentas())
         EXPECT_NE(c.uid, uid);
-    ASSERT_TRUE(guardadas());
-    for (const TaCuentaGuardada &c : *guardadas())
+    // Named: a range over *guardadas() reads a list the temporary took with it.
+    const std::optional<QList<TaCuentaGuardada>> enLlavero = guardadas();
+    ASSERT_TRUE(enLlavero);
+    for (const TaCuentaGuardada &c : *enLlavero)
         EXPECT_NE(c.uid, uid);
     // Remembered again later, it comes back.
     QCoro::waitFor(cuentas.recordar({uid, "Ana", "ana@ejemplo.com"}));

@@ -5,6 +5,7 @@
 #include "company/comun/DirectorioEmpresaStore.h"
 #include "company/comun/vistas/BotonPersonasEmp.h"
 #include "company/comun/vistas/HojaModuloEmp.h"
+#include "company/comun/vistas/HojaTextoEmp.h"
 #include "company/comun/vistas/HojasModuloEmp.h"
 #include "company/comun/vistas/SelectoresEmp.h"
 #include "company/directorio/vistas/HojasMiembroEmp.h"
@@ -14,11 +15,14 @@
 #include "support/EsperaEventos.h"
 
 #include <QGuiApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -182,6 +186,7 @@ TEST(HojaModuloEmp, ElSelectorDePersonasAbreDentroDeSuVentana)
     ana.nombre = "Ana";
     NuevaSolicitudSheet solicitud("e1", {ana}, nullptr, {}, {});
     EditorMemoriaSheet compromiso(RegistroMemoria::Tipo::compromiso, std::nullopt, {ana}, true, [](const DatosMemoria &) {}, [] {});
+    EditorMemoriaSheet decision(RegistroMemoria::Tipo::decision, std::nullopt, {ana}, true, [](const DatosMemoria &) {}, [] {});
     const QRect zona = QGuiApplication::primaryScreen()->availableGeometry();
     const struct {
         const char *caso;
@@ -192,6 +197,7 @@ TEST(HojaModuloEmp, ElSelectorDePersonasAbreDentroDeSuVentana)
         {"observadores de la solicitud", &solicitud, solicitud.botonObservadores()},
         {"responsables", &compromiso, compromiso.botonResponsables()},
         {"observadores del compromiso", &compromiso, compromiso.botonObservadores()},
+        {"observadores de la decisión", &decision, decision.botonObservadores()},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
@@ -254,4 +260,134 @@ TEST(ConfirmarEmp, LaExplicacionNoSeEstrechaAlTitulo)
     capturarPng(caja, QStringLiteral("emp-confirmar-baja"));
     caja->reject();
     girar(30);
+}
+
+// A decision's sheet is a small one, narrower than the people picker: its pickers ("Quién decidió",
+// "Observadores") open inside the window under it, as a task's do, at the window's first size
+// with the sheet where it opens over it. Left-aligned at the button they ran on past the window,
+// pushed flush against the screen's edge.
+TEST(HojaModuloEmp, LosSelectoresDeUnaDecisionAbrenDentroDeLaVentana)
+{
+    MiembroDirectorioEmp ana;
+    ana.id = "u1";
+    ana.nombre = "Ana";
+    const QRect zona = QGuiApplication::primaryScreen()->availableGeometry();
+    // The window's first size (as much of it as the test's screen holds), at the screen's corner.
+    QWidget ventana;
+    ventana.resize(std::min(1180, zona.width()), std::min(780, zona.height()));
+    ventana.move(zona.topLeft());
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    auto *decision = new EditorMemoriaSheet(RegistroMemoria::Tipo::decision, std::nullopt, {ana}, true,
+                                            [](const DatosMemoria &) {}, [] {}, &ventana);
+    QDialog *abierta = nullptr;
+    presentarHojaEmp<QDialog>(&ventana, abierta, decision, [] {});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(decision));
+    girar(30);
+    for (BotonPersonasEmp *boton : {decision->botonResponsables(), decision->botonObservadores()}) {
+        ASSERT_TRUE(boton);
+        SCOPED_TRACE(boton->objectName().toStdString());
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QWidget *selector = boton->selector();
+        ASSERT_TRUE(selector && selector->isVisible());
+        ASSERT_GT(selector->width(), decision->width()) << "the case shown: a picker wider than its sheet";
+        const QRect r = selector->geometry();
+        const QRect dentro = ventana.geometry().adjusted(0, 0, 2, 2);   // the test platform's 2 px frame
+        EXPECT_TRUE(dentro.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " in "
+                                        << dentro.x() << "," << dentro.y() << " " << dentro.width() << "x"
+                                        << dentro.height();
+        EXPECT_GT(zona.right() - r.right(), 8) << "not flush against the screen's edge";
+        const int x = boton->mapToGlobal(QPoint(0, 0)).x();
+        EXPECT_TRUE(r.left() <= x && x < r.right()) << "by its button: " << r.left() << " to " << r.right() << ", "
+                                                    << x;
+        QImage vista = ventana.grab().toImage();
+        {
+            QPainter p(&vista);
+            p.drawPixmap(decision->geometry().topLeft() - ventana.geometry().topLeft(), decision->grab());
+            p.drawPixmap(r.topLeft() - ventana.geometry().topLeft(), selector->grab());
+        }
+        vista.save(carpetaCapturas() + QStringLiteral("/emp-decision-selector-%1.png").arg(boton->objectName()));
+        selector->close();
+        girar(30);
+    }
+    decision->reject();
+}
+
+namespace {
+// The width a line edit gives its text, as it paints it: its contents inside the frame, less its
+// text margins and the 2 px it keeps at each side.
+int anchoTextoCampo(const QLineEdit *campo)
+{
+    QStyleOptionFrame opcion;
+    opcion.initFrom(campo);
+    opcion.rect = campo->rect();
+    opcion.lineWidth = campo->hasFrame() ? campo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcion, campo) : 0;
+    opcion.state |= QStyle::State_Sunken;
+    const QRect r = campo->style()->subElementRect(QStyle::SE_LineEditContents, &opcion, campo).marginsRemoved(campo->textMargins());
+    return r.width() - 4;
+}
+} // namespace
+
+// A one-line text sheet (a request's rejection, a catalogue value's new name) is wide enough for
+// its heading and its placeholder, its caption a paragraph, over the window at its first size:
+// sized by its parts it was about 200 px wide, "Motivo del rechazo (opcional)" cut in its field.
+TEST(HojaTextoEmp, ElTituloYElMarcadorSeLeenEnteros)
+{
+    const QRect zona = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget ventana;
+    ventana.resize(std::min(1180, zona.width()), std::min(780, zona.height()));
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    const struct {
+        const char *caso;
+        FormaTextoEmp forma;
+    } casos[] = {
+        {"rechazo", formaRechazoSolicitud()},
+        {"renombrar",
+         {.id = QStringLiteral("emp.cat.renombrar"),
+          .titulo = QStringLiteral("Renombrar puesto"),
+          .leyenda = QStringLiteral("Se actualiza el catálogo Y el perfil de quien lo tenga asignado."),
+          .texto = QStringLiteral("Jefa de almacén"),
+          .marcador = QStringLiteral("Nuevo nombre"),
+          .idCampo = QStringLiteral("campo"),
+          .si = QStringLiteral("Renombrar"),
+          .idSi = QStringLiteral("si")}},
+        {"un marcador más ancho que un párrafo",
+         {.id = QStringLiteral("emp.prueba.largo"),
+          .titulo = QStringLiteral("Motivo"),
+          .leyenda = QStringLiteral("Queda en el historial."),
+          .marcador = QStringLiteral("Motivo del rechazo (opcional), con lo que quieras contarle a quien la pidió"),
+          .idCampo = QStringLiteral("campo"),
+          .si = QStringLiteral("Aceptar"),
+          .idSi = QStringLiteral("si")}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        QDialog *abierta = nullptr;
+        presentarHojaEmp<QDialog>(&ventana, abierta, hojaTextoEmp(c.forma, [](const QString &) {}, [] {}, [] {}, &ventana),
+                                  [] {});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(abierta));
+        girar(30);
+        auto *campo = abierta->findChild<QLineEdit *>(c.forma.id + QLatin1Char('.') + c.forma.idCampo);
+        ASSERT_TRUE(campo);
+        const QString visto = campo->text();
+        campo->clear();   // the placeholder shows on an empty field
+        const QFontMetrics fm(campo->font());
+        EXPECT_EQ(fm.elidedText(campo->placeholderText(), Qt::ElideRight, anchoTextoCampo(campo)).toStdString(),
+                  c.forma.marcador.toStdString())
+            << anchoTextoCampo(campo) << " px for " << fm.horizontalAdvance(campo->placeholderText());
+        QLabel *encabezado = nullptr;
+        for (QLabel *l : abierta->findChildren<QLabel *>())
+            if (l->text() == c.forma.titulo)
+                encabezado = l;
+        ASSERT_TRUE(encabezado);
+        EXPECT_GE(encabezado->width(), encabezado->sizeHint().width());
+        EXPECT_GE(abierta->width(), 360) << "a paragraph's width, room for its title in the window's bar";
+        EXPECT_TRUE(ventana.geometry().adjusted(0, 0, 2, 2).contains(abierta->geometry())) << "inside the window";
+        campo->setText(visto);
+        capturarPng(abierta, QStringLiteral("emp-hoja-texto-") + c.forma.id);
+        abierta->reject();
+        girar(30);
+        delete abierta;
+    }
 }

@@ -456,3 +456,58 @@ TEST_F(DirectorioYOrganigrama, LaFilaConEstadoDejaSuSitioAlNombre)
     EXPECT_EQ(ayuda(dir->lista()->viewport(), g.marcas.at(1).center().toPoint()), QString::fromUtf8("Eres tú"));
     capturarPng(dir->lista(), "directorio-fila-estado");
 }
+
+// At the window's first size (the company's detail column 644 points wide, 1180 less the sidebar
+// and the content column) the directory's rows are 280 wide: "En línea" makes way for one's own
+// name with its level, "Tú" and the star where that name then reads whole (the avatar's green dot
+// still says so); a name too long for the row anyway is cut beside it, and "Baja" always shows.
+TEST_F(DirectorioYOrganigrama, ElNombrePropioSeLeeEnteroJuntoAEnLinea)
+{
+    router->resize(644, 760);
+    modelo->setSeccion(SeccionEmpresa::directorio);
+    girar(50);
+    auto *dir = qobject_cast<DirectorioVistaEmp *>(router->modulo());
+    ASSERT_TRUE(dir);
+    const db::Value ahora = db::Value(db::Timestamp::fromMillis(QDateTime::currentMSecsSinceEpoch()));
+    const struct {
+        const char *caso;
+        const char *nombre;
+        bool activo;   // as the row is asked for (a deactivated member's row, measured only)
+        bool entero;
+        bool pastilla;
+    } casos[] = {
+        {"un nombre corto", "Ana Paz", true, true, true},
+        {"un nombre que sin la pastilla cabe", "Ana Sembrada", true, true, false},
+        {"un nombre que no cabe de ningún modo", "Ana Maximiliana Villalobos", true, false, true},
+        {"dada de baja", "Ana Sembrada", false, false, true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(jefa),
+                               Value::map({{"nombre", c.nombre}, {"rol", "admin"}, {"puesto", "Directora"}, {"nivel", 1},
+                                           {"online", true}, {"ultVez", ahora}})));
+        ASSERT_TRUE(esperarQue([&] {
+            const std::optional<MiembroDirectorioEmp> m = modelo->directorio().por(jefa);
+            return m && m->nombre == QString::fromUtf8(c.nombre) && m->online;
+        }));
+        girar(30);
+        const int fila = dir->modeloLista()->filaDe(jefa);
+        ASSERT_GE(fila, 0);
+        const QRect r = dir->lista()->visualRect(dir->modeloLista()->index(fila));
+        ASSERT_EQ(r.width(), 280) << "the list's width at the window's first size";
+        MiembroDirectorioEmp yo = *modelo->directorio().por(jefa);
+        yo.activo = c.activo;
+        const GeometriaFilaDir g = DelegadoMiembroDir::geometria(r, yo, true, QDateTime::currentDateTime());
+        EXPECT_EQ(g.nombreTexto == yo.nombre, c.entero) << g.nombreTexto.toStdString();
+        EXPECT_EQ(!g.badge.isEmpty(), c.pastilla);
+        EXPECT_EQ(g.badgeTexto.toStdString(), !c.pastilla ? "" : c.activo ? "En línea" : "Baja");
+        QRectF fin = g.nombre;
+        for (const QRectF &m : g.marcas)
+            fin = fin.united(m);
+        fin = fin.united(g.estrella);
+        EXPECT_EQ(g.marcasTexto, (QStringList{"N1", "Tú"}));
+        EXPECT_LE(fin.right(), g.badge.isEmpty() ? r.right() - 12 : g.badge.left()) << "the marks end before the pill";
+        if (std::string(c.caso) == "un nombre que sin la pastilla cabe")
+            capturarPng(dir->lista(), "directorio-nombre-propio-entero");
+    }
+}

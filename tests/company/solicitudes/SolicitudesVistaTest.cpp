@@ -631,9 +631,11 @@ TEST_F(SolicitudesVista, AlAnchoInicialElDetalleYSuHojaSeVenEnteros)
     DetalleSolicitudView *d = v.detalle();
     EXPECT_FALSE(d->horizontalScrollBar()->isVisible()) << "a sideways scroll bar at " << d->width();
     EXPECT_LE(d->widget()->width(), d->viewport()->width());
-    for (QPushButton *b : d->findChildren<QPushButton *>())
-        if (b->isVisibleTo(d))
+    for (QPushButton *b : d->findChildren<QPushButton *>()) {
+        if (b->isVisibleTo(d)) {
             EXPECT_LE(b->mapTo(d, QPoint(b->width(), 0)).x(), d->viewport()->width()) << b->text().toStdString();
+        }
+    }
     capturarPng(&v, QStringLiteral("emp_solicitud_detalle_inicial"));
 
     auto *realizada = d->findChild<QPushButton *>(QStringLiteral("emp.sol.accion.Marcar realizada"));

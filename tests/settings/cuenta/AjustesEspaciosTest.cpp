@@ -9,6 +9,7 @@
 #include "settings/piezas/AjustesEstados.h"
 #include "settings/cuenta/AjustesFilasEspacios.h"
 #include "settings/piezas/AjustesFormulario.h"
+#include "settings/piezas/AjustesFilas.h"
 #include "settings/AjustesModelo.h"
 
 #include "service/CuentasServicio.h"
@@ -307,9 +308,11 @@ TEST_F(PanelEspacios, ElIngresoSoloHablaDeLaEmpresaQueNombra)
         EXPECT_EQ(fila.toStdString(), c.fila);
         EXPECT_EQ(pie.toStdString(), c.pie);
         // No other sentence says how one enters.
-        for (auto *l : pane->findChildren<QLabel *>())
-            if (l->isVisible() && c.fila[0] == 0)
+        for (auto *l : pane->findChildren<QLabel *>()) {
+            if (l->isVisible() && c.fila[0] == 0) {
                 EXPECT_FALSE(l->text().contains(QStringLiteral("entras al momento"))) << l->text().toStdString();
+            }
+        }
         capturarPng(pane.get(), QStringLiteral("ajustes_espacios_ingreso_en_") +
                                     QString::fromStdString(c.empresa == personal ? std::string("personal") : c.empresa));
     }
@@ -527,4 +530,48 @@ TEST_F(PanelEspacios, SuSolicitudDeIngresoDiceLaRespuesta)
         })) << "her note goes once read";
     }
     EXPECT_EQ(entradas, QStringList{QStringLiteral("delta")});
+}
+
+// "Empresa actual" shows the company's name and @ whole where the row has room for them, at the
+// pane's width in the window's first size: the two split the row in halves, and "@taller.norte",
+// a little longer than "Taller Norte", read "@taller.nor…". Past the room, each is cut with "…"
+// inside the row.
+TEST_F(PanelEspacios, LaEmpresaActualSeLeeEnteraDondeCabe)
+{
+    const QString largo = QStringLiteral("Servicios Integrales de Mantenimiento Industrial del Norte y Centro");
+    const struct {
+        const char *caso;
+        QString nombre, handle;
+        bool enteros;
+    } casos[] = {
+        {"un @ algo más largo que el nombre", QStringLiteral("Taller Norte"), QStringLiteral("taller.norte"), true},
+        {"un nombre corto y un @ largo", QStringLiteral("Acme"), QStringLiteral("acme.servicios.integrales"), true},
+        {"un nombre largo y un @ corto", QStringLiteral("Taller de Servicios del Norte"), QStringLiteral("tsn"), true},
+        {"los dos más largos que la fila", largo, largo.toLower().replace(u' ', u'.'), false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(e.escribir("empresas/acme", Value::map({{"nombre", c.nombre.toStdString()}, {"handle", c.handle.toStdString()}})));
+        ASSERT_TRUE(esperarQue([&] { return modelo->store().empresa().handle == c.handle; }));
+        mostrar();
+        ASSERT_FALSE(HasFatalFailure());
+        girar(30);
+        auto *nombre = pane->findChild<AjustesTextoLineas *>(QStringLiteral("nombreEmpresaActual"));
+        auto *arroba = pane->findChild<AjustesTextoLineas *>(QStringLiteral("handleEmpresaActual"));
+        ASSERT_TRUE(nombre && arroba);
+        ASSERT_TRUE(nombre->isVisible() && arroba->isVisible());
+        if (c.enteros) {
+            EXPECT_EQ(nombre->text().toStdString(), c.nombre.toStdString());
+            EXPECT_EQ(arroba->text().toStdString(), (QStringLiteral("@") + c.handle).toStdString());
+        } else {
+            EXPECT_TRUE(nombre->text().endsWith(u'…') && nombre->text().size() > 4) << nombre->text().toStdString();
+            EXPECT_TRUE(arroba->text().endsWith(u'…') && arroba->text().size() > 4) << arroba->text().toStdString();
+        }
+        // Both inside the row, neither over the other.
+        QWidget *fila = nombre->parentWidget()->parentWidget();
+        const QRect rn(nombre->mapTo(fila, QPoint()), nombre->size()), ra(arroba->mapTo(fila, QPoint()), arroba->size());
+        EXPECT_LE(ra.right(), fila->contentsRect().right());
+        EXPECT_LT(rn.right(), ra.left());
+        capturarPng(fila, QStringLiteral("ajustes-espacios-empresa-actual-%1").arg(&c - casos));
+    }
 }

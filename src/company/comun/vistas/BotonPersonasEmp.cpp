@@ -3,6 +3,7 @@
 #include "company/memoria/TextosMemoria.h"
 #include "company/comun/vistas/HojasModuloEmp.h"
 #include "company/comun/vistas/SelectoresEmp.h"
+#include "work/kit/MenuEnVentana.h"
 
 BotonPersonasEmp::BotonPersonasEmp(QString titulo, QList<MiembroDirectorioEmp> equipo, QString vacio, QSet<QString> elegidos,
                                    QWidget *parent)
@@ -29,7 +30,9 @@ void BotonPersonasEmp::abrir()
                                           },
                                           {}, this);
     connect(s, &SelectorEmp::seleccionCambio, this, &BotonPersonasEmp::setElegidos);
-    // Under the button, inside the window: beside it, a button at the form's trailing edge put the
-    // picker outside the window.
-    abrirEmergenteEmp(m_selector, s, mapToGlobal(QPoint(0, height() + 4)));
+    // Under the button, inside the window, as a task's pickers open: beside it, a button at the
+    // form's trailing edge put the picker outside the window; left-aligned at it, a picker wider
+    // than a small sheet (a decision's) ran on past the window to the screen's edge.
+    s->adjustSize();
+    abrirEmergenteEmp(m_selector, s, posicionMenuEnVentana(this, s->size()) + QPoint(0, 4));
 }

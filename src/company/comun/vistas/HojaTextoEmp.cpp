@@ -24,7 +24,15 @@ QDialog *hojaTextoEmp(const FormaTextoEmp &forma, std::function<void(const QStri
     campo->setObjectName(forma.id + QLatin1Char('.') + forma.idCampo);
     campo->setPlaceholderText(forma.marcador);
     campo->selectAll();
+    // The placeholder reads whole: what the field adds around its text, as its size hint counts
+    // it (room for 17 "x"), and the placeholder's own width.
+    const QFontMetrics fm(campo->font());
+    const int alrededor = campo->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
+    campo->setMinimumWidth(alrededor + 1 + fm.horizontalAdvance(forma.marcador));
     col->addWidget(campo);
+    // Sized by its parts, the sheet was as narrow as the field's hint lets it be (about 200 px, its
+    // title cut in the window's bar): its caption reads as a paragraph.
+    h->setMinimumWidth(kAnchoParrafoEmp);
     pieHojaEmp(h, col,
                {.guardar = forma.si,
                 .idCancelar = forma.id + QStringLiteral(".cancelar"),

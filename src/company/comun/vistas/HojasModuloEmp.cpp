@@ -21,15 +21,13 @@
 namespace {
 // A box's explanation reads as lines of a paragraph: QMessageBox sizes itself by its short title
 // and wraps the explanation to that width, a column a few words wide.
-constexpr int kAnchoExplicacion = 360;
-
 void medirExplicacion(QMessageBox *caja)
 {
     auto *explicacion = caja->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
     if (!explicacion || explicacion->text().isEmpty())
         return;
     const int natural = explicacion->fontMetrics().horizontalAdvance(explicacion->text()) + 2;
-    explicacion->setMinimumWidth(std::min(natural, kAnchoExplicacion));
+    explicacion->setMinimumWidth(std::min(natural, kAnchoParrafoEmp));
 }
 } // namespace
 
@@ -212,12 +210,16 @@ void abrirEmergenteEmp(QPointer<QWidget> &campo, QWidget *emergente, QPoint enPa
         pos.setX(qBound(zona.left(), pos.x(), qMax(zona.left(), zona.right() + 1 - tamano.width())));
         pos.setY(qBound(zona.top(), pos.y(), qMax(zona.top(), zona.bottom() + 1 - tamano.height())));
     };
-    // Inside the window it was asked from when it fits there, so it never lies flush against the
-    // screen's edge beside the window; then on the screen.
-    if (const QWidget *dueno = emergente->parentWidget() ? emergente->parentWidget()->window() : nullptr) {
+    // Inside the window it was asked from when it fits there, else inside the window under that one
+    // (a sheet's picker wider than the sheet, over the main window), so it never lies flush against
+    // the screen's edge beside the window; then on the screen.
+    const auto ventanaDe = [](const QWidget *w) { return w && w->parentWidget() ? w->parentWidget()->window() : nullptr; };
+    for (const QWidget *dueno = ventanaDe(emergente); dueno; dueno = ventanaDe(dueno)) {
         const QRect ventana = dueno->geometry();
-        if (tamano.width() <= ventana.width() && tamano.height() <= ventana.height())
+        if (tamano.width() <= ventana.width() && tamano.height() <= ventana.height()) {
             dentroDe(ventana);
+            break;
+        }
     }
     if (pantalla)
         dentroDe(pantalla->availableGeometry());

@@ -21,6 +21,10 @@ class QMessageBox;
 class QPushButton;
 class QVBoxLayout;
 
+// The width at which a box's or a small sheet's explanation reads as the lines of a paragraph,
+// not a column a few words wide.
+inline constexpr int kAnchoParrafoEmp = 360;
+
 // Hides and deletes (later) the sheet `hoja` holds, and forgets it; nothing when it holds none.
 template <class T> void cerrarHojaEmp(T *&hoja)
 {

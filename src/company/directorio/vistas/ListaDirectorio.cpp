@@ -295,13 +295,6 @@ GeometriaFilaDir DelegadoMiembroDir::geometria(const QRect &r, const MiembroDire
     const QFontMetrics mb(fb);
     const int x0 = r.left() + 12 + int(kAvatar) + 9;
     int derecha = r.right() - 12;
-    // The state badge at the trailing end.
-    if (!m.activo || m.online) {
-        g.badgeTexto = m.activo ? QStringLiteral("En línea") : QStringLiteral("Baja");
-        const int w = mb.horizontalAdvance(g.badgeTexto) + 14;
-        g.badge = QRectF(derecha - w, r.center().y() - 9, w, 18);
-        derecha = int(g.badge.left()) - 6;
-    }
     // The marks after the name.
     QStringList marcas;
     if (m.nivel)
@@ -314,6 +307,20 @@ GeometriaFilaDir DelegadoMiembroDir::geometria(const QRect &r, const MiembroDire
     const bool admin = m.rol == QLatin1String("admin");
     if (admin)
         anchoMarcas += 5 + 10;
+    const int anchoNombre = QFontMetrics(fuenteNombre()).horizontalAdvance(m.nombreVisible());
+    // The state badge at the trailing end. "En línea" makes way for a name it would cut that reads
+    // whole without it (the avatar's green dot still says so): in the directory's first width a
+    // name of some length with its level, "Tú" and the star was cut beside it.
+    if (!m.activo || m.online) {
+        const QString texto = m.activo ? QStringLiteral("En línea") : QStringLiteral("Baja");
+        const int w = mb.horizontalAdvance(texto) + 14;
+        const auto cabe = [&](int hasta) { return anchoNombre <= hasta - x0 - anchoMarcas; };
+        if (!m.activo || cabe(derecha - w - 6) || !cabe(derecha)) {
+            g.badgeTexto = texto;
+            g.badge = QRectF(derecha - w, r.center().y() - 9, w, 18);
+            derecha = int(g.badge.left()) - 6;
+        }
+    }
     // The availability status he set ("📅 En reunión"), never wider than a third of the row, and
     // only where the name with its marks and the lines under it stay whole beside it: else its
     // emoji alone (where they stay whole, or beside a name too long for the row anyway), else
@@ -322,7 +329,7 @@ GeometriaFilaDir DelegadoMiembroDir::geometria(const QRect &r, const MiembroDire
         const QString estado = textoEstado(m, ahora);
         QFont fp = taFuente(TaEstilo::leyenda2);
         fp.setWeight(QFont::Medium);
-        const int nombre = QFontMetrics(fuenteNombre()).horizontalAdvance(m.nombreVisible()) + 2 + anchoMarcas;
+        const int nombre = anchoNombre + 2 + anchoMarcas;
         const int entero = std::max({nombre, QFontMetrics(fp).horizontalAdvance(lineaPuesto(m)), mb.horizontalAdvance(m.ubicacion())});
         const int tope = std::max(0, r.width() / 3 - 14);
         const auto ancho = [&](const QString &t) { return std::max(mb.horizontalAdvance(t), mb.boundingRect(t).width()) + 14; };

@@ -321,3 +321,14 @@ AgregarObservadoresSheet::AgregarObservadoresSheet(const QList<MiembroDirectorio
     v->addWidget(m_selector);
     taHoja(this, TaHoja::chica);
 }
+
+FormaTextoEmp formaRechazoSolicitud()
+{
+    return {.id = QStringLiteral("emp.sol.rechazo"),
+            .titulo = QStringLiteral("Rechazar solicitud"),
+            .leyenda = QStringLiteral("El motivo queda registrado en el historial de la solicitud."),
+            .marcador = QStringLiteral("Motivo del rechazo (opcional)"),
+            .idCampo = QStringLiteral("motivo"),
+            .si = QStringLiteral("Rechazar"),
+            .idSi = QStringLiteral("rechazar")};
+}

@@ -12,12 +12,14 @@
 //    or the download link of a file picked or dropped on the form (only the first; the last written
 //    wins). Below its header everything scrolls, so no field is squeezed over the next.
 //  - AgregarObservadoresSheet: the people picker over the members not observing yet.
+//  - formaRechazoSolicitud: the one-line sheet of a rejection's reason (hojaTextoEmp).
 // GUI thread only.
 #include "company/comun/DirectorioEmpresaStore.h"
 #include "company/solicitudes/SolicitudesEstadoEmp.h"
 
 #include "company/comun/vistas/BotonPersonasEmp.h"
 #include "company/comun/vistas/HojaEvidenciaEmp.h"
+#include "company/comun/vistas/HojaTextoEmp.h"
 
 #include <QDialog>
 #include <QSet>
@@ -125,3 +127,7 @@ public:
 private:
     SelectorPersonasEmpresa *m_selector = nullptr;
 };
+
+// "Rechazar solicitud": its caption, the reason's field ("Motivo del rechazo (opcional)") and
+// "Rechazar".
+FormaTextoEmp formaRechazoSolicitud();

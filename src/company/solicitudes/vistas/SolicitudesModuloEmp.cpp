@@ -270,15 +270,8 @@ void SolicitudesModuloEmp::refrescarHojas()
     if (!e->rechazando())
         cerrarHojaEmp(m_rechazo);
     if (e->rechazando() && !m_rechazo) {
-        QDialog *h = hojaTextoEmp({.id = QStringLiteral("emp.sol.rechazo"),
-                                   .titulo = QStringLiteral("Rechazar solicitud"),
-                                   .leyenda = QStringLiteral("El motivo queda registrado en el historial de la solicitud."),
-                                   .marcador = QStringLiteral("Motivo del rechazo (opcional)"),
-                                   .idCampo = QStringLiteral("motivo"),
-                                   .si = QStringLiteral("Rechazar"),
-                                   .idSi = QStringLiteral("rechazar")},
-                                  [e](const QString &t) { e->setMotivo(t); }, [e] { e->cerrarRechazo(); }, [e] { e->rechazar(); },
-                                  this);
+        QDialog *h = hojaTextoEmp(formaRechazoSolicitud(), [e](const QString &t) { e->setMotivo(t); },
+                                  [e] { e->cerrarRechazo(); }, [e] { e->rechazar(); }, this);
         presentar(h, &m_rechazo, [e] { e->cerrarRechazo(); });
     }
 

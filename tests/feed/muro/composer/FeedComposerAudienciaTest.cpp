@@ -48,7 +48,7 @@ struct FormAudiencia : ::testing::Test {
         v->addWidget(form);
         ventana->resize(520, 360);
         ventana->show();
-        QTest::qWaitForWindowExposed(ventana.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
     }
     void TearDown() override
     {
