@@ -518,12 +518,13 @@ TEST_P(CuentasServicioEnDeposito, LosTokensDeUnToqueGuardadosCaenConLasSesiones)
         auto propia = m.pedir("POST", "/cuentas/token", QByteArray::fromStdString(json{{"token", suyoDespues}}.dump()));
         EXPECT_EQ(propia.estado, 200) << c.caso << ": her own token, minted after, enters: " << propia.cuerpo.toStdString();
         EXPECT_EQ(propia.objeto()["usuario"]["uid"], uid) << c.caso;
-        if (!clave.empty())
+        if (!clave.empty()) {
             EXPECT_EQ(m.pedir("POST", "/cuentas/entrar",
                               QByteArray::fromStdString(json{{"correo", "ana@x.com"}, {"contrasena", clave}}.dump()))
                           .estado,
                       200)
                 << c.caso << ": her password still hers";
+        }
     }
 }
 
