@@ -88,27 +88,30 @@ TEST_F(PersonasDeBajaEmp, NingunSelectorDeLaEmpresaOfreceAQuienSeDioDeBaja)
     ASSERT_TRUE(esperarQue([&] { return modelo.directorio().cuantosActivos() == 2; }));
     const MiembroDirectorioEmp deBeto = *modelo.directorio().por(beto);
 
-    const auto editorMemoria = [&](SeccionEmpresa s) -> EditorMemoriaSheet * {
-        modelo.setSeccion(s);
+    // What a new record's people button lists, in the commitments' or the decisions' register.
+    const auto enRegistro = [&](SeccionEmpresa seccion, BotonPersonasEmp *(EditorMemoriaSheet::*boton)() const) {
+        modelo.setSeccion(seccion);
         auto *v = qobject_cast<MemoriaVistaEmp *>(detalle.modulo());
         if (!v || !esperarQue([&] { return !modelo.memoria().cargando(); }))
-            return nullptr;
+            return QStringList{QStringLiteral("(sin registro)")};
         QTest::mouseClick(v->boton("emp.mem.nuevo"), Qt::LeftButton);
-        return v->editor();
-    };
-    const auto cerrarMemoria = [&] {
-        if (auto *v = qobject_cast<MemoriaVistaEmp *>(detalle.modulo()); v && v->editor())
-            QTest::mouseClick(v->editor()->botonCancelar(), Qt::LeftButton);
+        EditorMemoriaSheet *h = v->editor();
+        const QStringList r = mostrados(h ? (h->*boton)() : nullptr);
+        if (h)
+            QTest::mouseClick(h->botonCancelar(), Qt::LeftButton);
+        return r;
     };
     std::unique_ptr<SolicitudesModuloEmp> solicitudes;
-    const auto nuevaSolicitud = [&]() -> NuevaSolicitudSheet * {
+    // What a new request's people button lists.
+    const auto enSolicitud = [&](BotonPersonasEmp *(NuevaSolicitudSheet::*boton)() const) {
         if (!solicitudes) {
             solicitudes = std::make_unique<SolicitudesModuloEmp>(modelo);
             solicitudes->show();
         }
         if (!solicitudes->hojaNueva())
             QTest::mouseClick(solicitudes->boton("emp.sol.nueva"), Qt::LeftButton);
-        return qobject_cast<NuevaSolicitudSheet *>(solicitudes->hojaNueva());
+        auto *h = qobject_cast<NuevaSolicitudSheet *>(solicitudes->hojaNueva());
+        return mostrados(h ? (h->*boton)() : nullptr);
     };
     const auto tareaPara = [&](const char *rol) -> QStringList {
         std::unique_ptr<QDialog> hoja(HojasMiembroEmp::asignarTarea(modelo, deBeto, &detalle));
@@ -127,42 +130,12 @@ TEST_F(PersonasDeBajaEmp, NingunSelectorDeLaEmpresaOfreceAQuienSeDioDeBaja)
         std::function<QStringList()> ofrece;
         QString activo;
     } casos[] = {
-        {"compromiso · responsables",
-         [&] {
-             EditorMemoriaSheet *h = editorMemoria(SeccionEmpresa::memoria);
-             const QStringList r = mostrados(h ? h->botonResponsables() : nullptr);
-             cerrarMemoria();
-             return r;
-         },
-         beto},
-        {"compromiso · observadores",
-         [&] {
-             EditorMemoriaSheet *h = editorMemoria(SeccionEmpresa::memoria);
-             const QStringList r = mostrados(h ? h->botonObservadores() : nullptr);
-             cerrarMemoria();
-             return r;
-         },
-         beto},
-        {"decisión · observadores",
-         [&] {
-             EditorMemoriaSheet *h = editorMemoria(SeccionEmpresa::decisiones);
-             const QStringList r = mostrados(h ? h->botonObservadores() : nullptr);
-             cerrarMemoria();
-             return r;
-         },
-         beto},
-        {"solicitud · destinatarios",
-         [&] {
-             NuevaSolicitudSheet *h = nuevaSolicitud();
-             return mostrados(h ? h->botonDestinatarios() : nullptr);
-         },
-         beto},
-        {"solicitud · observadores",
-         [&] {
-             NuevaSolicitudSheet *h = nuevaSolicitud();
-             return mostrados(h ? h->botonObservadores() : nullptr);
-         },
-         beto},
+        {"compromiso · responsables", [&] { return enRegistro(SeccionEmpresa::memoria, &EditorMemoriaSheet::botonResponsables); }, beto},
+        {"compromiso · observadores", [&] { return enRegistro(SeccionEmpresa::memoria, &EditorMemoriaSheet::botonObservadores); }, beto},
+        {"decisión · responsables", [&] { return enRegistro(SeccionEmpresa::decisiones, &EditorMemoriaSheet::botonResponsables); }, beto},
+        {"decisión · observadores", [&] { return enRegistro(SeccionEmpresa::decisiones, &EditorMemoriaSheet::botonObservadores); }, beto},
+        {"solicitud · destinatarios", [&] { return enSolicitud(&NuevaSolicitudSheet::botonDestinatarios); }, beto},
+        {"solicitud · observadores", [&] { return enSolicitud(&NuevaSolicitudSheet::botonObservadores); }, beto},
         {"asignar puesto · jefe",
          [&] {
              std::unique_ptr<QDialog> hoja(HojasMiembroEmp::asignarPuesto(modelo, deBeto, &detalle));
