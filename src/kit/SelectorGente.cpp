@@ -73,7 +73,7 @@ void ModeloGente::fijarPersonas(const QHash<QString, Persona> &directorio,
     m_nombres.clear();
     m_puestos.clear();
     for (Persona &p : gente) {
-        if (excluir.contains(p.id))
+        if (excluir.contains(p.id) || !p.elegible())
             continue;
         m_nombres << p.nombre.toLower();
         m_puestos << p.puesto.value_or(QString()).toLower();

@@ -45,7 +45,8 @@ public:
     explicit ModeloGente(ReglasGente reglas = {}, QObject *parent = nullptr);
 
     // The directory's people, sorted by stored name (localized, ignoring case, stable); or, with
-    // `candidatos`, those people in their order. `excluir` are never listed.
+    // `candidatos`, those people in their order. `excluir`, and whoever a picker may not offer
+    // (Persona::elegible: given "Dar de baja"), are never listed.
     void fijarPersonas(const QHash<QString, Persona> &directorio, const std::optional<QList<Persona>> &candidatos,
                        const QSet<QString> &excluir);
     // Filters the rows by `busqueda` (lower-cased; by the rules, trimmed and by job title too).

@@ -65,7 +65,7 @@ QList<Persona> sugerencias(const QString &texto, const QString &miUid, const QHa
     const QString q = palabra.toLower();
     QList<Persona> r;
     for (const Persona &p : personas) {
-        if (p.id == miUid || p.nombre.isEmpty())
+        if (p.id == miUid || p.nombre.isEmpty() || !p.elegible())
             continue;
         if (!chat.miembros.isEmpty() && !chat.miembros.contains(p.id))
             continue;

@@ -46,9 +46,10 @@ int lineasVisibles(int lineas);
 namespace TaMenciones {
 constexpr int kMaximo = 8;
 // The people to offer: none in a direct chat or a note, none without an at-sign or once the typed
-// word holds a space or a line break; else the directory's people other than the user, with a
-// name, members of the chat when it lists members, whose lower-cased name contains the
-// lower-cased word; sorted by name (locale-aware, case-insensitive), at most 8.
+// word holds a space or a line break; else the directory's people other than the user that a
+// picker may offer (Persona::elegible), with a name, members of the chat when it lists members,
+// whose lower-cased name contains the lower-cased word; sorted by name (locale-aware,
+// case-insensitive), at most 8.
 QList<Persona> sugerencias(const QString &texto, const QString &miUid, const QHash<QString, Persona> &personas,
                            const Chat &chat);
 // The first word of a name (the whole name when it has none).

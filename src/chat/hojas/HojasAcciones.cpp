@@ -105,6 +105,8 @@ QList<Persona> HojasAcciones::personas() const
     if (!m_ctx.dir)
         return l;
     for (auto it = m_ctx.dir->personas().cbegin(); it != m_ctx.dir->personas().cend(); ++it) {
+        if (!it->elegible())
+            continue;
         Persona p = it.value();
         p.id = it.key();
         p.nombre = m_ctx.dir->nombreVisible(it.key());

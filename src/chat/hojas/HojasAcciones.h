@@ -110,6 +110,7 @@ signals:
 
 private:
     QDialog *mostrar(QDialog *d);
+    // The people a conversion's responsible may be (Persona::elegible), by visible name.
     QList<Persona> personas() const;
     const TaReglasPermisos &reglas() const;
     // Whether the user may name `uid` the responsible of a new task (the position's permission).

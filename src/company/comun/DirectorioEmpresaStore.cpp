@@ -254,6 +254,11 @@ void DirectorioEmpresaStore::empezar(const QString &empresaId)
     m_conexion = m_compartido->seguir(this, [this] { adoptar(); }, [this, gen] { return m_generacion == gen; });
 }
 
+const TaDirectorio *DirectorioEmpresaStore::directorioChats() const
+{
+    return m_compartido ? &m_compartido->directorio() : nullptr;
+}
+
 void DirectorioEmpresaStore::adoptar()
 {
     if (!m_compartido)

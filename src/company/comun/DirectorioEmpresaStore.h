@@ -27,6 +27,7 @@ class Database;
 class Value;
 }
 class DirectorioMiembros;
+struct TaDirectorio;
 
 // One member of the company directory, empresas/{e}/usuarios/{uid}: the one record of that
 // document for the whole app (the directory, the company kit, the chat's profile sheet). Each
@@ -165,6 +166,9 @@ public:
     QList<MiembroDirectorioEmp> reportesDe(const QString &uid) const;
     bool esAdmin(const QString &uid) const;
     QString nombreDe(const QString &uid) const;
+    // The same members as the chats read them (a direct chat's name, Chat::tituloVisible); none
+    // while the store is stopped.
+    const TaDirectorio *directorioChats() const;
     std::optional<MiembroDirectorioEmp> por(const QString &uid) const;
     // Raised by every delivery (also one equal to what was held) and every rebuild of the indexes
     // (a handle from a pointer): what views derive keys on it. A delivery that moved only

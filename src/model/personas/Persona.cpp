@@ -5,6 +5,8 @@
 #include "model/personas/TaIdentidad.h"
 #include "platform/base/Reloj.h"
 
+#include <QSet>
+
 QString Persona::nombreVisible() const
 {
     const QString n = TaIdentidad::nombrePublico(nombre);
@@ -13,6 +15,32 @@ QString Persona::nombreVisible() const
     if (!handle.isEmpty())
         return QLatin1Char('@') + handle;
     return QStringLiteral("Sin nombre");
+}
+
+QList<Persona> personasElegibles(QList<Persona> personas)
+{
+    personas.removeIf([](const Persona &p) { return !p.elegible(); });
+    return personas;
+}
+
+QStringList uidsElegibles(QStringList uids, const QHash<QString, Persona> &dir)
+{
+    uids.removeIf([&](const QString &u) {
+        const auto p = dir.constFind(u);
+        return p != dir.cend() && !p->elegible();
+    });
+    return uids;
+}
+
+QStringList uidsElegibles(QStringList uids, const QList<Persona> &personas)
+{
+    QSet<QString> fuera;
+    for (const Persona &p : personas)
+        if (!p.elegible())
+            fuera.insert(p.id);
+    if (!fuera.isEmpty())
+        uids.removeIf([&](const QString &u) { return fuera.contains(u); });
+    return uids;
 }
 
 using namespace LectorCampos;

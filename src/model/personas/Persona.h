@@ -3,7 +3,10 @@
 // document empresas/{empresaId}/usuarios/{uid}. Mappers never fail: a missing
 // or mistyped field takes its default.
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -25,10 +28,22 @@ struct Persona {
 
     // The public name, else "@handle", else "Sin nombre".
     QString nombreVisible() const;
+    // Whether a chooser of people may offer him: not once given "Dar de baja". Every picker and
+    // menu that adds someone to a task, a record or a chat asks it (personasElegibles,
+    // uidsElegibles); the name lookups never do, so whatever already names him ("Creada por …",
+    // a role he still holds, shown among the current choices) reads as before.
+    bool elegible() const { return activo; }
 
     // `datos` is the member document's field map.
     static Persona mapear(const QString &id, const db::Value &datos);
 };
+
+// The people of `personas` a chooser may offer (Persona::elegible), in their order.
+QList<Persona> personasElegibles(QList<Persona> personas);
+// The uids of `uids` a chooser may offer, in their order: all but those the directory (by uid, or
+// as a list) holds as not elegible; an uid it does not hold stays.
+QStringList uidsElegibles(QStringList uids, const QHash<QString, Persona> &dir);
+QStringList uidsElegibles(QStringList uids, const QList<Persona> &personas);
 
 // A member's presence as it reads at one moment. His own sessions write `online` true and the
 // server's `ultVez` every kRenovacionMs (PresenciaPropia), and `online` false when they stop; one

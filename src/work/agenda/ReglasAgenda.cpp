@@ -135,7 +135,7 @@ RepartoMiembros repartirMiembros(const Espacio &e, const QList<Persona> &persona
     for (const Persona &p : personas) {
         if (e.miembros.contains(p.id))
             r.dentro.append(p);
-        else if (q.isEmpty() || p.nombre.contains(q, Qt::CaseInsensitive))
+        else if (p.elegible() && (q.isEmpty() || p.nombre.contains(q, Qt::CaseInsensitive)))
             r.fuera.append(p);
     }
     return r;

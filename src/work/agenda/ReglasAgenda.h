@@ -67,7 +67,9 @@ bool administraEspacioTrabajo(const Espacio &e, const QString &miUid);
 
 struct RepartoMiembros {
     QList<Persona> dentro;   // the directory's people listed in `miembros`, in directory order
-    QList<Persona> fuera;    // the others whose name contains the trimmed search (all without one)
+    // The others a picker may offer (Persona::elegible) whose name contains the trimmed search
+    // (all of them without one).
+    QList<Persona> fuera;
 };
 RepartoMiembros repartirMiembros(const Espacio &e, const QList<Persona> &personas, const QString &busqueda);
 // The directory group's empty text: "Nadie coincide con «…»" for a search (as typed), else

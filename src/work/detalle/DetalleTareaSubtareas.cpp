@@ -243,7 +243,7 @@ QWidget *DetalleTareaView::grupoSubtareas()
                 reconstruir();
             });
             menu->addSeparator();
-            for (const QString &uid : candidatosSubtarea(m_tarea, m_e.miUid).mid(0, 200))
+            for (const QString &uid : uidsElegibles(candidatosSubtarea(m_tarea, m_e.miUid), m_e.dir).mid(0, 200))
                 connect(menu->addAction(nombre(uid)), &QAction::triggered, this, [this, uid] {
                     m_nuevaSubResponsable = uid;
                     reconstruir();
@@ -378,7 +378,7 @@ void DetalleTareaView::llenarMenuSubtarea(QMenu *menu, const Subtarea &s)
         QMenu *resp = menu->addMenu(QStringLiteral("Responsable"));
         connect(resp->addAction(QStringLiteral("A quien tenga la tarea")), &QAction::triggered, this, [editar] { editar(QString(), std::nullopt); });
         resp->addSeparator();
-        for (const QString &uid : candidatosSubtarea(m_tarea, m_e.miUid).mid(0, 200)) {
+        for (const QString &uid : uidsElegibles(candidatosSubtarea(m_tarea, m_e.miUid), m_e.dir).mid(0, 200)) {
             const QString nombre = !m_e.miUid.isEmpty() && uid == m_e.miUid
                                        ? QStringLiteral("Yo")
                                        : acotado(nombreDeUid(uid, m_e.dir, std::nullopt, QStringLiteral("Sin nombre")), 60);

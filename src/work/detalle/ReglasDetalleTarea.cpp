@@ -74,7 +74,7 @@ QList<Persona> libresParaReparto(const Tarea &t, const QList<Persona> &personas,
     QList<Persona> libres;
     std::optional<Persona> yo;
     for (const Persona &p : personas) {
-        if (en.contains(p.id))
+        if (en.contains(p.id) || !p.elegible())
             continue;
         if (!miUid.isEmpty() && p.id == miUid) {
             if (!yo)

@@ -39,7 +39,8 @@ enum class ListaGenteTarea { responsables, corresponsables, observadores };
 // Each executor's answer: his entry, else the assignment state when he is the assignee, else
 // "aceptada".
 QHash<QString, QString> aceptacionPorPersona(const Tarea &t);
-// The company's people on none of the three lists, the user first.
+// The company's people a picker may offer (Persona::elegible) on none of the three lists, the user
+// first.
 QList<Persona> libresParaReparto(const Tarea &t, const QList<Persona> &personas, const QString &miUid);
 // Whether adding people to a list is refused: only additions count. Responsables: anybody but the
 // user asks "tarea.unResponsable", two or more then "tarea.variosResponsables"; co-responsibles

@@ -499,7 +499,7 @@ QWidget *EditorTareaSheet::filaSubtarea(const FilaSubtarea &f, bool bloqueada, c
         };
         connect(menu->addAction(QStringLiteral("A quien tenga la tarea")), &QAction::triggered, this, [poner] { poner(QString()); });
         menu->addSeparator();
-        for (const QString &uid : candidatosSub(m_b, m_e.miUid))
+        for (const QString &uid : uidsElegibles(candidatosSub(m_b, m_e.miUid), m_e.personas))
             connect(menu->addAction(nombreEnHoja(uid, m_e.miUid, m_e.personas)), &QAction::triggered, this, [poner, uid] { poner(uid); });
         quien->setMenu(menu);
         h->addWidget(quien);

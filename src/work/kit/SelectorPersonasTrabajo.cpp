@@ -101,7 +101,7 @@ QStringList SelectorPersonasTrabajo::disponibles() const
 {
     QStringList ids;
     ids.reserve(m_personas.size());
-    for (const Persona &p : m_personas)
+    for (const Persona &p : personasElegibles(m_personas))
         ids.append(p.id);
     return disponiblesSelector(ids, m_seleccion, m_miUid);
 }

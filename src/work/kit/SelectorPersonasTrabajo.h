@@ -1,11 +1,13 @@
 #pragma once
 // The people picker of the work area: a titled block showing the people chosen for one role of
 // a task as removable pills ("Nadie" when there are none) and an "Añadir" button that opens the
-// app's people chooser (SelectorGente, src/chat/hojas: a search over a painted list) with the
-// company's other people, the user first as "Yo". Each addition is asked of the lock function
-// first: a locked person is never added, the lock goes to `alCandado` (the caller explains it);
-// when adding anyone at all is locked, the chooser is headed by the lock's message. Read-only,
-// it shows the pills only, with the tooltip that says who may change them. GUI thread only.
+// app's people chooser (SelectorGente, src/kit: a search over a painted list) with the
+// company's other people a picker may offer (Persona::elegible), the user first as "Yo"; one
+// given "Dar de baja" while chosen keeps his pill, by name, until taken off. Each addition is
+// asked of the lock function first: a locked person is never added, the lock goes to
+// `alCandado` (the caller explains it); when adding anyone at all is locked, the chooser is
+// headed by the lock's message. Read-only, it shows the pills only, with the tooltip that says
+// who may change them. GUI thread only.
 #include "model/personas/Persona.h"
 #include "theme/color/TaColor.h"
 

@@ -12,6 +12,9 @@
 #include "company/memoria/vistas/ActividadRegistro.h"
 #include "company/memoria/vistas/AdjuntosRegistroEmp.h"
 #include "media/subidas/TaSubidaMedios.h"
+#include "model/chats/Chat.h"
+#include "model/mensajes/MessageStore.h"
+#include "platform/cliente/References.h"
 #include "theme/color/TaColor.h"
 #include "theme/color/TaMemoriaColor.h"
 #include "theme/texto/TaEstilo.h"
@@ -34,6 +37,14 @@
 #include <algorithm>
 
 namespace {
+
+// The chats' names as their readers last read them, by "company/chat/reader": a record shown
+// again names its chat at once, then as read anew.
+QHash<QString, QString> &nombresDeChatLeidos()
+{
+    static QHash<QString, QString> leidos;
+    return leidos;
+}
 
 // A titled group of rows, collapsed at first.
 QWidget *plegable(const QString &titulo, const QList<QWidget *> &filas, QWidget *padre)
@@ -220,7 +231,15 @@ DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, Actividad
     }
 
     v->addWidget(seccion(QStringLiteral("Origen"), c));
-    fila(c, QStringLiteral("Registrado desde"), r.origen.isEmpty() ? QStringLiteral("App") : r.origen);
+    // A record made in a chat stores the chat's name as its author read it (a direct chat is the
+    // other one's name): it shows as the reader's chat list names it, once read.
+    const QString clave = m_e.empresaId + QLatin1Char('/') + r.chatId + QLatin1Char('/') + m_e.miUid;
+    const QString guardado = r.origen.isEmpty() ? QStringLiteral("App") : r.origen;
+    m_indiceOrigen = m_textos.size();
+    m_origen = fila(c, QStringLiteral("Registrado desde"),
+                    r.chatId.isEmpty() ? guardado : nombresDeChatLeidos().value(clave, guardado));
+    if (!r.chatId.isEmpty())
+        nombrarOrigen(db, clave);
     if (r.ts)
         fila(c, QStringLiteral("Fecha"), TextosMemoria::fechaHora(*r.ts));
     if (!r.chatId.isEmpty()) {
@@ -260,6 +279,34 @@ QWidget *DetalleRegistroView::seccion(const QString &titulo, QVBoxLayout *&cuerp
     cuerpo = v;
     m_textos.append(QStringLiteral("# ") + titulo);
     return s;
+}
+
+void DetalleRegistroView::nombrarOrigen(db::Database &db, const QString &clave)
+{
+    const db::DocumentReference chat = MessageStore::refChat(db, m_e.empresaId, m_e.registro.chatId);
+    if (!chat.valid())
+        return;
+    m_origenPendiente = true;
+    QPointer<DetalleRegistroView> yo(this);
+    chat.get().then([yo, clave](const db::Result<db::DocumentSnapshot> &r) {
+        if (!yo)
+            return;
+        yo->m_origenPendiente = false;
+        // Not readable, or gone: the stored name stays.
+        if (!r.ok() || !r->exists())
+            return;
+        const Chat c = Chat::mapear(yo->m_e.registro.chatId, r->data(), yo->m_e.miUid);
+        // A direct chat the reader is not in has no side of his: its stored name stays.
+        if (c.esDirecto && !c.miembros.contains(yo->m_e.miUid))
+            return;
+        const QString nombre = c.tituloVisible(yo->m_e.directorio ? yo->m_e.directorio->directorioChats() : nullptr);
+        QHash<QString, QString> &leidos = nombresDeChatLeidos();
+        if (leidos.size() >= 500)
+            leidos.clear();
+        leidos.insert(clave, nombre);
+        yo->m_origen->setText(nombre);
+        yo->m_textos[yo->m_indiceOrigen] = QStringLiteral("Registrado desde: ") + nombre;
+    });
 }
 
 QLabel *DetalleRegistroView::fila(QVBoxLayout *cuerpo, const QString &etiqueta, const QString &valor)

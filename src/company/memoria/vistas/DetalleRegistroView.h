@@ -3,8 +3,8 @@
 // chips and the title; a commitment's follow-up (the state picker and "Marcar como cumplido" for
 // one who answers for it, else the state and who may close it; the due date, red when overdue;
 // when it was fulfilled; its reminders); the people; a decision's justification; the evidence;
-// the attachments (open, remove after a confirmation, upload one); where it was registered; and
-// its activity with the comment box. Writes only through its callbacks and the comment box.
+// the attachments (open, remove after a confirmation, upload one); where it was registered (a
+// chat named as the reader's chat list names it); and its activity with the comment box. Writes only through its callbacks and the comment box.
 // GUI thread only.
 #include "company/comun/DirectorioEmpresaStore.h"
 #include "company/comun/RegistrosEmpresa.h"
@@ -63,10 +63,15 @@ public:
     class AdjuntosRegistroEmp *adjuntos() const { return m_seccionAdjuntos; }   // null without the section
     // Every row's label and value as shown ("Responsables (2)", "Creado por" …), for tests.
     QStringList textos() const;
+    // The record's chat is being read, to name it as the reader's chat list does.
+    bool origenPendiente() const { return m_origenPendiente; }
 
 private:
     QWidget *seccion(const QString &titulo, QVBoxLayout *&cuerpo);
     QLabel *fila(QVBoxLayout *cuerpo, const QString &etiqueta, const QString &valor);
+    // "Registrado desde" as the reader's chat list names the record's chat, once read (`clave`
+    // keys what was read last).
+    void nombrarOrigen(db::Database &db, const QString &clave);
 
     Entradas m_e;
     class ColaAdjuntosEmp *m_cola;
@@ -78,6 +83,9 @@ private:
     QPushButton *m_cumplido = nullptr;
     QLabel *m_avisoSolo = nullptr;
     QLabel *m_vence = nullptr;
+    QLabel *m_origen = nullptr;
+    qsizetype m_indiceOrigen = 0;   // its row in m_textos
+    bool m_origenPendiente = false;
     class AdjuntosRegistroEmp *m_seccionAdjuntos = nullptr;
     ComentarActividadEmp *m_comentar = nullptr;
     FilasActividadEmp *m_filasActividad = nullptr;
