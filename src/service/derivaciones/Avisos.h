@@ -67,6 +67,10 @@ std::string recortar(std::string_view texto, std::size_t maximo);
 // The kinds that are the person's own (his join request answered, an invitation): always sent,
 // not switchable, and not about a document of the company he must be able to read.
 bool esPersonal(std::string_view tipo);
+// The kind's own line, as the notifications pane says it under the kind's switch ("Mensajes nuevos
+// en tus chats"): what a folded notice says once it keeps the text of none of what it stands for.
+// Empty for a kind that has no switch (the personal ones, one it does not know).
+std::string_view lineaDelTipo(std::string_view tipo);
 
 // Where the app takes him: `clase` ("chat", "tarea", "publicacion", "historia", "recordatorio",
 // "solicitud", "evento", "registro", "empresa", "ajustes"), the document's `id`, and for some
