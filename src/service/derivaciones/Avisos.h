@@ -46,10 +46,11 @@ inline constexpr std::size_t kDifusion = 64;
 // avisos/{actor}/ritmo/difusion: the first kAvisosPorRemitente of his in the window are notices of
 // their own for everybody told, the rest fold into his notice of the same kind and place, written
 // in place under the same id in every inbox (ids that are the same for everybody in such a commit).
-// What names no actor (what fell due, an invitation) counts under whoever caused it (the inviter),
-// else under the service (kRemitenteServicio), and always folds into her notice of the same kind
-// and place while she keeps it: one pending invitation per company, one notice per task falling
-// due however often its time is moved. Kept in avisos/{uid}/ritmo/lugares, at most
+// What names no actor (what fell due, an invitation) counts under whoever caused it (the inviter,
+// the one who gave a task falling due), else under the service (kRemitenteServicio: a reminder
+// falling due), so nobody's folds into another's notice; and it always folds into her notice of
+// the same kind and place while she keeps it: one pending invitation per company, one notice per
+// task falling due however often its time is moved. Kept in avisos/{uid}/ritmo/lugares, at most
 // kLugaresPropios places (the oldest notices' dropped first).
 inline constexpr std::string_view kRemitenteServicio = "/servicio";   // never a uid: it holds a '/'
 inline constexpr std::size_t kLugaresPropios = 64;

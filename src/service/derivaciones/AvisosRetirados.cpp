@@ -156,7 +156,8 @@ db::Status IndiceAvisos::volcar(db::Batch &salida)
     return {};
 }
 
-void recordarAnterior(db::Value &nuevo, const db::Value &anterior, std::size_t guardados, std::size_t maximo)
+void recordarAnterior(db::Value &nuevo, const db::Value &anterior, std::size_t guardados, std::size_t maximo,
+                      std::size_t maximoContados)
 {
     db::Array lista = listaDe(anterior, "anteriores");
     if (muestraUno(anterior)) {   // the kind's own line alone is no event: its count is in `cuenta`
@@ -192,12 +193,18 @@ void recordarAnterior(db::Value &nuevo, const db::Value &anterior, std::size_t g
             contados.push_back(Value::map({{"fuente", Value(std::string(fuente))}, {"veces", Value(1LL)}}));
     }
     lista.erase(lista.begin(), lista.begin() + std::ptrdiff_t(desde));
-    // Within as many bytes again: past them the oldest documents' are counted in `cuenta` alone.
+    // Within their bytes: past them a document told of once goes first, the oldest of those first,
+    // and is counted in `cuenta` alone; its index still lists the notice, so deleting it takes that
+    // one event out all the same (sinFuente). One told of many times goes last.
     bytes = 0;
-    std::size_t primero = contados.size();
-    while (primero > 0 && bytes + tamanoDe(contados[primero - 1]) <= maximo)
-        bytes += tamanoDe(contados[--primero]);
-    contados.erase(contados.begin(), contados.begin() + std::ptrdiff_t(primero));
+    for (const Value &c : contados)
+        bytes += tamanoDe(c);
+    while (bytes > maximoContados && !contados.empty()) {
+        const auto menos = std::min_element(contados.begin(), contados.end(),
+                                            [](const Value &a, const Value &b) { return vecesDe(a) < vecesDe(b); });
+        bytes -= tamanoDe(*menos);
+        contados.erase(menos);
+    }
     nuevo = conCampo(std::move(nuevo), "anteriores", lista.empty() ? std::nullopt : std::optional<Value>(Value(std::move(lista))));
     nuevo = conCampo(std::move(nuevo), "contados",
                      contados.empty() ? std::nullopt : std::optional<Value>(Value(std::move(contados))));

@@ -39,23 +39,26 @@ private:
 
 // The earlier events a folded notice keeps, so a withdrawal can give it back the newest of them:
 // the newest kAnterioresGuardados that fit in kBytesAnteriores. An older one's text is no longer
-// kept, but what it told of is (`contados`, within as many bytes more): a withdrawal takes out the
-// events of the deleted document wherever they are, so a notice goes when nothing it stands for is
-// left, and stays while something is.
+// kept, but what it told of is, counted by document within kBytesContados (`contados`): a
+// withdrawal takes out the events of the deleted document wherever they are, so a notice goes when
+// nothing it stands for is left, and stays while something is. Past that bound the documents told
+// of once go first (counted in `cuenta` alone, and taken out by their index: sinFuente).
 inline constexpr std::size_t kAnterioresGuardados = 50;
 inline constexpr std::size_t kBytesAnteriores = 64 * 1024;
+inline constexpr std::size_t kBytesContados = 8 * 1024;
 // In a commit that tells many (avisos::kDifusion) each fold rewrites every inbox's notice whole:
 // fewer kept there, so that a flood to a thousand does not write 64 KB a person a message.
 inline constexpr std::size_t kAnterioresDifusion = 10;
 inline constexpr std::size_t kBytesAnterioresDifusion = 8 * 1024;
+inline constexpr std::size_t kBytesContadosDifusion = 512;
 
 // Notice `nuevo` takes the place of `anterior` (a fold): it keeps what `anterior` told in its list
 // of earlier events (`anteriores`: `tipo`, `titulo`, `cuerpo`, `destino`, `fuente`, oldest first),
 // the newest `guardados` within `bytes`; those it drops are counted by the document each told of
-// (`contados`: {`fuente`, `veces`}, oldest first, within `bytes` too: past that the oldest are
-// counted only in `cuenta`).
+// (`contados`: {`fuente`, `veces`}, oldest first, within `bytesContados`: past them those told of
+// once go first, the oldest first, counted only in `cuenta`).
 void recordarAnterior(db::Value &nuevo, const db::Value &anterior, std::size_t guardados = kAnterioresGuardados,
-                      std::size_t bytes = kBytesAnteriores);
+                      std::size_t bytes = kBytesAnteriores, std::size_t bytesContados = kBytesContados);
 
 // A notice after a change of document `fuente`: untouched when it does not tell of it; else
 // `queda` is what remains of it (none: it goes).

@@ -71,6 +71,24 @@ public:
                      Value::map({{"deUid", "ana"}, {"de", "Ana"}, {"texto", Value(texto)}, {"chatId", "c1"}, {"msgId", Value(id)},
                                  {"chatTitulo", Value(chatTitulo)}, {"leido", false}}));
     }
+    // Notice `v` as "título | cuerpo | cuenta" (0: none).
+    static std::string resumen(const Value &v)
+    {
+        const Value *cuenta = v.get("cuenta");
+        return textoEn(&v, "titulo", "") + " | " + textoEn(&v, "cuerpo", "") + " | " +
+               std::to_string(cuenta && cuenta->isInteger() ? cuenta->integerValue() : 0);
+    }
+    // Members u4–u69, seventy in all, and Ana's channel "General" (which lists only her).
+    void canalDe70()
+    {
+        std::vector<db::Mutation> alta;
+        for (int i = 4; i < 70; ++i)
+            alta.push_back(fijar("empresas/e1/usuarios/u" + std::to_string(i), Value::map({{"nombre", "Persona " + std::to_string(i)}})));
+        alta.push_back(fijar("empresas/e1/chats/general", Value::map({{"titulo", "General"}, {"esCanal", true}, {"creadorUid", "ana"},
+                                                                      {"admins", Value::array({"ana"})},
+                                                                      {"miembros", Value::array({"ana"})}})));
+        servidor(std::move(alta));
+    }
     bool existe(const std::string &ruta)
     {
         auto r = (*e)->leerAhora(kServidor, P(ruta));
@@ -187,15 +205,10 @@ TEST_P(AvisosRetirados, RetirarUnAvisoPlegadoDejaLoQueNoSeBorro)
               kSi);
     const std::string ultimo = "m" + std::to_string(propios + 1);
     ASSERT_EQ(como("ana", {mensaje(ultimo, "ana", "el último")}), kSi);
-    // The newest notice of each, as "título | cuerpo | cuenta" (0: none).
+    // The newest notice of each.
     const auto suNuevo = [this](const std::string &uid) {
         const std::vector<db::Document> b = bandeja(uid);
-        if (b.empty())
-            return std::string("(nada)");
-        const Value &v = b.back().fields();
-        const Value *cuenta = v.get("cuenta");
-        return textoEn(&v, "titulo", "") + " | " + textoEn(&v, "cuerpo", "") + " | " +
-               std::to_string(cuenta && cuenta->isInteger() ? cuenta->integerValue() : 0);
+        return b.empty() ? std::string("(nada)") : resumen(b.back().fields());
     };
     ASSERT_EQ(bandeja("beto").size(), std::size_t(propios));
     ASSERT_EQ(suNuevo("beto"), "Ana en Equipo | el último | 3");
@@ -241,13 +254,7 @@ TEST_P(AvisosRetirados, RetirarUnAvisoPlegadoDejaLoQueNoSeBorro)
 // as she had it. Before, the folded notice kept nothing of what it stood for and went whole.
 TEST_P(AvisosRetirados, EnUnCanalGrandeRetirarElPlegadoDejaLoQueNoSeBorro)
 {
-    std::vector<db::Mutation> alta;
-    for (int i = 4; i < 70; ++i)
-        alta.push_back(fijar("empresas/e1/usuarios/u" + std::to_string(i), Value::map({{"nombre", "Persona " + std::to_string(i)}})));
-    alta.push_back(fijar("empresas/e1/chats/general", Value::map({{"titulo", "General"}, {"esCanal", true}, {"creadorUid", "ana"},
-                                                                  {"admins", Value::array({"ana"})},
-                                                                  {"miembros", Value::array({"ana"})}})));
-    servidor(std::move(alta));
+    canalDe70();
     const auto ruta = [](int i) { return "empresas/e1/chats/general/mensajes/g" + std::to_string(i); };
     for (int i = 0; i < 25; ++i) {
         if (i == 22)
@@ -328,13 +335,7 @@ TEST_P(AvisosRetirados, UnPlegadoSinTextosGuardadosSigueContandoLoQueQueda)
         primero = false;
         std::vector<std::string> para = c.tarea;
         if (c.chat == "general") {
-            std::vector<db::Mutation> alta;
-            for (int i = 4; i < 70; ++i)
-                alta.push_back(fijar("empresas/e1/usuarios/u" + std::to_string(i), Value::map({{"nombre", "Persona " + std::to_string(i)}})));
-            alta.push_back(fijar("empresas/e1/chats/general", Value::map({{"titulo", "General"}, {"esCanal", true}, {"creadorUid", "ana"},
-                                                                          {"admins", Value::array({"ana"})},
-                                                                          {"miembros", Value::array({"ana"})}})));
-            servidor(std::move(alta));
+            canalDe70();
             para = {"beto", "carla", "dani"};
             for (int i = 4; i < 70; ++i)
                 para.push_back("u" + std::to_string(i));
@@ -359,12 +360,9 @@ TEST_P(AvisosRetirados, UnPlegadoSinTextosGuardadosSigueContandoLoQueQueda)
             const std::vector<db::Document> b = bandeja(uid);
             if (b.empty())
                 return std::string("(nada)");
-            const Value &v = b.back().fields();
-            const Value *cuenta = v.get("cuenta");
-            const Value *d = v.get("destino");
-            return textoEn(&v, "titulo", "") + " | " + textoEn(&v, "cuerpo", "") + " | " +
-                   std::to_string(cuenta && cuenta->isInteger() ? cuenta->integerValue() : 0) + " | " + textoEn(d, "clase", "") +
-                   "/" + textoEn(d, "id", "") + "/" + textoEn(d, "mensajeId", "") + " | " + std::to_string(b.size());
+            const Value *d = b.back().get("destino");
+            return resumen(b.back().fields()) + " | " + textoEn(d, "clase", "") + "/" + textoEn(d, "id", "") + "/" +
+                   textoEn(d, "mensajeId", "") + " | " + std::to_string(b.size());
         };
         const std::string titulo = c.chat == "c1" ? "Ana en Equipo" : "Ana en #General";
         const auto tiene = [&](const std::string &uid) {
@@ -409,8 +407,8 @@ TEST_P(AvisosRetirados, UnPlegadoSinTextosGuardadosSigueContandoLoQueQueda)
     }
 }
 
-// What names no actor folds too (The bound): 22 of Beto's tasks falling due in one pass leave him
-// the service's 20 notices, the newest standing for 3. Deleting a task takes out of it only that
+// What names no actor folds too (The bound): 22 of Beto's tasks, given by Ana, falling due in one
+// pass leave him her 20 notices, the newest standing for 3. Deleting a task takes out of it only that
 // task's news, as for a member's messages.
 TEST_P(AvisosRetirados, RetirarLoQueVencioDejaLasDemasTareas)
 {
@@ -669,6 +667,23 @@ TEST(AvisosPlegadosRetirados, LoQueQuedaDeUnPlegado)
     };
     for (const auto &c : plegadosCasos)
         EXPECT_EQ(dice(c.r), c.queda) << c.que;
+    // Past the bytes of what it counts, a document told of once goes first: 30 changes of one
+    // commitment, then 80 messages, in a notice to many, and the commitment deleted takes all 30.
+    {
+        Value v = evento("a1", "0");
+        for (int i = 1; i < 110; ++i) {
+            Value n = evento(i < 30 ? std::string("a1") : "m" + std::to_string(i), std::to_string(i));
+            avisos::recordarAnterior(n, v, avisos::kAnterioresDifusion, avisos::kBytesAnterioresDifusion,
+                                     avisos::kBytesContadosDifusion);
+            n.set(FieldPath{"cuenta"}, Value(static_cast<long long>(i + 1)));
+            v = n;
+        }
+        const Value *contados = v.get("contados");
+        ASSERT_TRUE(contados && contados->isArray());
+        EXPECT_EQ(*contados->arrayValue().front().get("fuente"), Value("a1"));
+        EXPECT_EQ(dice(avisos::sinFuente(v, "a1", true)), "109 80 10");
+        EXPECT_EQ(dice(avisos::sinFuente(v, "m30", true)), "109 109 10") << "one told of once, no longer counted by name";
+    }
     // With nothing kept it names nothing that went: the actor's name, the chat, no document.
     {
         Value v = mensajes;
@@ -694,9 +709,11 @@ TEST(AvisosPlegadosRetirados, LoQueQuedaDeUnPlegado)
     // The list's bounds: its number, and its size with the longest ids there may be; smaller in a
     // commit that tells many.
     const struct {
-        std::size_t guardados, bytes, conLargos;   // conLargos: at least so many kept with the longest ids
-    } cotas[] = {{avisos::kAnterioresGuardados, avisos::kBytesAnteriores, 10},
-                 {avisos::kAnterioresDifusion, avisos::kBytesAnterioresDifusion, 2}};
+        std::size_t guardados, bytes, bytesContados;
+        std::size_t conLargos;                   // at least so many kept with the longest ids
+        std::size_t contados, contadosLargos;    // and counted, with short ids and the longest
+    } cotas[] = {{avisos::kAnterioresGuardados, avisos::kBytesAnteriores, avisos::kBytesContados, 10, 80 - 50, 4},
+                 {avisos::kAnterioresDifusion, avisos::kBytesAnterioresDifusion, avisos::kBytesContadosDifusion, 2, 5, 0}};
     for (const auto &cota : cotas)
         for (const std::size_t largo : {std::size_t(2), std::size_t(1400)}) {
             SCOPED_TRACE(std::to_string(cota.guardados) + " / " + std::to_string(largo));
@@ -704,7 +721,7 @@ TEST(AvisosPlegadosRetirados, LoQueQuedaDeUnPlegado)
             for (int i = 1; i <= 80; ++i) {
                 Value n = evento("empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + std::to_string(i), std::string(300, 'z'));
                 n.set(FieldPath{"destino", "mensajeId"}, Value(std::string(largo, 'b')));
-                avisos::recordarAnterior(n, v, cota.guardados, cota.bytes);
+                avisos::recordarAnterior(n, v, cota.guardados, cota.bytes, cota.bytesContados);
                 v = n;
             }
             const Value *a = v.get("anteriores");
@@ -717,16 +734,18 @@ TEST(AvisosPlegadosRetirados, LoQueQuedaDeUnPlegado)
             EXPECT_LE(bytes, cota.bytes);
             EXPECT_EQ(textoEn(&a->arrayValue().back(), "fuente", ""), "empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + "79")
                 << "the newest kept";
-            // What it counts without the texts, within as many bytes, the newest counted.
+            // What it counts without the texts, within its bytes, the newest counted.
             const Value *contados = v.get("contados");
-            ASSERT_TRUE(contados && contados->isArray());
+            const db::Array lista = contados && contados->isArray() ? contados->arrayValue() : db::Array{};
             std::size_t bytesContados = 0;
-            for (const Value &e : contados->arrayValue())
+            for (const Value &e : lista)
                 bytesContados += textoEn(&e, "fuente", "").size();
-            EXPECT_LE(bytesContados, cota.bytes);
-            EXPECT_GE(contados->arrayValue().size(), largo < 100 ? 80 - 1 - a->arrayValue().size() : 2);
-            EXPECT_EQ(textoEn(&contados->arrayValue().back(), "fuente", ""),
-                      "empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + std::to_string(79 - a->arrayValue().size()));
+            EXPECT_LE(bytesContados, cota.bytesContados);
+            EXPECT_GE(lista.size(), largo < 100 ? cota.contados : cota.contadosLargos);
+            if (!lista.empty()) {
+                EXPECT_EQ(textoEn(&lista.back(), "fuente", ""),
+                          "empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + std::to_string(79 - a->arrayValue().size()));
+            }
         }
 }
 
