@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <set>
+#include <utility>
 
 namespace service::avisos {
 
@@ -54,6 +55,31 @@ std::string recortar(std::string_view texto, std::size_t maximo)
 bool esPersonal(std::string_view tipo)
 {
     return tipo == "ingreso_aprobado" || tipo == "ingreso_rechazado" || tipo == "invitacion";
+}
+
+std::string_view lineaDelTipo(std::string_view tipo)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kLineas[] = {
+        {"mensajes", "Mensajes nuevos en tus chats"},
+        {"menciones", "Cuando te etiquetan con @"},
+        {"reconocimientos", "Cuando te reconocen en el Feed"},
+        {"comentarios", "Actividad en tus publicaciones"},
+        {"historias", "Cuando alguien de tu empresa publica una historia"},
+        {"recordatorios", "Tus recordatorios personales"},
+        {"tareas", "Cuando te asignan o vence una tarea"},
+        {"tareas_completadas", "Cuando alguien termina una tarea que sigues"},
+        {"solicitudes", "Cambios y nuevas solicitudes por revisar"},
+        {"eventos", "Nuevos eventos en la agenda"},
+        {"comunicados", "Comunicados oficiales del equipo"},
+        {"acuerdos", "Avances y evidencia en tus compromisos"},
+        {"decisiones", "Actividad en decisiones que sigues"},
+        {"puestos", "Alguien entró sin puesto (si asignas puestos)"},
+        {"ingresos", "Alguien pide unirse (si apruebas ingresos)"},
+    };
+    for (const auto &[clave, linea] : kLineas)
+        if (clave == tipo)
+            return linea;
+    return {};
 }
 
 std::string textoDe(const db::Value *doc, std::string_view nombre)

@@ -46,10 +46,11 @@ inline constexpr std::size_t kDifusion = 64;
 // avisos/{actor}/ritmo/difusion: the first kAvisosPorRemitente of his in the window are notices of
 // their own for everybody told, the rest fold into his notice of the same kind and place, written
 // in place under the same id in every inbox (ids that are the same for everybody in such a commit).
-// What names no actor (what fell due, an invitation) counts under whoever caused it (the inviter),
-// else under the service (kRemitenteServicio), and always folds into her notice of the same kind
-// and place while she keeps it: one pending invitation per company, one notice per task falling
-// due however often its time is moved. Kept in avisos/{uid}/ritmo/lugares, at most
+// What names no actor (what fell due, an invitation) counts under whoever caused it (the inviter,
+// the one who gave a task falling due), else under the service (kRemitenteServicio: a reminder
+// falling due), so nobody's folds into another's notice; and it always folds into her notice of
+// the same kind and place while she keeps it: one pending invitation per company, one notice per
+// task falling due however often its time is moved. Kept in avisos/{uid}/ritmo/lugares, at most
 // kLugaresPropios places (the oldest notices' dropped first).
 inline constexpr std::string_view kRemitenteServicio = "/servicio";   // never a uid: it holds a '/'
 inline constexpr std::size_t kLugaresPropios = 64;
@@ -67,6 +68,10 @@ std::string recortar(std::string_view texto, std::size_t maximo);
 // The kinds that are the person's own (his join request answered, an invitation): always sent,
 // not switchable, and not about a document of the company he must be able to read.
 bool esPersonal(std::string_view tipo);
+// The kind's own line, as the notifications pane says it under the kind's switch ("Mensajes nuevos
+// en tus chats"): what a folded notice says once it keeps the text of none of what it stands for.
+// Empty for a kind that has no switch (the personal ones, one it does not know).
+std::string_view lineaDelTipo(std::string_view tipo);
 
 // Where the app takes him: `clase` ("chat", "tarea", "publicacion", "historia", "recordatorio",
 // "solicitud", "evento", "registro", "empresa", "ajustes"), the document's `id`, and for some

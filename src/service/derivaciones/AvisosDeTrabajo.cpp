@@ -263,6 +263,12 @@ void vencido(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAv
         a.titulo = "Venció una tarea";
         a.cuerpo = tituloDe(doc, "(Sin título)");
         a.destino = {"tarea", std::string(ruta->lastSegment()), {}, {}};
+        // Not shown, but his: whoever gave it (its assigner, else its creator, both the service's
+        // stamps), so his tasks spend his allowance for her and fold into his notices, never into
+        // a colleague's, and a block of him keeps them away (their titles are his).
+        a.remitenteUid = textoDe(doc, "asignadorUid");
+        if (a.remitenteUid.empty())
+            a.remitenteUid = textoDe(doc, "creadorUid");
     } else {
         return;
     }

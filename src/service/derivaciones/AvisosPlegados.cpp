@@ -499,7 +499,7 @@ PlegadoDifusion plegarDifusion(std::map<std::string, std::vector<db::Value>, std
         // back); recreated without it in an inbox that deleted it.
         const auto enLugarDe = [&](const std::string &id, Value v, const Value *anterior) {
             if (anterior)
-                recordarAnterior(v, *anterior, kAnterioresDifusion, kBytesAnterioresDifusion);
+                recordarAnterior(v, *anterior, kAnterioresDifusion, kBytesAnterioresDifusion, kBytesContadosDifusion);
             if (const auto a = nuevos.find(id); a != nuevos.end()) {
                 p.nuevos[a->second] = std::move(v);
             } else if (const auto c = cambiados.find(id); c != cambiados.end()) {

@@ -81,6 +81,25 @@ Value conCampo(Value v, std::string_view nombre, std::optional<Value> valor)
     return v;
 }
 
+db::Array listaDe(const Value &v, std::string_view nombre)
+{
+    const Value *l = campo(&v, nombre);
+    return l && l->isArray() ? l->arrayValue() : db::Array{};
+}
+
+std::int64_t vecesDe(const Value &contado)
+{
+    const Value *n = campo(&contado, "veces");
+    return std::max<std::int64_t>(1, n ? n->integerOr(1) : 1);
+}
+
+// Whether what notice `v` shows is one of the events it stands for: a company's kind always tells
+// of a document (its `fuente`), unless a withdrawal left it only the kind's own line.
+bool muestraUno(const Value &v)
+{
+    return !texto(&v, "fuente").empty() || esPersonal(texto(&v, "tipo"));
+}
+
 } // namespace
 
 std::string indiceDe(std::string_view fuente)
@@ -137,16 +156,17 @@ db::Status IndiceAvisos::volcar(db::Batch &salida)
     return {};
 }
 
-void recordarAnterior(db::Value &nuevo, const db::Value &anterior, std::size_t guardados, std::size_t maximo)
+void recordarAnterior(db::Value &nuevo, const db::Value &anterior, std::size_t guardados, std::size_t maximo,
+                      std::size_t maximoContados)
 {
-    db::Array lista;
-    if (const Value *a = campo(&anterior, "anteriores"); a && a->isArray())
-        lista = a->arrayValue();
-    db::MapEntries suyo;
-    for (std::string_view k : {"tipo", "titulo", "cuerpo", "destino", "fuente"})
-        if (const Value *v = campo(&anterior, k))
-            suyo.emplace_back(std::string(k), *v);
-    lista.emplace_back(std::move(suyo));
+    db::Array lista = listaDe(anterior, "anteriores");
+    if (muestraUno(anterior)) {   // the kind's own line alone is no event: its count is in `cuenta`
+        db::MapEntries suyo;
+        for (std::string_view k : {"tipo", "titulo", "cuerpo", "destino", "fuente"})
+            if (const Value *v = campo(&anterior, k))
+                suyo.emplace_back(std::string(k), *v);
+        lista.emplace_back(std::move(suyo));
+    }
     // The newest that fit both bounds: ids a member chose may be long, and the notice is rewritten
     // whole at each fold.
     std::size_t desde = lista.size() > guardados ? lista.size() - guardados : 0;
@@ -158,44 +178,107 @@ void recordarAnterior(db::Value &nuevo, const db::Value &anterior, std::size_t g
             break;
         }
     }
+    // What it drops is counted by the document each told of, the oldest first; one that told of
+    // none (a personal kind's) only in `cuenta`.
+    db::Array contados = listaDe(anterior, "contados");
+    for (std::size_t i = 0; i < desde; ++i) {
+        const std::string_view fuente = texto(&lista[i], "fuente");
+        if (fuente.empty())
+            continue;
+        const auto suyo = std::find_if(contados.begin(), contados.end(),
+                                       [fuente](const Value &c) { return texto(&c, "fuente") == fuente; });
+        if (suyo != contados.end())
+            suyo->set(db::FieldPath{"veces"}, Value(static_cast<long long>(vecesDe(*suyo) + 1)));
+        else
+            contados.push_back(Value::map({{"fuente", Value(std::string(fuente))}, {"veces", Value(1LL)}}));
+    }
     lista.erase(lista.begin(), lista.begin() + std::ptrdiff_t(desde));
-    nuevo.set(db::FieldPath{"anteriores"}, Value(std::move(lista)));
+    // Within their bytes: past them a document told of once goes first, the oldest of those first,
+    // and is counted in `cuenta` alone; its index still lists the notice, so deleting it takes that
+    // one event out all the same (sinFuente). One told of many times goes last.
+    bytes = 0;
+    for (const Value &c : contados)
+        bytes += tamanoDe(c);
+    while (bytes > maximoContados && !contados.empty()) {
+        const auto menos = std::min_element(contados.begin(), contados.end(),
+                                            [](const Value &a, const Value &b) { return vecesDe(a) < vecesDe(b); });
+        bytes -= tamanoDe(*menos);
+        contados.erase(menos);
+    }
+    nuevo = conCampo(std::move(nuevo), "anteriores", lista.empty() ? std::nullopt : std::optional<Value>(Value(std::move(lista))));
+    nuevo = conCampo(std::move(nuevo), "contados",
+                     contados.empty() ? std::nullopt : std::optional<Value>(Value(std::move(contados))));
 }
 
-Retocado sinFuente(const db::Value &aviso, std::string_view fuente)
+Retocado sinFuente(const db::Value &aviso, std::string_view fuente, bool listado)
 {
-    db::Array resto;
-    std::size_t quitados = 0;
-    if (const Value *a = campo(&aviso, "anteriores"); a && a->isArray())
-        for (const Value &e : a->arrayValue()) {
-            if (!e.isMap())
-                continue;
-            if (texto(&e, "fuente") == fuente)
-                ++quitados;
-            else
-                resto.push_back(e);
+    // What it keeps of `fuente` and of the rest: shown, its earlier events, those it counts.
+    db::Array resto, contados;
+    std::int64_t quitados = 0, contadosQuedan = 0;
+    for (const Value &e : listaDe(aviso, "anteriores")) {
+        if (!e.isMap())
+            continue;
+        if (texto(&e, "fuente") == fuente)
+            ++quitados;
+        else
+            resto.push_back(e);
+    }
+    for (const Value &e : listaDe(aviso, "contados")) {
+        if (!e.isMap())
+            continue;
+        if (texto(&e, "fuente") == fuente) {
+            quitados += vecesDe(e);
+        } else {
+            contadosQuedan += vecesDe(e);
+            contados.push_back(e);
         }
+    }
     const bool muestra = texto(&aviso, "fuente") == fuente;
-    if (!muestra && quitados == 0)
-        return {};
+    const bool uno = muestraUno(aviso);
     const Value *c = campo(&aviso, "cuenta");
     const std::int64_t cuenta = std::max<std::int64_t>(1, c ? c->integerOr(1) : 1);
+    if (muestra)
+        ++quitados;
+    if (quitados == 0) {
+        // Not among what it knows of: its index says it told of it, so that was one of the events
+        // it counts without knowing of what.
+        const std::int64_t sabidos = (uno ? 1 : 0) + std::int64_t(resto.size()) + contadosQuedan;
+        if (!listado || cuenta <= sabidos)
+            return {};
+        quitados = 1;
+    }
     Value r = aviso;
-    if (muestra) {
-        // It showed that one: the newest of the rest takes its place; none with its text, it goes.
-        if (resto.empty())
-            return {true, std::nullopt};
+    bool muestraOtro = uno && !muestra;
+    if (muestra && !resto.empty()) {
+        // It showed that one: the newest of the rest it keeps takes its place.
         const Value e = std::move(resto.back());
         resto.pop_back();
         for (std::string_view k : {"tipo", "titulo", "cuerpo", "destino", "fuente"}) {
             const Value *v = campo(&e, k);
             r = conCampo(std::move(r), k, v ? std::optional<Value>(*v) : std::nullopt);
         }
+        muestraOtro = true;
     }
-    const std::int64_t queda =
-        std::max<std::int64_t>(cuenta - std::int64_t(quitados) - (muestra ? 1 : 0), 1 + std::int64_t(resto.size()));
+    const std::int64_t queda = std::max<std::int64_t>(cuenta - quitados,
+                                                      (muestraOtro ? 1 : 0) + std::int64_t(resto.size()) + contadosQuedan);
+    if (queda <= 0)
+        return {true, std::nullopt};
+    if (muestra && !muestraOtro) {
+        // None kept with its text: words that name none of what went, under the actor's name, and
+        // the chat (not a message) or the kind's own place to open.
+        const std::string_view linea = lineaDelTipo(texto(&aviso, "tipo"));
+        if (linea.empty())
+            return {true, std::nullopt};
+        r = conCampo(std::move(r), "cuerpo", Value(std::string(linea)));
+        if (const std::string_view nombre = texto(&aviso, "actorNombre"); !texto(&aviso, "actorUid").empty() && !nombre.empty())
+            r = conCampo(std::move(r), "titulo", Value(std::string(nombre)));
+        r = conCampo(std::move(r), "fuente", std::nullopt);
+        if (const Value *d = campo(&aviso, "destino"); d && d->isMap() && texto(d, "clase") == "chat")
+            r = conCampo(std::move(r), "destino", conCampo(conCampo(*d, "mensajeId", std::nullopt), "seccion", std::nullopt));
+    }
     r = conCampo(std::move(r), "cuenta", queda >= 2 ? std::optional<Value>(Value(static_cast<long long>(queda))) : std::nullopt);
     r = conCampo(std::move(r), "anteriores", resto.empty() ? std::nullopt : std::optional<Value>(Value(std::move(resto))));
+    r = conCampo(std::move(r), "contados", contados.empty() ? std::nullopt : std::optional<Value>(Value(std::move(contados))));
     return {true, std::move(r)};
 }
 
@@ -227,7 +310,8 @@ Retocado conCuerpo(const db::Value &aviso, std::string_view fuente, std::string_
 }
 
 std::vector<std::pair<std::string, std::string>> RetirosAvisos::listados(const std::string &fuente, bool &antiguo,
-                                                                        std::optional<db::Document> *indice) const
+                                                                        std::optional<db::Document> *indice,
+                                                                        std::set<std::pair<std::string, std::string>> *suyos) const
 {
     std::set<std::pair<std::string, std::string>> r;
     const auto leer = [&r](const Value *indice) {
@@ -242,6 +326,8 @@ std::vector<std::pair<std::string, std::string>> RetirosAvisos::listados(const s
         nuevo = m_c.despues(*ruta);
     if (nuevo)
         leer(&nuevo->fields());
+    if (suyos)
+        *suyos = r;
     if (indice)
         *indice = std::move(nuevo);   // the caller's own look at it, not a second read
     // What older commits indexed, under a key another path may share: only its own `ruta`, and
@@ -296,7 +382,8 @@ db::Status RetirosAvisos::retirar(const std::string &fuente, std::string_view ex
     db::MapEntries quedan;
     std::map<std::string, db::MapEntries> suyos;
     std::optional<db::Document> previo;
-    const std::vector<std::pair<std::string, std::string>> lista = listados(fuente, antiguo, &previo);
+    std::set<std::pair<std::string, std::string>> propios;   // listed by its own index
+    const std::vector<std::pair<std::string, std::string>> lista = listados(fuente, antiguo, &previo, &propios);
     precargar(lista, excepto);
     for (const auto &[uid, id] : lista) {
         if (!excepto.empty() && uid == excepto) {
@@ -309,7 +396,7 @@ db::Status RetirosAvisos::retirar(const std::string &fuente, std::string_view ex
         const Value *a = ruta.ok() ? aviso(*ruta) : nullptr;
         if (!a)
             continue;
-        if (Retocado r = sinFuente(*a, fuente); r.tocado)
+        if (Retocado r = sinFuente(*a, fuente, propios.count({uid, id}) > 0); r.tocado)
             m_cambiados[ruta->toString()] = std::move(r.queda);
     }
     for (auto &[uid, ids] : suyos)

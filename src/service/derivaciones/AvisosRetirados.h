@@ -5,12 +5,14 @@
 // path; `avisos.{uid}.{id}`: true for each notice). The commit that deletes the document, deletes a
 // message for everybody (`eliminado` set), deletes a chat (its messages' and replies' notices), or
 // decides a request (its reviewers' notices) takes out of each notice listed what it told of that
-// document: the notice goes, or, when it is folded and tells of others (The bound), stays with the
-// newest of them. The commit that edits a message rewrites its notices' text.
+// document: the notice goes, or, when it is folded and stands for others (The bound), stays with the
+// newest of them it keeps, else with the kind's own line and the count of what remains. The commit
+// that edits a message rewrites its notices' text.
 #include "service/derivaciones/Derivaciones.h"
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,20 +38,27 @@ private:
 };
 
 // The earlier events a folded notice keeps, so a withdrawal can give it back the newest of them:
-// the newest kAnterioresGuardados that fit in kBytesAnteriores (an older one's text is no longer
-// kept; its count is).
+// the newest kAnterioresGuardados that fit in kBytesAnteriores. An older one's text is no longer
+// kept, but what it told of is, counted by document within kBytesContados (`contados`): a
+// withdrawal takes out the events of the deleted document wherever they are, so a notice goes when
+// nothing it stands for is left, and stays while something is. Past that bound the documents told
+// of once go first (counted in `cuenta` alone, and taken out by their index: sinFuente).
 inline constexpr std::size_t kAnterioresGuardados = 50;
 inline constexpr std::size_t kBytesAnteriores = 64 * 1024;
+inline constexpr std::size_t kBytesContados = 8 * 1024;
 // In a commit that tells many (avisos::kDifusion) each fold rewrites every inbox's notice whole:
 // fewer kept there, so that a flood to a thousand does not write 64 KB a person a message.
 inline constexpr std::size_t kAnterioresDifusion = 10;
 inline constexpr std::size_t kBytesAnterioresDifusion = 8 * 1024;
+inline constexpr std::size_t kBytesContadosDifusion = 512;
 
 // Notice `nuevo` takes the place of `anterior` (a fold): it keeps what `anterior` told in its list
 // of earlier events (`anteriores`: `tipo`, `titulo`, `cuerpo`, `destino`, `fuente`, oldest first),
-// the newest `guardados` within `bytes`.
+// the newest `guardados` within `bytes`; those it drops are counted by the document each told of
+// (`contados`: {`fuente`, `veces`}, oldest first, within `bytesContados`: past them those told of
+// once go first, the oldest first, counted only in `cuenta`).
 void recordarAnterior(db::Value &nuevo, const db::Value &anterior, std::size_t guardados = kAnterioresGuardados,
-                      std::size_t bytes = kBytesAnteriores);
+                      std::size_t bytes = kBytesAnteriores, std::size_t bytesContados = kBytesContados);
 
 // A notice after a change of document `fuente`: untouched when it does not tell of it; else
 // `queda` is what remains of it (none: it goes).
@@ -57,9 +66,13 @@ struct Retocado {
     bool tocado = false;
     std::optional<db::Value> queda;
 };
-// Without what it told of `fuente` (every event of it it stands for): when it tells of others it
-// stays, its `cuenta` that much less and, if it showed `fuente`, the newest of the rest shown.
-Retocado sinFuente(const db::Value &aviso, std::string_view fuente);
+// Without what it told of `fuente` (every event of it it stands for, shown, kept or counted): when
+// it stands for others it stays, its `cuenta` that much less and, if it showed `fuente`, the newest
+// of the rest it keeps shown; with none kept, the kind's own line (lineaDelTipo) under the actor's
+// name, opening the chat rather than a message, with no `fuente`. `listado`: the document's own
+// index lists the notice, so it told of it once; found nowhere in it, that event is one of those
+// it counts without knowing of what (a notice folded before `contados` was kept), one less.
+Retocado sinFuente(const db::Value &aviso, std::string_view fuente, bool listado = false);
 // With `cuerpo` as what it tells of `fuente` (an edited message), shown or among its earlier events.
 Retocado conCuerpo(const db::Value &aviso, std::string_view fuente, std::string_view cuerpo);
 
@@ -72,9 +85,11 @@ public:
     void volcar(db::Batch &salida);
 
 private:
-    // The notices listed for `fuente` (new and old index), each as (uid, id).
+    // The notices listed for `fuente` (new and old index), each as (uid, id); `suyos`, when given,
+    // those its own index lists (the old one's key another path may share).
     std::vector<std::pair<std::string, std::string>> listados(const std::string &fuente, bool &antiguo,
-                                                          std::optional<db::Document> *indice = nullptr) const;
+                                                          std::optional<db::Document> *indice = nullptr,
+                                                          std::set<std::pair<std::string, std::string>> *suyos = nullptr) const;
     // The notices listed (uid, id; none of `excepto`'s) that neither this commit's batch nor its
     // withdrawals so far hold, read in one look at the store: a channel's thousand in one, not a
     // thousand (no leerVarios: aviso() reads each in turn).

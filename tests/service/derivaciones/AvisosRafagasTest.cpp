@@ -13,6 +13,7 @@
 #include "platform/db/FieldPath.h"
 #include "platform/db/FieldValue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -374,6 +375,68 @@ TEST_P(AvisosEnServicioRafagas, LasTareasQueVencenUnaYOtraVezNoLaInundan)
         }
         ASSERT_EQ(como("carla", std::move(vistos)), kSi);
     }
+}
+
+// Beto gives Carla 24 tasks due at one moment; Ana's "Enviar el IVA hoy" falls due next, then one
+// more he gave her ("Relleno final", which Ana made: its giver is its assigner). Each giver's due
+// tasks spend his own allowance: Beto's 20 notices, his newest standing for the rest of his, and
+// Ana's task a notice of its own that opens it. Then Carla blocks Beto: his next due task tells her
+// nothing (its title is his), Ana's still does. Before, every due task counted under the service:
+// Ana's was an entry folded inside Beto's "Relleno final", which stood for 7 and opened his task.
+TEST_P(AvisosEnServicioRafagas, CadaTareaQueVenceCuentaParaQuienLaDio)
+{
+    constexpr int kSuyas = 24;
+    const std::int64_t t0 = ahoraMs() + 100'000;
+    const auto tarea = [](const std::string &id, const std::string &titulo, const char *creador, const char *asignador,
+                          std::int64_t vence) {
+        db::MapEntries m{{"titulo", Value(titulo)}, {"creadorUid", creador}, {"hecha", false},
+                         {"responsables", Value::array({"carla"})}, {"venceTs", Value(db::Timestamp::fromMillis(vence))}};
+        if (asignador)
+            m.emplace_back("asignadorUid", asignador);
+        return fijar("empresas/e1/tareas/" + id, Value(std::move(m)));
+    };
+    std::vector<db::Mutation> tareas;
+    for (int i = 0; i < kSuyas; ++i)
+        tareas.push_back(tarea("b" + std::to_string(i), "Tarea " + std::to_string(i), "beto", "beto", t0));
+    tareas.push_back(tarea("iva", "Enviar el IVA hoy", "ana", nullptr, t0 + 1));
+    tareas.push_back(tarea("relleno", "Relleno final", "ana", "beto", t0 + 2));
+    servidor(std::move(tareas));
+    AvisosAlVencer(**e).tareasVencidas(QDateTime::fromMSecsSinceEpoch(t0 + 1'000, Qt::UTC));
+
+    // Her notices of what fell due, each "cuerpo | cuenta | what it opens" (cuenta 0: none).
+    const auto vencidos = [this] {
+        std::vector<std::string> r;
+        for (const db::Document &d : bandeja("carla")) {
+            if (textoEn(d.fields(), "titulo") != "Venció una tarea")
+                continue;
+            const db::Value *cuenta = d.get("cuenta");
+            r.push_back(textoEn(d.fields(), "cuerpo") + " | " + std::to_string(cuenta ? cuenta->integerOr(0) : 0) + " | " +
+                        textoEn(d.get("destino"), "id", ""));
+        }
+        return r;
+    };
+    std::vector<std::string> suyos = vencidos();
+    ASSERT_EQ(suyos.size(), avisos::kAvisosPorRemitente + 1);
+    EXPECT_EQ(std::count(suyos.begin(), suyos.end(), "Enviar el IVA hoy | 0 | iva"), 1) << "Ana's, of its own";
+    EXPECT_EQ(std::count(suyos.begin(), suyos.end(), "Relleno final | " + std::to_string(plegados(kSuyas + 1)) + " | relleno"), 1)
+        << "Beto's newest stands for the rest of his";
+    // Nothing of Ana's task folded inside a notice of Beto's.
+    for (const db::Document &d : bandeja("carla")) {
+        for (const char *lista : {"anteriores", "contados"}) {
+            const db::Value *a = d.get(lista);
+            for (const db::Value &x : a && a->isArray() ? a->arrayValue() : db::Array{})
+                EXPECT_NE(textoEn(&x, "fuente", ""), "empresas/e1/tareas/iva") << d.path().toString();
+        }
+    }
+
+    ASSERT_EQ(como("carla", {fijar("bloqueos/carla/personas/beto", Value::map({{"uid", "beto"}, {"nombre", "Beto"}}))}), kSi);
+    servidor({tarea("otra", "Otra de Beto", "beto", "beto", t0 + 100'000),
+              tarea("iva2", "Pagar la nómina", "ana", "ana", t0 + 100'001)});
+    AvisosAlVencer(**e).tareasVencidas(QDateTime::fromMSecsSinceEpoch(t0 + 101'000, Qt::UTC));
+    suyos = vencidos();
+    EXPECT_EQ(std::count(suyos.begin(), suyos.end(), "Pagar la nómina | 0 | iva2"), 1);
+    EXPECT_EQ(std::count_if(suyos.begin(), suyos.end(), [](const std::string &s) { return s.find("Otra de Beto") != s.npos; }), 0)
+        << "a giver she blocked";
 }
 
 // A task of seventy executors falling due again at a moved time: one commit that tells many, and

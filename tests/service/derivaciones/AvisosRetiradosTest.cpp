@@ -71,6 +71,24 @@ public:
                      Value::map({{"deUid", "ana"}, {"de", "Ana"}, {"texto", Value(texto)}, {"chatId", "c1"}, {"msgId", Value(id)},
                                  {"chatTitulo", Value(chatTitulo)}, {"leido", false}}));
     }
+    // Notice `v` as "título | cuerpo | cuenta" (0: none).
+    static std::string resumen(const Value &v)
+    {
+        const Value *cuenta = v.get("cuenta");
+        return textoEn(&v, "titulo", "") + " | " + textoEn(&v, "cuerpo", "") + " | " +
+               std::to_string(cuenta && cuenta->isInteger() ? cuenta->integerValue() : 0);
+    }
+    // Members u4–u69, seventy in all, and Ana's channel "General" (which lists only her).
+    void canalDe70()
+    {
+        std::vector<db::Mutation> alta;
+        for (int i = 4; i < 70; ++i)
+            alta.push_back(fijar("empresas/e1/usuarios/u" + std::to_string(i), Value::map({{"nombre", "Persona " + std::to_string(i)}})));
+        alta.push_back(fijar("empresas/e1/chats/general", Value::map({{"titulo", "General"}, {"esCanal", true}, {"creadorUid", "ana"},
+                                                                      {"admins", Value::array({"ana"})},
+                                                                      {"miembros", Value::array({"ana"})}})));
+        servidor(std::move(alta));
+    }
     bool existe(const std::string &ruta)
     {
         auto r = (*e)->leerAhora(kServidor, P(ruta));
@@ -187,15 +205,10 @@ TEST_P(AvisosRetirados, RetirarUnAvisoPlegadoDejaLoQueNoSeBorro)
               kSi);
     const std::string ultimo = "m" + std::to_string(propios + 1);
     ASSERT_EQ(como("ana", {mensaje(ultimo, "ana", "el último")}), kSi);
-    // The newest notice of each, as "título | cuerpo | cuenta" (0: none).
+    // The newest notice of each.
     const auto suNuevo = [this](const std::string &uid) {
         const std::vector<db::Document> b = bandeja(uid);
-        if (b.empty())
-            return std::string("(nada)");
-        const Value &v = b.back().fields();
-        const Value *cuenta = v.get("cuenta");
-        return textoEn(&v, "titulo", "") + " | " + textoEn(&v, "cuerpo", "") + " | " +
-               std::to_string(cuenta && cuenta->isInteger() ? cuenta->integerValue() : 0);
+        return b.empty() ? std::string("(nada)") : resumen(b.back().fields());
     };
     ASSERT_EQ(bandeja("beto").size(), std::size_t(propios));
     ASSERT_EQ(suNuevo("beto"), "Ana en Equipo | el último | 3");
@@ -241,13 +254,7 @@ TEST_P(AvisosRetirados, RetirarUnAvisoPlegadoDejaLoQueNoSeBorro)
 // as she had it. Before, the folded notice kept nothing of what it stood for and went whole.
 TEST_P(AvisosRetirados, EnUnCanalGrandeRetirarElPlegadoDejaLoQueNoSeBorro)
 {
-    std::vector<db::Mutation> alta;
-    for (int i = 4; i < 70; ++i)
-        alta.push_back(fijar("empresas/e1/usuarios/u" + std::to_string(i), Value::map({{"nombre", "Persona " + std::to_string(i)}})));
-    alta.push_back(fijar("empresas/e1/chats/general", Value::map({{"titulo", "General"}, {"esCanal", true}, {"creadorUid", "ana"},
-                                                                  {"admins", Value::array({"ana"})},
-                                                                  {"miembros", Value::array({"ana"})}})));
-    servidor(std::move(alta));
+    canalDe70();
     const auto ruta = [](int i) { return "empresas/e1/chats/general/mensajes/g" + std::to_string(i); };
     for (int i = 0; i < 25; ++i) {
         if (i == 22)
@@ -297,8 +304,111 @@ TEST_P(AvisosRetirados, EnUnCanalGrandeRetirarElPlegadoDejaLoQueNoSeBorro)
     }
 }
 
-// What names no actor folds too (The bound): 22 of Beto's tasks falling due in one pass leave him
-// the service's 20 notices, the newest standing for 3. Deleting a task takes out of it only that
+// Ana's 20 messages, a task she gives Beto, then her messages 22–80: his newest notice stands for
+// 61, keeping the texts of the 50 before the one it shows. She deletes the 80th, then the 30th–79th
+// (the 50 kept): the notice stays, standing for the 10 that were not deleted (her 20th, the task,
+// the 22nd–29th), in words that name none of what went (her name, the kind's own line) and opening
+// the chat, not a message that is gone; Carla, not told of the task, keeps 9. The same in a channel
+// of 70 given the task (commits that tell many, where 10 are kept). Deleting the rest then takes
+// them out one by one, the last the notice. Before, the notice went with the 50 it kept, and the
+// news of the task and of nine messages with it.
+TEST_P(AvisosRetirados, UnPlegadoSinTextosGuardadosSigueContandoLoQueQueda)
+{
+    const struct Caso {
+        const char *que;
+        std::string chat;
+        std::vector<std::string> tarea;    // whom the task is given
+        std::vector<std::string> colegas;  // and whose inboxes are looked at, each told of it or not
+    } casos[] = {
+        {"en Equipo", "c1", {"beto"}, {"beto", "carla"}},
+        {"en un canal de 70", "general", {}, {"beto", "carla", "u4", "u69"}},
+    };
+    bool primero = true;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        if (!primero) {   // a company of its own: Ana's allowance starts afresh
+            e.reset();
+            SetUp();
+            if (HasFatalFailure())
+                return;
+        }
+        primero = false;
+        std::vector<std::string> para = c.tarea;
+        if (c.chat == "general") {
+            canalDe70();
+            para = {"beto", "carla", "dani"};
+            for (int i = 4; i < 70; ++i)
+                para.push_back("u" + std::to_string(i));
+        }
+        const auto ruta = [&c](int i) { return "empresas/e1/chats/" + c.chat + "/mensajes/m" + std::to_string(i); };
+        db::Array responsables;
+        for (const std::string &uid : para)
+            responsables.push_back(Value(uid));
+        for (int i = 1; i <= 80; ++i) {
+            if (i == 21) {
+                ASSERT_EQ(como("ana", {fijar("empresas/e1/tareas/t1", Value::map({{"titulo", "Cerrar el mes"}, {"creadorUid", "ana"},
+                                                                                  {"responsables", Value(responsables)}}))}),
+                          kSi);
+                continue;
+            }
+            servidor({db::Mutation::set(P(ruta(i)), Value::map({{"texto", "hola " + std::to_string(i)}, {"autorUid", "ana"}}))
+                          .withTransform(FieldPath{"ts"}, FieldValue::serverTimestamp())});
+        }
+        // Her newest notice for `uid` (the folded one keeps the id of her 20th), as "título | cuerpo
+        // | cuenta | what it opens", and how many of hers he has.
+        const auto suNuevo = [this](const std::string &uid) {
+            const std::vector<db::Document> b = bandeja(uid);
+            if (b.empty())
+                return std::string("(nada)");
+            const Value *d = b.back().get("destino");
+            return resumen(b.back().fields()) + " | " + textoEn(d, "clase", "") + "/" + textoEn(d, "id", "") + "/" +
+                   textoEn(d, "mensajeId", "") + " | " + std::to_string(b.size());
+        };
+        const std::string titulo = c.chat == "c1" ? "Ana en Equipo" : "Ana en #General";
+        const auto tiene = [&](const std::string &uid) {
+            return std::find(para.begin(), para.end(), uid) != para.end();
+        };
+        for (const std::string &uid : c.colegas)
+            ASSERT_EQ(suNuevo(uid), titulo + " | hola 80 | " + (tiene(uid) ? "61" : "60") + " | chat/" + c.chat + "/m80 | 20") << uid;
+
+        std::vector<db::Mutation> guardados;
+        for (int i = 30; i <= 79; ++i)
+            guardados.push_back(db::Mutation::deleteDocument(P(ruta(i))));
+        const auto borrar = [&](std::vector<std::string> rutas) {
+            std::vector<db::Mutation> m;
+            for (const std::string &r : rutas)
+                m.push_back(db::Mutation::deleteDocument(P(r)));
+            return m;
+        };
+        std::vector<std::string> del22Al29;
+        for (int i = 22; i <= 29; ++i)
+            del22Al29.push_back(ruta(i));
+        const std::string queda = "Ana | Mensajes nuevos en tus chats | ";
+        const std::string abre = " | chat/" + c.chat + "/ | 20";
+        const struct {
+            const char *que;
+            std::vector<db::Mutation> borrado;
+            std::function<std::string(bool tieneTarea)> queda;   // her newest after it
+        } pasos[] = {
+            {"el 80", borrar({ruta(80)}),
+             [&](bool t) { return titulo + " | hola 79 | " + (t ? "60" : "59") + " | chat/" + c.chat + "/m79 | 20"; }},
+            {"los 50 guardados", guardados, [&](bool t) { return queda + (t ? "10" : "9") + abre; }},
+            {"la tarea", borrar({"empresas/e1/tareas/t1"}), [&](bool) { return queda + "9" + abre; }},
+            {"del 22 al 29", borrar(del22Al29), [&](bool) { return queda + "0" + abre; }},
+            {"el 20, el último", borrar({ruta(20)}),
+             [&](bool) { return titulo + " | hola 19 | 0 | chat/" + c.chat + "/m19 | 19"; }},
+        };
+        for (const auto &p : pasos) {
+            SCOPED_TRACE(p.que);
+            ASSERT_EQ(como("ana", p.borrado), kSi);
+            for (const std::string &uid : c.colegas)
+                EXPECT_EQ(suNuevo(uid), p.queda(tiene(uid))) << uid;
+        }
+    }
+}
+
+// What names no actor folds too (The bound): 22 of Beto's tasks, given by Ana, falling due in one
+// pass leave him her 20 notices, the newest standing for 3. Deleting a task takes out of it only that
 // task's news, as for a member's messages.
 TEST_P(AvisosRetirados, RetirarLoQueVencioDejaLasDemasTareas)
 {
@@ -520,12 +630,90 @@ TEST(AvisosPlegadosRetirados, LoQueQuedaDeUnPlegado)
     for (const auto &c : casos)
         EXPECT_EQ(dice(c.r), c.queda) << c.que;
 
+    // 80 events folded in turn, the i-th telling of `fuente(i)`: past the 50 kept, what the older
+    // told of is still counted, so a withdrawal takes every event of a document wherever it is.
+    const auto plegados = [&evento](const std::function<std::string(int)> &fuente) {
+        Value v = evento(fuente(1), "1");
+        for (int i = 2; i <= 80; ++i) {
+            Value n = evento(fuente(i), std::to_string(i));
+            avisos::recordarAnterior(n, v);
+            n.set(FieldPath{"cuenta"}, Value(static_cast<long long>(i)));
+            v = n;
+        }
+        return v;
+    };
+    const Value mensajes = plegados([](int i) { return "m" + std::to_string(i); });
+    const Value cambios = plegados([](int) { return std::string("a1"); });
+    const auto sin = [](Value v, int desde, int hasta) {
+        for (int i = hasta; i >= desde && v.isMap(); --i) {
+            avisos::Retocado r = avisos::sinFuente(v, "m" + std::to_string(i));
+            v = r.queda ? *r.queda : Value();
+        }
+        return avisos::Retocado{true, v.isMap() ? std::optional<Value>(v) : std::nullopt};
+    };
+    Value antiguo = mensajes.without(FieldPath{"contados"});   // folded before they were counted
+    const struct {
+        const char *que;
+        avisos::Retocado r;
+        std::string queda;
+    } plegadosCasos[] = {
+        {"sin lo que mostraba y los 50 que guardaba", sin(mensajes, 30, 80), "Mensajes nuevos en tus chats 29 0"},
+        {"y sin uno de los contados", sin(*sin(mensajes, 30, 80).queda, 1, 1), "Mensajes nuevos en tus chats 28 0"},
+        {"sin todos", sin(mensajes, 1, 80), "(fuera)"},
+        {"un documento de 80 cambios, borrado", avisos::sinFuente(cambios, "a1"), "(fuera)"},
+        {"de antes, uno que no guarda y su índice no lista", avisos::sinFuente(antiguo, "m5"), "(igual)"},
+        {"de antes, uno que no guarda y su índice lista", avisos::sinFuente(antiguo, "m5", true), "80 79 50"},
+        {"de antes, sin lo que guardaba: sigue por lo que cuenta", sin(antiguo, 30, 80), "Mensajes nuevos en tus chats 29 0"},
+    };
+    for (const auto &c : plegadosCasos)
+        EXPECT_EQ(dice(c.r), c.queda) << c.que;
+    // Past the bytes of what it counts, a document told of once goes first: 30 changes of one
+    // commitment, then 80 messages, in a notice to many, and the commitment deleted takes all 30.
+    {
+        Value v = evento("a1", "0");
+        for (int i = 1; i < 110; ++i) {
+            Value n = evento(i < 30 ? std::string("a1") : "m" + std::to_string(i), std::to_string(i));
+            avisos::recordarAnterior(n, v, avisos::kAnterioresDifusion, avisos::kBytesAnterioresDifusion,
+                                     avisos::kBytesContadosDifusion);
+            n.set(FieldPath{"cuenta"}, Value(static_cast<long long>(i + 1)));
+            v = n;
+        }
+        const Value *contados = v.get("contados");
+        ASSERT_TRUE(contados && contados->isArray());
+        EXPECT_EQ(*contados->arrayValue().front().get("fuente"), Value("a1"));
+        EXPECT_EQ(dice(avisos::sinFuente(v, "a1", true)), "109 80 10");
+        EXPECT_EQ(dice(avisos::sinFuente(v, "m30", true)), "109 109 10") << "one told of once, no longer counted by name";
+    }
+    // With nothing kept it names nothing that went: the actor's name, the chat, no document.
+    {
+        Value v = mensajes;
+        v.set(FieldPath{"actorUid"}, Value("ana"));
+        v.set(FieldPath{"actorNombre"}, Value("Ana"));
+        v.set(FieldPath{"destino", "mensajeId"}, Value("m80"));
+        v.set(FieldPath{"destino", "seccion"}, Value("hilo"));
+        const avisos::Retocado r = sin(v, 30, 80);
+        ASSERT_TRUE(r.queda);
+        EXPECT_EQ(textoEn(&*r.queda, "titulo", ""), "Ana");
+        EXPECT_EQ(r.queda->get("fuente"), nullptr);
+        EXPECT_EQ(*r.queda->get("destino"), Value::map({{"clase", "chat"}, {"id", "c1"}}));
+        EXPECT_EQ(r.queda->get("anteriores"), nullptr);
+        // A newer event folded into it shows itself; the line is no event of its own.
+        Value n = evento("m90", "noventa");
+        avisos::recordarAnterior(n, *r.queda);
+        n.set(FieldPath{"cuenta"}, Value(30LL));
+        EXPECT_EQ(n.get("anteriores"), nullptr);
+        EXPECT_EQ(dice(avisos::sinFuente(n, "m90")), "Mensajes nuevos en tus chats 29 0");
+        EXPECT_EQ(dice(sin(n, 1, 29)), "noventa 1 0");
+    }
+
     // The list's bounds: its number, and its size with the longest ids there may be; smaller in a
     // commit that tells many.
     const struct {
-        std::size_t guardados, bytes, conLargos;   // conLargos: at least so many kept with the longest ids
-    } cotas[] = {{avisos::kAnterioresGuardados, avisos::kBytesAnteriores, 10},
-                 {avisos::kAnterioresDifusion, avisos::kBytesAnterioresDifusion, 2}};
+        std::size_t guardados, bytes, bytesContados;
+        std::size_t conLargos;                   // at least so many kept with the longest ids
+        std::size_t contados, contadosLargos;    // and counted, with short ids and the longest
+    } cotas[] = {{avisos::kAnterioresGuardados, avisos::kBytesAnteriores, avisos::kBytesContados, 10, 80 - 50, 4},
+                 {avisos::kAnterioresDifusion, avisos::kBytesAnterioresDifusion, avisos::kBytesContadosDifusion, 2, 5, 0}};
     for (const auto &cota : cotas)
         for (const std::size_t largo : {std::size_t(2), std::size_t(1400)}) {
             SCOPED_TRACE(std::to_string(cota.guardados) + " / " + std::to_string(largo));
@@ -533,7 +721,7 @@ TEST(AvisosPlegadosRetirados, LoQueQuedaDeUnPlegado)
             for (int i = 1; i <= 80; ++i) {
                 Value n = evento("empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + std::to_string(i), std::string(300, 'z'));
                 n.set(FieldPath{"destino", "mensajeId"}, Value(std::string(largo, 'b')));
-                avisos::recordarAnterior(n, v, cota.guardados, cota.bytes);
+                avisos::recordarAnterior(n, v, cota.guardados, cota.bytes, cota.bytesContados);
                 v = n;
             }
             const Value *a = v.get("anteriores");
@@ -546,6 +734,18 @@ TEST(AvisosPlegadosRetirados, LoQueQuedaDeUnPlegado)
             EXPECT_LE(bytes, cota.bytes);
             EXPECT_EQ(textoEn(&a->arrayValue().back(), "fuente", ""), "empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + "79")
                 << "the newest kept";
+            // What it counts without the texts, within its bytes, the newest counted.
+            const Value *contados = v.get("contados");
+            const db::Array lista = contados && contados->isArray() ? contados->arrayValue() : db::Array{};
+            std::size_t bytesContados = 0;
+            for (const Value &e : lista)
+                bytesContados += textoEn(&e, "fuente", "").size();
+            EXPECT_LE(bytesContados, cota.bytesContados);
+            EXPECT_GE(lista.size(), largo < 100 ? cota.contados : cota.contadosLargos);
+            if (!lista.empty()) {
+                EXPECT_EQ(textoEn(&lista.back(), "fuente", ""),
+                          "empresas/e1/chats/c1/mensajes/" + std::string(largo, 'a') + std::to_string(79 - a->arrayValue().size()));
+            }
         }
 }
 
