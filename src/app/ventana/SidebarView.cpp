@@ -9,11 +9,13 @@
 #include "theme/color/TaColor.h"
 #include "theme/controles/TaContador.h"
 #include "theme/texto/TaEstilo.h"
+#include "theme/texto/TaLineaCortada.h"
 #include "theme/listas/TaFocoSinRepintar.h"
 #include "theme/color/TaIconos.h"
 #include "theme/color/TaPintura.h"
 
 #include <QActionGroup>
+#include <QHelpEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -190,14 +193,18 @@ SidebarView::SidebarView(WorkspaceModel &ws, DirectorioStore &dir, TaIdentidadMo
     fila->setSpacing(8);
     auto *lineas = new QVBoxLayout;
     lineas->setSpacing(1);
-    m_rotulo = new QLabel(m_barra);
+    // My name and the company's are of any length: cut with "…" where the column ends (a plain
+    // label was clipped inside a letter), whole in their tooltips.
+    m_rotulo = new TaLineaCortada(m_barra);
     m_rotulo->setObjectName(QStringLiteral("rotuloMio"));
     m_rotulo->setTextFormat(Qt::PlainText);
     taEstilo(m_rotulo, TaEstilo::llamada, TaColor::etiqueta());
-    m_empresa = new QLabel(m_barra);
+    m_empresa = new TaLineaCortada(m_barra);
     m_empresa->setObjectName(QStringLiteral("empresaActiva"));
     m_empresa->setTextFormat(Qt::PlainText);
     taEstilo(m_empresa, TaEstilo::nota, grisEmpresa());
+    for (TaLineaCortada *l : {m_rotulo, m_empresa})
+        l->installEventFilter(this);
     lineas->addWidget(m_rotulo);
     lineas->addWidget(m_empresa);
     fila->addLayout(lineas, 1);
@@ -264,6 +271,20 @@ QString SidebarView::rotuloMio() const
 }
 
 QString SidebarView::rotuloEmpresa() const { return m_empresa->text(); }
+
+bool SidebarView::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // A name cut says itself whole under the pointer; one that reads whole has no tooltip.
+    if (evento->type() == QEvent::ToolTip && (objeto == m_rotulo || objeto == m_empresa)) {
+        auto *l = static_cast<TaLineaCortada *>(objeto);
+        if (l->cortada())
+            QToolTip::showText(static_cast<QHelpEvent *>(evento)->globalPos(), l->text(), l);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
 
 void SidebarView::repintarBarra()
 {

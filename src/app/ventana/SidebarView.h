@@ -1,9 +1,10 @@
 #pragma once
 // The main window's left column: the five areas, one painted row each with its symbol and a green
 // count badge, and a bar pinned to the bottom with who is signed in, the active company and the
-// account menu (the company picker when there are two or more, and "Cerrar sesión"). It keeps no
-// state: the window hands it the destination and the counts (`mostrar`) and hears the choices
-// through its signals. GUI thread only.
+// account menu (the company picker when there are two or more, and "Cerrar sesión"); a name longer
+// than the column is cut with "…", whole in its tooltip. It keeps no state: the window hands it
+// the destination and the counts (`mostrar`) and hears the choices through its signals. GUI
+// thread only.
 #include "chat/TaComandos.h"
 #include "model/sesion/TaIdentidadServicios.h"
 
@@ -16,11 +17,11 @@
 #include <optional>
 
 class DirectorioStore;
-class QLabel;
 class QListView;
 class QMenu;
 class QToolButton;
 class TaAvatarCirculo;
+class TaLineaCortada;
 class TaIdentidadModelo;
 class WorkspaceModel;
 
@@ -74,6 +75,9 @@ public:
     // The account menu as it is built now (rebuilt on every change of the companies).
     QMenu *menuCuenta() const { return m_menu; }
 
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 signals:
     void destinoElegido(DestinoBarra destino);
     void cerrarSesionPedida();
@@ -90,8 +94,8 @@ private:
     QListView *m_lista = nullptr;
     QWidget *m_barra = nullptr;
     TaAvatarCirculo *m_avatar = nullptr;
-    QLabel *m_rotulo = nullptr;
-    QLabel *m_empresa = nullptr;
+    TaLineaCortada *m_rotulo = nullptr;
+    TaLineaCortada *m_empresa = nullptr;
     QToolButton *m_cuenta = nullptr;
     QMenu *m_menu = nullptr;
     bool m_poniendo = false;

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString bool01(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -236,8 +238,13 @@ QWidget *AjustesEspaciosPane::construir()
             QStringLiteral("El espacio ACTIVO se cambia desde el menú “···” al pie de la barra lateral. Un espacio al que acabas de entrar "
                            "aparece ahí la próxima vez que abras Tandelo."),
             QStringLiteral("sidebar.left"), pieColor));
+    // Why the personal space offers no leaving, only while its row is there to offer none: a list
+    // of companies alone (or none, or still loading) has nothing it would speak of.
+    const bool conPersonal = !es.cargando() && std::any_of(espacios.begin(), espacios.end(), [](const TaWorkspace &w) {
+        return w.personal();
+    });
     esp->pie()->addWidget(new AjustesPie(
-        QStringLiteral("Del espacio personal no se puede salir: es tuyo. ") +
+        (conPersonal ? QStringLiteral("Del espacio personal no se puede salir: es tuyo. ") : QString()) +
             (pendientes ? QStringLiteral("El número es lo que te espera en ese espacio: mensajes, tareas, menciones y aprobaciones.")
                         : QStringLiteral("El contador son los chats con mensajes sin leer de ese espacio.")),
         std::nullopt, pieColor));

@@ -15,11 +15,15 @@ bool TaLineaCortada::cortada() const
     return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
 }
 
+QString TaLineaCortada::textoPintado() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
 void TaLineaCortada::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setFont(font());
     p.setPen(palette().color(foregroundRole()));
-    const QRect r = contentsRect();
-    p.drawText(r, int(alignment()) | Qt::TextSingleLine, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    p.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, textoPintado());
 }

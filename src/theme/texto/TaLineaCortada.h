@@ -13,6 +13,8 @@ public:
     QSize minimumSizeHint() const override;
     // Its text is wider than the room it has.
     bool cortada() const;
+    // What it paints: its text, cut with "…" to the room it has.
+    QString textoPintado() const;
 
 protected:
     void paintEvent(QPaintEvent *evento) override;

@@ -9,6 +9,7 @@
 #include "model/personas/BloqueosStore.h"
 #include "model/chats/HilosStore.h"
 #include "app/ventana/SidebarView.h"
+#include "app/ventana/VentanaPrincipal.h"
 #include "kit/TaNoDisponible.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/ChatDetailView.h"
@@ -27,6 +28,7 @@
 #include "model/TaMedicion.h"
 #include "theme/controles/TaContador.h"
 #include "theme/color/TaPintura.h"
+#include "theme/texto/TaLineaCortada.h"
 #include "theme/texto/TaTextoDispuesto.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -465,6 +468,70 @@ TEST_F(VentanaVista, AjustesCambianAUnaEmpresaRecienEntrada)
     girar(200);
     EXPECT_EQ(ws->activo()->id, "C");
     v->modelo().fijarArea(Seccion::ajustes, nullptr);
+}
+
+// The bar at the sidebar's foot at the window's first size: my name or the company's longer than
+// the column is cut with "…" inside its line, whole in its tooltip, the account button beside it in
+// its place; a short one reads whole, with no tooltip of its own.
+TEST_F(VentanaVista, ElPieDeLaBarraCortaUnNombreLargoConPuntos)
+{
+    const struct {
+        const char *caso;
+        const char *nombre, *empresa;
+        bool cortados;
+    } casos[] = {
+        {"cortos", "Ana Pérez", "Alfa Diseño", false},
+        {"largos", "Ana Maximiliana Villalobos", "Servicios Integrales del Norte", true},
+    };
+    // What a label paints: a plain one its whole text, clipped where it ends.
+    const auto pintado = [](const QLabel *l) {
+        const auto *cortada = dynamic_cast<const TaLineaCortada *>(l);
+        return cortada ? cortada->textoPintado() : l->text();
+    };
+    const auto ayuda = [](QWidget *w) {
+        QToolTip::hideText();
+        const QPoint donde(4, w->height() / 2);
+        QHelpEvent ev(QEvent::ToolTip, donde, w->mapToGlobal(donde));
+        QApplication::sendEvent(w, &ev);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        v.reset();
+        ASSERT_TRUE(e.escribir("empresas/A/usuarios/" + ana.toStdString(), Value::map({{"nombre", c.nombre}})));
+        ASSERT_TRUE(membresia(ana, {{"A", c.empresa}, {"B", "Beta"}}));
+        ws = std::make_unique<WorkspaceModel>(*e.db, sinNube());   // the companies' names read anew
+        abrir(VentanaPrincipal::kTamanoInicial);
+        ASSERT_FALSE(HasFatalFailure());
+        SidebarView *barra = v->barra();
+        ASSERT_TRUE(esperarQue([&] { return barra->rotuloMio() == QString::fromUtf8(c.nombre); }));
+        EXPECT_EQ(barra->rotuloEmpresa().toStdString(), c.empresa);
+        girar(30);
+        QWidget *pie = barra->findChild<QWidget *>(QStringLiteral("barraCuenta"));
+        ASSERT_NE(pie, nullptr);
+        // The bar and its button inside the column.
+        EXPECT_LE(pie->width(), barra->width());
+        const QRect boton(barra->botonCuenta()->mapTo(barra, QPoint()), barra->botonCuenta()->size());
+        EXPECT_LE(boton.right(), barra->rect().right());
+        for (const char *objeto : {"rotuloMio", "empresaActiva"}) {
+            SCOPED_TRACE(objeto);
+            auto *l = barra->findChild<QLabel *>(QString::fromLatin1(objeto));
+            ASSERT_NE(l, nullptr);
+            const QString entero = l->text(), visto = pintado(l);
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(visto), l->contentsRect().width()) << visto.toStdString();
+            EXPECT_LT(QRect(l->mapTo(barra, QPoint()), l->size()).right(), boton.left());
+            if (c.cortados) {
+                EXPECT_TRUE(visto.endsWith(QChar(0x2026)) && visto.size() > 4) << visto.toStdString();
+                EXPECT_TRUE(entero.startsWith(visto.chopped(1))) << visto.toStdString();
+                EXPECT_EQ(ayuda(l).toStdString(), entero.toStdString());
+            } else {
+                EXPECT_EQ(visto.toStdString(), entero.toStdString());
+                EXPECT_EQ(ayuda(l).toStdString(), "");
+            }
+        }
+        capturarPng(v.get(), QStringLiteral("ventana_pie_barra_%1").arg(QString::fromLatin1(c.caso)));
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(VentanaVista, MenuConUnaEmpresaSoloCierraSesion)

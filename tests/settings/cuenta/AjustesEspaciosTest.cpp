@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using db::Value;
 
 namespace {
@@ -315,6 +317,67 @@ TEST_F(PanelEspacios, ElIngresoSoloHablaDeLaEmpresaQueNombra)
         }
         capturarPng(pane.get(), QStringLiteral("ajustes_espacios_ingreso_en_") +
                                     QString::fromStdString(c.empresa == personal ? std::string("personal") : c.empresa));
+    }
+}
+
+// Why a space offers no leaving is said of the personal space only while its row is listed: a
+// membership that names none (an account whose list holds companies only) was told all the same
+// that one cannot leave the personal space. What the counter means is said in every case.
+TEST_F(PanelEspacios, QueDelPersonalNoSeSaleSoloLoDiceSuFila)
+{
+    const std::string a = ana.toStdString(), personal = "personal_" + a;
+    const QString contador = QStringLiteral("El número es lo que te espera en ese espacio: mensajes, tareas, menciones y aprobaciones.");
+    const struct {
+        const char *caso;
+        std::vector<std::pair<std::string, const char *>> empresas;
+        bool dicePersonal;
+    } casos[] = {
+        {"el personal y dos empresas", {{personal, "Ana"}, {"acme", "Acme"}, {"beta", "Beta"}}, true},
+        {"dos empresas, ningún personal", {{"acme", "Acme"}, {"beta", "Beta"}}, false},
+        {"el personal solo", {{personal, "Ana"}}, true},
+        {"una empresa sola", {{"acme", "Acme"}}, false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        pane.reset();
+        db::Array lista;
+        QStringList ids;
+        for (const auto &[id, nombre] : c.empresas) {
+            lista.push_back(empresa(id.c_str(), nombre));
+            ids << QString::fromStdString(id);
+        }
+        ASSERT_TRUE(e.escribir("membresias/" + a, Value::map({{"empresas", Value(std::move(lista))}})));
+        ASSERT_TRUE(esperarQue([&] {
+            QStringList hay;
+            for (const auto &w : modelo->espacios().espacios())
+                hay << w.id;
+            return hay == ids;
+        }));
+        mostrar();
+        ASSERT_FALSE(HasFatalFailure());
+        pane->contadores = [] {
+            TaContadores n;
+            n.listo = n.c1 = true;
+            return n;
+        };
+        pane->refrescarYa();
+        const bool filaPersonal = fila(QString::fromStdString(personal)) != nullptr;
+        EXPECT_EQ(filaPersonal, c.dicePersonal);
+        // The spaces' footnote, and no other text of the pane speaks of leaving the personal space.
+        QString pie;
+        for (auto *p : filas<AjustesPie>(pane.get()))
+            if (p->isVisible() && p->texto()->text().endsWith(contador))
+                pie = p->texto()->text();
+        EXPECT_EQ(pie.toStdString(), ((c.dicePersonal ? QStringLiteral("Del espacio personal no se puede salir: es tuyo. ") : QString()) +
+                                      contador).toStdString());
+        int dichos = 0;
+        for (auto *l : pane->findChildren<QWidget *>()) {
+            const auto *q = qobject_cast<QLabel *>(l);
+            const QString t = (q ? q->text() : QString()) + l->toolTip();
+            dichos += l->isVisible() && t.contains(QStringLiteral("espacio personal no se puede salir"));
+        }
+        EXPECT_EQ(dichos, c.dicePersonal ? 1 : 0);
+        capturarPng(pane.get(), QStringLiteral("ajustes-espacios-pie-%1").arg(&c - casos));
     }
 }
 
