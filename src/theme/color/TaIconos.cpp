@@ -105,6 +105,7 @@ constexpr Entrada kMapa[] = {
     {"person.slash", 0xe510},                      // person_off
     {"rectangle.stack.person.crop", 0xe7ef},       // group
     {"bell.slash", 0xe7f6},                        // notifications_off
+    {"sidebar.left", 0xf114},                      // view_sidebar
     // states
     {"checkmark", 0xe5ca},                         // check
     {"checkmark.circle", 0xe92d},                  // check_circle_outline

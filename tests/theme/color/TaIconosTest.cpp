@@ -154,6 +154,8 @@ TEST(TaIconos, CadaSimboloEsElIconoQueNombra)
         {"tablecells", "table_chart"},
         // The level chip of a member's card.
         {"chevron.up.chevron.down", "unfold_more"},
+        // The spaces pane's note on where the active space is changed.
+        {"sidebar.left", "view_sidebar"},
     };
     for (const auto &c : casos) {
         const quint32 esperado = glifoDe(QString::fromLatin1(c.material));
