@@ -106,6 +106,15 @@ constexpr Entrada kMapa[] = {
     {"rectangle.stack.person.crop", 0xe7ef},       // group
     {"bell.slash", 0xe7f6},                        // notifications_off
     {"sidebar.left", 0xf114},                      // view_sidebar
+    {"chart.pie.fill", 0xe6c4},                    // pie_chart
+    {"face.smiling.fill", 0xe7f2},                 // mood
+    {"folder.badge.person.crop", 0xe2c9},          // folder_shared
+    {"link.circle.fill", 0xe157},                  // link
+    {"list.bullet.indent", 0xe23e},                // format_indent_increase
+    {"rectangle.stack.fill", 0xe53b},              // layers
+    {"star.circle.fill", 0xe8d0},                  // stars
+    {"trash.slash.fill", 0xe16c},                  // delete_sweep
+    {"questionmark.folder", 0xe2c7},               // folder
     // states
     {"checkmark", 0xe5ca},                         // check
     {"checkmark.circle", 0xe92d},                  // check_circle_outline

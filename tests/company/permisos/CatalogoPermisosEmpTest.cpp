@@ -5,6 +5,7 @@
 #include "permissions/TaPermiso.h"
 #include "service/reglas/ReglasEmpresa.h"
 #include "theme/color/TaApariencia.h"
+#include "theme/color/TaIconos.h"
 
 #include <gtest/gtest.h>
 
@@ -42,4 +43,13 @@ TEST(CatalogoPermisosEmp, ColoresEIconosDeSeccion)
     EXPECT_EQ(iconoSeccionPermisoEmp("Comunicación"), "bubble.left.and.bubble.right.fill");
     EXPECT_EQ(colorSeccionPermisoEmp("Comunicación").resolver(true), QColor(0x4E, 0x9B, 0xF0));
     EXPECT_EQ(colorSeccionPermisoEmp("Comunicación").resolver(false), QColor(0x1F, 0x7A, 0xE0));
+}
+
+// A right's or a section's symbol the icon font lacks paints the fallback "?" in its row.
+TEST(CatalogoPermisosEmp, CadaIconoTieneSuGlifo)
+{
+    for (const PermisoEmp &p : kCatalogoPermisosEmp())
+        EXPECT_TRUE(TaIconos::conoce(p.icono)) << p.clave.toStdString() << ": " << p.icono.toStdString();
+    for (const QString &s : seccionesPermisoEmp())
+        EXPECT_TRUE(TaIconos::conoce(iconoSeccionPermisoEmp(s))) << s.toStdString();
 }
