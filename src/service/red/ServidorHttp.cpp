@@ -55,6 +55,8 @@ struct ServidorHttp::Recuento {
     // those let in past a full cap to show it (see ServidorHttp::nuevasConexiones).
     std::vector<PlazaConexion *> cedibles;
     std::vector<PlazaConexion *> sobrantes;
+    // Word that one left the room of those let in (ServidorHttp::nuevasConexiones).
+    std::function<void()> salaLibre;
     // Every connection that holds a place, in the order it took it: where one let in past a full
     // cap finds, when no place above is left, one idle between requests or with a slow body
     // (PlazaConexion::cesion).
@@ -299,23 +301,21 @@ public:
         if (!suya.isEmpty() && r.limites.canalesPorCuentaYPar > 0 &&
             r.porPar.value(m_par).cuentas.value(suya) >= r.limites.canalesPorCuentaYPar)
             return false;
-        // Let in past a full cap with no place it may take (his account holds its fair share of
-        // the group already): it stays anonymous, and its time cuts it. Not at once: a flood's
-        // channel cut the moment it is refused comes back at once, and its every token is checked
-        // on the pool the group's own sign-ins and calls need.
+        // Let in past a full cap with no place it may take yet (every place that showed nobody is
+        // serving a request, or his account holds its fair share of the group already): it stays
+        // anonymous and asks again in a moment, later each time, until its time cuts it, as a
+        // refused connection waits to close. It leaves the room of those let in to show who they
+        // are, which it has done: a flood of such channels does not keep the door waiting for
+        // their turns. Not cut at once: a flood's channel cut the moment it is refused comes back
+        // at once, and its every token is checked on the pool the group's own sign-ins and calls
+        // need.
         if (m_clase == Clase::sobrante &&
-            !tomarPlaza(true, m_canal ? ServidorHttp::Toma::canal : ServidorHttp::Toma::completa, suya))
+            !tomarPlaza(true, m_canal ? ServidorHttp::Toma::canal : ServidorHttp::Toma::completa, suya)) {
+            salirDeSala();
+            reintentar(suya);
             return false;
-        if (!suya.isEmpty()) {
-            ++r.porPar[m_par].cuentas[suya];
-            m_cuenta = suya;
         }
-        m_acreditada = true;
-        ++m_recuento->acreditadas;
-        ++m_recuento->porPar[m_par].acreditadas;
-        if (m_plazo)
-            m_plazo->stop();
-        std::erase(m_recuento->cedibles, this);
+        quedarse(suya);
         return true;
     }
 
@@ -336,6 +336,44 @@ public:
     }
 
 private:
+    // Its place is its own now, and the account's (`cuenta`, none for the key) in its group.
+    void quedarse(const QByteArray &cuenta)
+    {
+        ServidorHttp::Recuento &r = *m_recuento;
+        if (!cuenta.isEmpty()) {
+            ++r.porPar[m_par].cuentas[cuenta];
+            m_cuenta = cuenta;
+        }
+        m_acreditada = true;
+        ++r.acreditadas;
+        ++r.porPar[m_par].acreditadas;
+        if (m_plazo)
+            m_plazo->stop();
+        std::erase(r.cedibles, this);
+    }
+
+    // A channel of `cuenta` let in past a full cap that found no place yet asks again, as a
+    // request let in waits for one to go idle (ConexionHttp::kReintentoPlaza).
+    void reintentar(const QByteArray &cuenta)
+    {
+        if (cuenta.isEmpty() || !m_plazo || !m_plazo->isActive())
+            return;
+        if (!m_reintento) {
+            m_reintento = new QTimer(this);
+            m_reintento->setSingleShot(true);
+            connect(m_reintento, &QTimer::timeout, this, [this, cuenta] {
+                if (m_acreditada || m_soltada || m_clase != Clase::sobrante || !m_plazo->isActive())
+                    return;
+                if (tomarPlaza(true, ServidorHttp::Toma::canal, cuenta))
+                    quedarse(cuenta);
+                else
+                    reintentar(cuenta);
+            });
+        }
+        m_reintento->start(std::exchange(m_esperaReintento,
+                                         std::min(2 * m_esperaReintento, ConexionHttp::kReintentoPlazaMaximo)));
+    }
+
     // One let in past a full cap takes a place. Of its address when that cap is full (past both
     // caps only that one makes room under both): one that shows who it is, the oldest on the
     // reserve that showed nobody, else the oldest below it that has not even finished its first
@@ -377,7 +415,10 @@ private:
             }
             if (it != r.cedibles.end()) {
                 (*it)->ceder();
-            } else if (!acreditada) {
+            } else if (!acreditada || !cuenta.isEmpty()) {
+                // A channel of an account that holds its fair share of them takes no more.
+                if (acreditada && !bajoSuCuota(r, parLleno, cuenta))
+                    return false;
                 // Then the oldest idle between requests, then the oldest with a slow body.
                 PlazaConexion *cedida = nullptr;
                 for (const auto como : {ConexionHttp::Cesion::ociosa, ConexionHttp::Cesion::cuerpoLento}) {
@@ -397,23 +438,17 @@ private:
                 }
                 if (cedida) {
                     clase = cedida->m_clase;
-                } else if (toma == Toma::completa && (cedida = deLaCuentaMayor(r, parLleno, {}))) {
+                } else if ((toma == Toma::completa || !cuenta.isEmpty()) && (cedida = deLaCuentaMayor(r, parLleno, cuenta))) {
                     cedida->ceder();
                     clase = r.anonimasLlenas(m_par) ? Clase::reservada : Clase::libre;
                 } else {
                     return false;
                 }
-            } else if (!cuenta.isEmpty()) {
-                // A channel of an account: from the account that holds most past its fair share.
-                PlazaConexion *cedida = deLaCuentaMayor(r, parLleno, cuenta);
-                if (!cedida)
-                    return false;
-                cedida->ceder();
             }
         } else if (!acreditada) {
             clase = r.anonimasLlenas(m_par) ? Clase::reservada : Clase::libre;
         }
-        std::erase(r.sobrantes, this);
+        salirDeSala();
         m_canalSinPlaza = false;
         m_clase = acreditada ? Clase::reservada : clase;
         contar();
@@ -440,6 +475,21 @@ private:
         return nullptr;
     }
 
+    // The fair share of the full cap's places (its group's when that is what is full) for
+    // `cuenta` (none: a request that showed nobody, as an account holding nothing), and what it
+    // holds of them (Recuento::cuota).
+    std::pair<int, int> cuotaDe(const ServidorHttp::Recuento &r, bool parLleno, const QByteArray &cuenta) const
+    {
+        const int tiene = cuenta.isEmpty() ? 0 : r.porPar.value(m_par).cuentas.value(cuenta);
+        return {r.cuota(parLleno ? &m_par : nullptr, tiene == 0), tiene};
+    }
+    // Holding less than it: a complete newcomer.
+    bool bajoSuCuota(const ServidorHttp::Recuento &r, bool parLleno, const QByteArray &cuenta) const
+    {
+        const auto [cuota, tiene] = cuotaDe(r, parLleno, cuenta);
+        return tiene < cuota;
+    }
+
     // The newest place of the account that holds most of the full cap's places (its group's when
     // that is what is full), when that account holds more than its fair share and the newcomer's
     // (`cuenta`, none for a request that showed nobody) fewer (Recuento::cuota): what a complete
@@ -448,8 +498,7 @@ private:
     PlazaConexion *deLaCuentaMayor(const ServidorHttp::Recuento &r, bool parLleno, const QByteArray &cuenta) const
     {
         const QByteArray *par = parLleno ? &m_par : nullptr;
-        const int tiene = cuenta.isEmpty() ? 0 : r.porPar.value(m_par).cuentas.value(cuenta);
-        const int cuota = r.cuota(par, tiene == 0);
+        const auto [cuota, tiene] = cuotaDe(r, parLleno, cuenta);
         const int mayor = r.titulares(par).second;
         if (tiene >= cuota || mayor <= cuota)
             return nullptr;
@@ -460,6 +509,14 @@ private:
                 return *it;
         }
         return nullptr;
+    }
+
+    // Leaves the room of those let in past a full cap, if it was in it: a newcomer waiting at the
+    // door for the turn of the room's oldest comes in at once.
+    void salirDeSala()
+    {
+        if (std::erase(m_recuento->sobrantes, this) > 0 && m_recuento->salaLibre)
+            m_recuento->salaLibre();
     }
 
     // Gives its room back and stops its time: it will be answered as a full server.
@@ -488,7 +545,7 @@ private:
         if (std::exchange(m_soltada, true))
             return;
         if (m_clase == Clase::sobrante) {
-            std::erase(m_recuento->sobrantes, this);
+            salirDeSala();
             return;
         }
         std::erase(m_recuento->cedibles, this);
@@ -520,6 +577,8 @@ private:
     QElapsedTimer m_desdeCanal;
     QByteArray m_cuenta;        // the account it counts for in its group (acreditar)
     QTimer *m_plazo = nullptr;
+    QTimer *m_reintento = nullptr;   // a channel of an account asking again for a place (reintentar)
+    std::chrono::milliseconds m_esperaReintento = ConexionHttp::kReintentoPlaza;
     QElapsedTimer m_desde;
 };
 
@@ -573,6 +632,17 @@ ServidorHttp::ServidorHttp(LimitesRed limites, QObject *parent)
 {
     connect(&m_tcp, &QTcpServer::newConnection, this, &ServidorHttp::nuevasConexiones);
     connect(&m_tcp, &QTcpServer::acceptError, this, &ServidorHttp::alFallarAceptar);
+    // The room's oldest had its turn, or one of the room left it (it showed who it is, or was
+    // refused): the next waiting one comes in.
+    m_relojTurno.setSingleShot(true);
+    connect(&m_relojTurno, &QTimer::timeout, this, [this] {
+        m_turno = false;
+        nuevasConexiones();
+    });
+    m_recuento->salaLibre = [servidor = QPointer<ServidorHttp>(this)] {
+        if (servidor && servidor->m_turno)
+            servidor->m_relojTurno.start(0);
+    };
 }
 
 ServidorHttp::~ServidorHttp()
@@ -647,10 +717,7 @@ void ServidorHttp::nuevasConexiones()
                 // Its head may be in already, unread: this one and the rest wait a moment.
                 m_enEspera.insert(m_enEspera.begin(), s);
                 m_turno = true;
-                QTimer::singleShot(std::chrono::milliseconds(falta), this, [this] {
-                    m_turno = false;
-                    nuevasConexiones();
-                });
+                m_relojTurno.start(std::chrono::milliseconds(falta));
                 return;
             }
             vieja->apartar();

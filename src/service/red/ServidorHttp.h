@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -141,6 +142,7 @@ private:
     // its oldest's head (m_turno).
     std::vector<QTcpSocket *> m_enEspera;
     bool m_turno = false;
+    QTimer m_relojTurno;
 };
 
 } // namespace service

@@ -4,6 +4,8 @@
 // stores (each sign-in and each channel's token is checked against the accounts' store).
 #include "InundacionPrueba.h"
 
+#include <thread>
+
 using namespace pruebas;
 
 namespace {
@@ -262,4 +264,47 @@ TEST(PlazasDeCuentas, RetenerUnGrupoPideMasCuentasDeLasQueSeDanDeAlta)
     const service::LimitesRed l;
     const service::OpcionesCuentas oc;
     EXPECT_GT((l.conexionesPorPar - l.cuerposAnonimosPorPar) / l.cuotaMinimaPorCuenta, oc.altasPorHoraPorDireccion);
+}
+
+// A group whose every place is serving a call of somebody who showed nobody: a channel signed in
+// meanwhile has no place to take at that instant, and it asks again until one of them, answered,
+// idles on keep-alive; it takes that one's place and stays. The group never holds more than its
+// places: the idle one is closed.
+TEST(PlazasDeCuentas, UnCanalEsperaAQueUnaPlazaQuedeOciosa)
+{
+    ServicioRed s([](service::OpcionesServicio &o) {
+        o.limites.conexionesPorPar = 4;
+        o.limites.reservaAcreditadasPorPar = 0;
+        o.limites.esperaReserva = 1500ms;
+    });
+    ASSERT_TRUE(s.iniciado);
+    s->ponerVerificador(verificadorDePrueba);
+    s->registrarFuncion(QStringLiteral("lenta"), [](const service::LlamadaFuncion &) -> service::RespuestaFuncion {
+        std::this_thread::sleep_for(400ms);
+        return json::object();
+    });
+    std::vector<std::unique_ptr<ClienteCrudo>> llamadas;
+    for (int i = 0; i < 4; ++i) {
+        llamadas.push_back(std::make_unique<ClienteCrudo>(s.url()));
+        llamadas.back()->enviar("POST /lenta HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                                "Content-Length: 2\r\n\r\n{}");
+    }
+    girar(100);
+    Canal ana(s.url(), {}, {}, false);
+    ASSERT_TRUE(ana.conectado()) << "let in: the places serving calls go idle once answered";
+    ana.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:ana"}});
+    EXPECT_EQ(ana.respuesta(1).value("uid", ""), "ana");
+    for (auto &l : llamadas)
+        l->esperarTexto("\r\n\r\n", 2000);
+    girar(2000);   // past her time as one let in past the full cap
+    EXPECT_TRUE(ana.conectado());
+    ana.enviar({{"op", "get"}, {"id", 2}, {"path", "notas/x"}});
+    EXPECT_FALSE(ana.respuesta(2).is_null());
+    int abiertas = 0;
+    for (auto &l : llamadas) {
+        EXPECT_EQ(l->estado(), 200);
+        l->socket().waitForReadyRead(10);
+        abiertas += l->socket().state() == QAbstractSocket::ConnectedState;
+    }
+    EXPECT_EQ(abiertas, 3) << "the idle one whose place she took is closed";
 }
