@@ -294,12 +294,10 @@ public:
     {
         if (m_acreditada || m_soltada)
             return m_acreditada;
-        ServidorHttp::Recuento &r = *m_recuento;
         const QByteArray suya = QByteArray::fromStdString(cuenta);
         // His channels already hold what they may of the group: this one stays anonymous (its
         // place may go to a newcomer; one let in past a full cap takes none, and its time cuts it).
-        if (!suya.isEmpty() && r.limites.canalesPorCuentaYPar > 0 &&
-            r.porPar.value(m_par).cuentas.value(suya) >= r.limites.canalesPorCuentaYPar)
+        if (alTope(suya))
             return false;
         // Let in past a full cap with no place it may take yet (every place that showed nobody is
         // serving a request, or his account holds its fair share of the group already): it stays
@@ -336,6 +334,14 @@ public:
     }
 
 private:
+    // Whether the channels of `cuenta` hold as his all the places of the group they may
+    // (LimitesRed::canalesPorCuentaYPar).
+    bool alTope(const QByteArray &cuenta) const
+    {
+        const int tope = m_recuento->limites.canalesPorCuentaYPar;
+        return !cuenta.isEmpty() && tope > 0 && m_recuento->porPar.value(m_par).cuentas.value(cuenta) >= tope;
+    }
+
     // Its place is its own now, and the account's (`cuenta`, none for the key) in its group.
     void quedarse(const QByteArray &cuenta)
     {
@@ -362,7 +368,8 @@ private:
             m_reintento = new QTimer(this);
             m_reintento->setSingleShot(true);
             connect(m_reintento, &QTimer::timeout, this, [this, cuenta] {
-                if (m_acreditada || m_soltada || m_clase != Clase::sobrante || !m_plazo->isActive())
+                if (m_acreditada || m_soltada || m_clase != Clase::sobrante || !m_plazo->isActive() ||
+                    alTope(cuenta))
                     return;
                 if (tomarPlaza(true, ServidorHttp::Toma::canal, cuenta))
                     quedarse(cuenta);
@@ -378,16 +385,17 @@ private:
     // caps only that one makes room under both): one that shows who it is, the oldest on the
     // reserve that showed nobody, else the oldest below it that has not even finished its first
     // head or is a channel that has not shown who it is, and with the key it always gets in; a
-    // channel of an account (`cuenta`), else the newest place of the account holding most past
-    // its fair share while his holds less (deLaCuentaMayor), and none, it does not get in (false);
-    // one that shows nobody, the oldest below the reserve that has not finished its first head
+    // channel of an account (`cuenta`), else, while his account holds less than its fair share of
+    // them (bajoSuCuota), what one that shows nobody would take after those, and none, it does not
+    // get in (false); one that shows nobody, the oldest below the reserve that has not finished its first head
     // (or, for a request all in, a channel that showed nobody), else the oldest such on the
     // reserve (on the reserve's leash then), else the oldest idle between requests, else the
     // oldest whose body comes slower than the minimum rate (see cesion; on its class), else, for a
     // request all in or a channel, the oldest body past the first `cuerposAnonimosPorPar` of its
-    // group that showed nobody, else, for a request all in, the newest place of the account
-    // holding most past its fair share, and none left, it does not get in (false): it never cuts
-    // another request in progress, not even one on the reserve.
+    // group that showed nobody, else, for a request all in (or a channel of an account), the
+    // newest place of the account holding most past its fair share (deLaCuentaMayor), and none
+    // left, it does not get in (false): it never cuts another request in progress, not even one on
+    // the reserve.
     bool tomarPlaza(bool acreditada, ServidorHttp::Toma toma, const QByteArray &cuenta = {})
     {
         using Toma = ServidorHttp::Toma;
