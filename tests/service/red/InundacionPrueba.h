@@ -164,7 +164,7 @@ struct Inundacion {
 
 // A Goteo of `n` connections (a byte, or `porVuelta`, every scaled second when `gotea`).
 inline std::function<Inundador *(quint16, const QByteArrayList &)> goteo(int n, QByteArrayList inicios, bool gotea,
-                                                                     QByteArray relleno = {}, int porVuelta = 1)
+                                                                         QByteArray relleno = {}, int porVuelta = 1)
 {
     return [=](quint16 puerto, const QByteArrayList &) -> Inundador * {
         return new Goteo(puerto, n, inicios, gotea ? escaladoInundacion(1000) : 0ms, relleno, porVuelta);
