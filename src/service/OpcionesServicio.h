@@ -52,6 +52,15 @@ struct LimitesRed {
     // authenticated past them still works, but it counts as one that showed nobody (its place
     // may go to a newcomer), so one sign-up anybody can make does not buy a group's places.
     int canalesPorCuentaYPar = 8;
+    // Many accounts do not buy a group either. When its places are full, a complete newcomer (a
+    // request that showed nobody with all of it in, or a channel of an account holding fewer than
+    // the fair share of the group) takes the newest place of the account holding most, as long as
+    // that one holds more than the fair share: the group's places over the accounts holding some
+    // (the newcomer's counted when it holds none), never less than this floor. Accounts that
+    // each hold their share keep it, so holding the 64 places takes 64 accounts (32 beside the
+    // anonymous bodies' `cuerposAnonimosPorPar`), more than the group's sign-ups in an hour
+    // (OpcionesCuentas::altasPorHoraPorDireccion, 30).
+    int cuotaMinimaPorCuenta = 1;
     // Bodies of requests that showed nobody (sign-ins, calls, uploads; the key is what shows it)
     // keep their places in one address group up to this many at once, oldest first, however
     // steadily they come: past them, a newcomer whose request is all in may take the place of the

@@ -42,12 +42,14 @@ public:
     // answered as a full server answers.
     void cortar(Cesion como);
 
-private:
-    // How soon one let in past a full cap asks again for a place (ServidorHttp::esperaPlaza): at
-    // first, then twice as late each time up to the longest, so a room of waiting heads costs
-    // the network thread a few looks each, not one every 10 ms.
+    // How soon one let in past a full cap asks again for a place (ServidorHttp::esperaPlaza; a
+    // channel that showed its account, too): at first, then twice as late each time up to the
+    // longest, so a room of waiting heads costs the network thread a few looks each, not one
+    // every 10 ms.
     static constexpr std::chrono::milliseconds kReintentoPlaza{10};
     static constexpr std::chrono::milliseconds kReintentoPlazaMaximo{160};
+
+private:
     enum class Estado { esperando, cabeceras, cuerpo, atendiendo, escribiendo, descartando };
     enum class Trozo { tamano, datos, finDatos, remolque };
 

@@ -28,6 +28,9 @@ struct ServidorHttp::Recuento {
     struct Par {
         int abiertas = 0;
         int acreditadas = 0;
+        // The places each account's channels hold as his in the group (LimitesRed::
+        // canalesPorCuentaYPar), by account.
+        QHash<QByteArray, int> cuentas;
     };
     explicit Recuento(LimitesRed l) : limites(std::move(l)) {}
     // Whether connections that did not show who they are hold all they may, in all or of `par`:
@@ -52,13 +55,47 @@ struct ServidorHttp::Recuento {
     // those let in past a full cap to show it (see ServidorHttp::nuevasConexiones).
     std::vector<PlazaConexion *> cedibles;
     std::vector<PlazaConexion *> sobrantes;
+    // Word that one left the room of those let in (ServidorHttp::nuevasConexiones).
+    std::function<void()> salaLibre;
     // Every connection that holds a place, in the order it took it: where one let in past a full
     // cap finds, when no place above is left, one idle between requests or with a slow body
     // (PlazaConexion::cesion).
     std::vector<PlazaConexion *> contadas;
-    // The places one account's channels hold, by address group and account (LimitesRed::
-    // canalesPorCuentaYPar).
-    QHash<QByteArray, int> porCuenta;
+
+    // The accounts holding places of `par` (of every group when none, each account of each group
+    // one), and the most one of them holds.
+    std::pair<int, int> titulares(const QByteArray *par) const
+    {
+        int n = 0, mayor = 0;
+        for (auto p = porPar.cbegin(); p != porPar.cend(); ++p) {
+            if (par && p.key() != *par)
+                continue;
+            n += int(p->cuentas.size());
+            for (const int c : p->cuentas)
+                mayor = std::max(mayor, c);
+        }
+        return {n, mayor};
+    }
+    // The fair share of `par`'s places (of all places when none, the total being what is full)
+    // for each account holding some, `nueva` counting one more that holds none yet: the places
+    // over the accounts, never less than `cuotaMinimaPorCuenta` (LimitesRed).
+    int cuota(const QByteArray *par, bool nueva) const
+    {
+        const int plazas = par ? limites.conexionesPorPar : limites.conexionesTotales;
+        const int n = titulares(par).first + (nueva ? 1 : 0);
+        return std::max(limites.cuotaMinimaPorCuenta, n > 0 ? plazas / n : plazas);
+    }
+    // Places accounts hold past the fair share a newcomer would count for (those it could take).
+    int deMas(const QByteArray *par) const
+    {
+        const int c = cuota(par, true);
+        int n = 0;
+        for (auto p = porPar.cbegin(); p != porPar.cend(); ++p)
+            if (!par || p.key() == *par)
+                for (const int suyas : p->cuentas)
+                    n += std::max(0, suyas - c);
+        return n;
+    }
 };
 
 QByteArray ServidorHttp::grupoDe(const QHostAddress &direccion)
@@ -257,25 +294,26 @@ public:
     {
         if (m_acreditada || m_soltada)
             return m_acreditada;
-        ServidorHttp::Recuento &r = *m_recuento;
-        if (!cuenta.empty() && r.limites.canalesPorCuentaYPar > 0) {
-            // His channels already hold what they may of the group: this one stays anonymous (its
-            // place may go to a newcomer; one let in past a full cap takes none, and its time
-            // cuts it).
-            const QByteArray delPar = m_par + '\n' + QByteArray::fromStdString(cuenta);
-            if (r.porCuenta.value(delPar) >= r.limites.canalesPorCuentaYPar)
-                return false;
-            ++r.porCuenta[delPar];
-            m_cuenta = delPar;
+        const QByteArray suya = QByteArray::fromStdString(cuenta);
+        // His channels already hold what they may of the group: this one stays anonymous (its
+        // place may go to a newcomer; one let in past a full cap takes none, and its time cuts it).
+        if (alTope(suya))
+            return false;
+        // Let in past a full cap with no place it may take yet (every place that showed nobody is
+        // serving a request, or his account holds its fair share of the group already): it stays
+        // anonymous and asks again in a moment, later each time, until its time cuts it, as a
+        // refused connection waits to close. It leaves the room of those let in to show who they
+        // are, which it has done: a flood of such channels does not keep the door waiting for
+        // their turns. Not cut at once: a flood's channel cut the moment it is refused comes back
+        // at once, and its every token is checked on the pool the group's own sign-ins and calls
+        // need.
+        if (m_clase == Clase::sobrante &&
+            !tomarPlaza(true, m_canal ? ServidorHttp::Toma::canal : ServidorHttp::Toma::completa, suya)) {
+            salirDeSala();
+            reintentar(suya);
+            return false;
         }
-        if (m_clase == Clase::sobrante)
-            tomarPlaza(true, m_canal ? ServidorHttp::Toma::canal : ServidorHttp::Toma::completa);
-        m_acreditada = true;
-        ++m_recuento->acreditadas;
-        ++m_recuento->porPar[m_par].acreditadas;
-        if (m_plazo)
-            m_plazo->stop();
-        std::erase(m_recuento->cedibles, this);
+        quedarse(suya);
         return true;
     }
 
@@ -296,18 +334,69 @@ public:
     }
 
 private:
+    // Whether the channels of `cuenta` hold as his all the places of the group they may
+    // (LimitesRed::canalesPorCuentaYPar).
+    bool alTope(const QByteArray &cuenta) const
+    {
+        const int tope = m_recuento->limites.canalesPorCuentaYPar;
+        return !cuenta.isEmpty() && tope > 0 && m_recuento->porPar.value(m_par).cuentas.value(cuenta) >= tope;
+    }
+
+    // Its place is its own now, and the account's (`cuenta`, none for the key) in its group.
+    void quedarse(const QByteArray &cuenta)
+    {
+        ServidorHttp::Recuento &r = *m_recuento;
+        if (!cuenta.isEmpty()) {
+            ++r.porPar[m_par].cuentas[cuenta];
+            m_cuenta = cuenta;
+        }
+        m_acreditada = true;
+        ++r.acreditadas;
+        ++r.porPar[m_par].acreditadas;
+        if (m_plazo)
+            m_plazo->stop();
+        std::erase(r.cedibles, this);
+    }
+
+    // A channel of `cuenta` let in past a full cap that found no place yet asks again, as a
+    // request let in waits for one to go idle (ConexionHttp::kReintentoPlaza).
+    void reintentar(const QByteArray &cuenta)
+    {
+        if (cuenta.isEmpty() || !m_plazo || !m_plazo->isActive())
+            return;
+        if (!m_reintento) {
+            m_reintento = new QTimer(this);
+            m_reintento->setSingleShot(true);
+            connect(m_reintento, &QTimer::timeout, this, [this, cuenta] {
+                if (m_acreditada || m_soltada || m_clase != Clase::sobrante || !m_plazo->isActive() ||
+                    alTope(cuenta))
+                    return;
+                if (tomarPlaza(true, ServidorHttp::Toma::canal, cuenta))
+                    quedarse(cuenta);
+                else
+                    reintentar(cuenta);
+            });
+        }
+        m_reintento->start(std::exchange(m_esperaReintento,
+                                         std::min(2 * m_esperaReintento, ConexionHttp::kReintentoPlazaMaximo)));
+    }
+
     // One let in past a full cap takes a place. Of its address when that cap is full (past both
     // caps only that one makes room under both): one that shows who it is, the oldest on the
     // reserve that showed nobody, else the oldest below it that has not even finished its first
-    // head or is a channel that has not shown who it is, and it always gets in; one that shows
-    // nobody, the oldest below the reserve that has not finished its first head (or, for a request
-    // all in, a channel that showed nobody), else the oldest such on the reserve (on the reserve's
-    // leash then), else the oldest idle between requests, else the oldest whose body comes slower
-    // than the minimum rate (see cesion; on its class), else, for a request all in or a channel,
-    // the oldest body past the first `cuerposAnonimosPorPar` of its group that showed nobody, and
-    // none left, it does not get in (false): it never cuts another request in progress, not even
-    // one on the reserve.
-    bool tomarPlaza(bool acreditada, ServidorHttp::Toma toma)
+    // head or is a channel that has not shown who it is, and with the key it always gets in; a
+    // channel of an account (`cuenta`), else, while his account holds less than its fair share of
+    // them (bajoSuCuota), what one that shows nobody would take after those, and none, it does not
+    // get in (false); one that shows nobody, the oldest below the reserve that has not finished its first head
+    // (or, for a request all in, a channel that showed nobody), else the oldest such on the
+    // reserve (on the reserve's leash then), else the oldest idle between requests, else the
+    // oldest whose body comes slower than the minimum rate (see cesion; on its class), else, for a
+    // request all in or a channel, the oldest body past the first `cuerposAnonimosPorPar` of its
+    // group that showed nobody, else, for a request all in (or a channel of an account), the
+    // newest place of the account holding most past its fair share (deLaCuentaMayor), and none
+    // left, it does not get in (false): it never cuts another request in progress, not even one on
+    // the reserve.
+    bool tomarPlaza(bool acreditada, ServidorHttp::Toma toma, const QByteArray &cuenta = {})
     {
         using Toma = ServidorHttp::Toma;
         ServidorHttp::Recuento &r = *m_recuento;
@@ -334,7 +423,10 @@ private:
             }
             if (it != r.cedibles.end()) {
                 (*it)->ceder();
-            } else if (!acreditada) {
+            } else if (!acreditada || !cuenta.isEmpty()) {
+                // A channel of an account that holds its fair share of them takes no more.
+                if (acreditada && !bajoSuCuota(r, parLleno, cuenta))
+                    return false;
                 // Then the oldest idle between requests, then the oldest with a slow body.
                 PlazaConexion *cedida = nullptr;
                 for (const auto como : {ConexionHttp::Cesion::ociosa, ConexionHttp::Cesion::cuerpoLento}) {
@@ -352,14 +444,19 @@ private:
                     if (cedida)
                         cedida->ceder(ConexionHttp::Cesion::cuerpoDeMas);
                 }
-                if (!cedida)
+                if (cedida) {
+                    clase = cedida->m_clase;
+                } else if ((toma == Toma::completa || !cuenta.isEmpty()) && (cedida = deLaCuentaMayor(r, parLleno, cuenta))) {
+                    cedida->ceder();
+                    clase = r.anonimasLlenas(m_par) ? Clase::reservada : Clase::libre;
+                } else {
                     return false;
-                clase = cedida->m_clase;
+                }
             }
         } else if (!acreditada) {
             clase = r.anonimasLlenas(m_par) ? Clase::reservada : Clase::libre;
         }
-        std::erase(r.sobrantes, this);
+        salirDeSala();
         m_canalSinPlaza = false;
         m_clase = acreditada ? Clase::reservada : clase;
         contar();
@@ -384,6 +481,50 @@ private:
             if (p->cuerpoAnonimo() && ++porPar[p->m_par] > maximo && (!par || p->m_par == *par))
                 return p;
         return nullptr;
+    }
+
+    // The fair share of the full cap's places (its group's when that is what is full) for
+    // `cuenta` (none: a request that showed nobody, as an account holding nothing), and what it
+    // holds of them (Recuento::cuota).
+    std::pair<int, int> cuotaDe(const ServidorHttp::Recuento &r, bool parLleno, const QByteArray &cuenta) const
+    {
+        const int tiene = cuenta.isEmpty() ? 0 : r.porPar.value(m_par).cuentas.value(cuenta);
+        return {r.cuota(parLleno ? &m_par : nullptr, tiene == 0), tiene};
+    }
+    // Holding less than it: a complete newcomer.
+    bool bajoSuCuota(const ServidorHttp::Recuento &r, bool parLleno, const QByteArray &cuenta) const
+    {
+        const auto [cuota, tiene] = cuotaDe(r, parLleno, cuenta);
+        return tiene < cuota;
+    }
+
+    // The newest place of the account that holds most of the full cap's places (its group's when
+    // that is what is full), when that account holds more than its fair share and the newcomer's
+    // (`cuenta`, none for a request that showed nobody) fewer (Recuento::cuota): what a complete
+    // newcomer takes when no place that showed nobody is left. Accounts that each hold their
+    // share keep it; one that holds more gives it up, a place a newcomer, down to the share.
+    PlazaConexion *deLaCuentaMayor(const ServidorHttp::Recuento &r, bool parLleno, const QByteArray &cuenta) const
+    {
+        const QByteArray *par = parLleno ? &m_par : nullptr;
+        const auto [cuota, tiene] = cuotaDe(r, parLleno, cuenta);
+        const int mayor = r.titulares(par).second;
+        if (tiene >= cuota || mayor <= cuota)
+            return nullptr;
+        for (auto it = r.contadas.rbegin(); it != r.contadas.rend(); ++it) {
+            const PlazaConexion *p = *it;
+            if (!p->m_cuenta.isEmpty() && (!par || p->m_par == *par) &&
+                r.porPar.value(p->m_par).cuentas.value(p->m_cuenta) == mayor)
+                return *it;
+        }
+        return nullptr;
+    }
+
+    // Leaves the room of those let in past a full cap, if it was in it: a newcomer waiting at the
+    // door for the turn of the room's oldest comes in at once.
+    void salirDeSala()
+    {
+        if (std::erase(m_recuento->sobrantes, this) > 0 && m_recuento->salaLibre)
+            m_recuento->salaLibre();
     }
 
     // Gives its room back and stops its time: it will be answered as a full server.
@@ -411,19 +552,19 @@ private:
     {
         if (std::exchange(m_soltada, true))
             return;
-        if (!m_cuenta.isEmpty()) {
-            auto c = m_recuento->porCuenta.find(m_cuenta);
-            if (c != m_recuento->porCuenta.end() && --*c <= 0)
-                m_recuento->porCuenta.erase(c);
-        }
         if (m_clase == Clase::sobrante) {
-            std::erase(m_recuento->sobrantes, this);
+            salirDeSala();
             return;
         }
         std::erase(m_recuento->cedibles, this);
         std::erase(m_recuento->contadas, this);
         --m_recuento->total;
         auto it = m_recuento->porPar.find(m_par);
+        if (!m_cuenta.isEmpty()) {
+            auto c = it->cuentas.find(m_cuenta);
+            if (c != it->cuentas.end() && --*c <= 0)
+                it->cuentas.erase(c);
+        }
         if (m_acreditada) {
             --m_recuento->acreditadas;
             --it->acreditadas;
@@ -442,8 +583,10 @@ private:
     bool m_canal = false;       // its connection is a channel's (canalAbierto)
     bool m_canalSinPlaza = false;   // let in past a full cap, a channel on its way to show who it is
     QElapsedTimer m_desdeCanal;
-    QByteArray m_cuenta;        // the group and account it counts for (acreditar)
+    QByteArray m_cuenta;        // the account it counts for in its group (acreditar)
     QTimer *m_plazo = nullptr;
+    QTimer *m_reintento = nullptr;   // a channel of an account asking again for a place (reintentar)
+    std::chrono::milliseconds m_esperaReintento = ConexionHttp::kReintentoPlaza;
     QElapsedTimer m_desde;
 };
 
@@ -497,6 +640,17 @@ ServidorHttp::ServidorHttp(LimitesRed limites, QObject *parent)
 {
     connect(&m_tcp, &QTcpServer::newConnection, this, &ServidorHttp::nuevasConexiones);
     connect(&m_tcp, &QTcpServer::acceptError, this, &ServidorHttp::alFallarAceptar);
+    // The room's oldest had its turn, or one of the room left it (it showed who it is, or was
+    // refused): the next waiting one comes in.
+    m_relojTurno.setSingleShot(true);
+    connect(&m_relojTurno, &QTimer::timeout, this, [this] {
+        m_turno = false;
+        nuevasConexiones();
+    });
+    m_recuento->salaLibre = [servidor = QPointer<ServidorHttp>(this)] {
+        if (servidor && servidor->m_turno)
+            servidor->m_relojTurno.start(0);
+    };
 }
 
 ServidorHttp::~ServidorHttp()
@@ -543,12 +697,16 @@ void ServidorHttp::nuevasConexiones()
         // So are those serving a request of somebody who showed nobody, idle once answered: one
         // let in with its head complete waits for them (PlazaConexion::cabezaLeida), so a flood
         // of cheap requests that keeps every place busy at one instant does not keep it out.
+        // And those accounts hold past their fair share, which a complete newcomer takes
+        // (PlazaConexion::deLaCuentaMayor): full of many accounts' channels is not full for one
+        // more person.
         const auto cedibles =
             std::count_if(r.cedibles.begin(), r.cedibles.end(), puedeTomar) +
             std::count_if(r.contadas.begin(), r.contadas.end(), [&](const PlazaConexion *p) {
                 return puedeTomar(p) && !p->enReserva() &&
                        (p->cesion() != ConexionHttp::Cesion::ninguna || p->cederaAlTerminar());
-            });
+            }) +
+            (lleno ? r.deMas(parLleno ? &par : nullptr) : 0);
         const bool aPrueba = lleno && cedibles > 0;
         // Of those let in, one waiting with its head complete is never pushed out by a newer one.
         const auto apartable = [&](const PlazaConexion *p) {
@@ -567,10 +725,7 @@ void ServidorHttp::nuevasConexiones()
                 // Its head may be in already, unread: this one and the rest wait a moment.
                 m_enEspera.insert(m_enEspera.begin(), s);
                 m_turno = true;
-                QTimer::singleShot(std::chrono::milliseconds(falta), this, [this] {
-                    m_turno = false;
-                    nuevasConexiones();
-                });
+                m_relojTurno.start(std::chrono::milliseconds(falta));
                 return;
             }
             vieja->apartar();

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -81,8 +82,10 @@ public:
     // The connection of `socket` (a connection's socket, or a WebSocket over it) showed who it
     // is: it leaves the anonymous ones, and a reserved slot it holds is its own now. `cuenta`: the
     // account a channel authenticated as, whose channels hold at most LimitesRed::
-    // canalesPorCuentaYPar places of the group; one past them stays anonymous (false). Server's
-    // thread.
+    // canalesPorCuentaYPar places of the group; one past them stays anonymous (false). One let in
+    // past a full cap takes a place only as its account's fair share allows (LimitesRed::
+    // cuotaMinimaPorCuenta): meanwhile it stays anonymous too (false), asking again until its time
+    // cuts it. Server's thread.
     static bool acreditar(QObject *socket, const std::string &cuenta = {});
     // What a request whose head was read may take a place for (cabezaLeida).
     enum class Toma {
@@ -141,6 +144,7 @@ private:
     // its oldest's head (m_turno).
     std::vector<QTcpSocket *> m_enEspera;
     bool m_turno = false;
+    QTimer m_relojTurno;
 };
 
 } // namespace service

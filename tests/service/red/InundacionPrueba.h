@@ -115,55 +115,58 @@ private:
     QTimer *m_reloj = nullptr;
 };
 
-// `n` channels, each authenticated with `token` (one account's) as soon as it opens, and opened
-// again as soon as it is cut; they answer the service's pings by themselves.
-class CanalesDeUnaCuenta : public Inundador {
+// `n` channels of each account of `tokens`, each authenticated with its account's token as soon as
+// it opens, and opened again as soon as it is cut; they answer the service's pings by themselves.
+class CanalesDeCuentas : public Inundador {
 public:
-    CanalesDeUnaCuenta(quint16 puerto, int n, QByteArray token) : m_puerto(puerto), m_n(n), m_token(std::move(token)) {}
+    CanalesDeCuentas(quint16 puerto, int n, QByteArrayList tokens) : m_puerto(puerto), m_n(n), m_tokens(std::move(tokens)) {}
 
     void empezar() override
     {
-        for (int i = 0; i < m_n; ++i)
-            abrir();
+        for (const QByteArray &t : m_tokens)
+            for (int i = 0; i < m_n; ++i)
+                abrir(t);
     }
 
 private:
-    void abrir()
+    void abrir(const QByteArray &token)
     {
         ++m_abiertas;
         auto *ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-        connect(ws, &QWebSocket::connected, ws, [ws, t = m_token] {
-            ws->sendTextMessage(QString::fromStdString(json{{"op", "auth"}, {"id", 1}, {"token", t.toStdString()}}.dump()));
+        connect(ws, &QWebSocket::connected, ws, [ws, token] {
+            ws->sendTextMessage(QString::fromStdString(json{{"op", "auth"}, {"id", 1}, {"token", token.toStdString()}}.dump()));
         });
-        connect(ws, &QWebSocket::disconnected, this, [this, ws] {
+        connect(ws, &QWebSocket::disconnected, this, [this, ws, token] {
             if (ws->property("ida").toBool())
                 return;
             ws->setProperty("ida", true);
             ws->deleteLater();
-            QTimer::singleShot(0, this, [this] { abrir(); });
+            QTimer::singleShot(0, this, [this, token] { abrir(token); });
         });
         ws->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/canal").arg(m_puerto)));
     }
 
     quint16 m_puerto;
     int m_n;
-    QByteArray m_token;
+    const QByteArrayList m_tokens;
 };
 
 struct Inundacion {
-    // The flood on the service's port; `tokenAjeno`: a token of an account of the flood's own.
-    std::function<Inundador *(quint16 puerto, const QByteArray &tokenAjeno)> crear;
+    // The flood on the service's port; `tokensAjenos`: a token of each account of the flood's own.
+    std::function<Inundador *(quint16 puerto, const QByteArrayList &tokensAjenos)> crear;
     int minimoAbiertas = 0;   // the flood kept reconnecting as it was cut
     // The group's slots kept for those that show who they are: the default when not given.
     std::optional<int> reservaPorPar;
     TipoDeposito deposito = TipoDeposito::Sqlite;
+    // The flood's own accounts, each signed up from the group before it starts.
+    int cuentasAjenas = 1;
 };
 
 // A Goteo of `n` connections (a byte, or `porVuelta`, every scaled second when `gotea`).
-inline std::function<Inundador *(quint16, const QByteArray &)> goteo(int n, QByteArrayList inicios, bool gotea,
-                                                                     QByteArray relleno = {}, int porVuelta = 1)
+inline std::function<Inundador *(quint16, const QByteArrayList &)> goteo(int n, QByteArrayList inicios, bool gotea,
+                                                                         QByteArray relleno = {}, int porVuelta = 1)
 {
-    return [=](quint16 puerto, const QByteArray &) -> Inundador * {
+    return [=](quint16 puerto, const QByteArrayList &) -> Inundador * {
         return new Goteo(puerto, n, inicios, gotea ? escaladoInundacion(1000) : 0ms, relleno, porVuelta);
     };
 }
@@ -197,6 +200,8 @@ inline void suGrupoEntraDuranteLaInundacion(const Inundacion &inundacion)
     ASSERT_EQ(s->opciones().limites.conexionesPorPar, 64) << "the default cap, which the flood passes";
     service::OpcionesCuentas oc;
     oc.cuentas = opcionesPrueba();
+    // Her own sign-up beside the flood's (an hour's allowance of the group is all a flood of 30 has).
+    oc.altasPorHoraPorDireccion = std::max(oc.altasPorHoraPorDireccion, 1 + inundacion.cuentasAjenas);
     std::string error;
     auto cuentas = service::CuentasServicio::instalar(*s.s, Reloj::sistema(), oc, &error);
     ASSERT_TRUE(cuentas) << error;
@@ -211,11 +216,15 @@ inline void suGrupoEntraDuranteLaInundacion(const Inundacion &inundacion)
     ASSERT_EQ(alta.estado, 200) << alta.cuerpo.toStdString();
     const std::string uid = alta.objeto()["usuario"].value("uid", "");
     ASSERT_FALSE(uid.empty());
-    // The flood's own account, which anybody may make.
-    const Respuesta ajena = pedir(s.url(), "POST", "/cuentas/alta", R"({"correo": "eva@x.com", "contrasena": "otra clave larga"})");
-    ASSERT_EQ(ajena.estado, 200) << ajena.cuerpo.toStdString();
-    const QByteArray tokenAjeno = QByteArray::fromStdString(texto(ajena.objeto(), "idToken"));
-    ASSERT_FALSE(tokenAjeno.isEmpty());
+    // The flood's own accounts, which anybody may make.
+    QByteArrayList tokensAjenos;
+    for (int i = 0; i < inundacion.cuentasAjenas; ++i) {
+        const QByteArray otras = "{\"correo\": \"eva" + QByteArray::number(i) + "@x.com\", \"contrasena\": \"otra clave larga\"}";
+        const Respuesta ajena = pedir(s.url(), "POST", "/cuentas/alta", otras);
+        ASSERT_EQ(ajena.estado, 200) << i << ": " << ajena.cuerpo.toStdString();
+        tokensAjenos.append(QByteArray::fromStdString(texto(ajena.objeto(), "idToken")));
+        ASSERT_FALSE(tokensAjenos.back().isEmpty());
+    }
 
     // Stopped however the test ends.
     struct Hilo {
@@ -233,7 +242,7 @@ inline void suGrupoEntraDuranteLaInundacion(const Inundacion &inundacion)
             hilo.quit();
             hilo.wait();
         }
-    } hilo(inundacion.crear(quint16(s.url().port()), tokenAjeno));
+    } hilo(inundacion.crear(quint16(s.url().port()), tokensAjenos));
     QElapsedTimer desde;
     desde.start();
 

@@ -1,8 +1,10 @@
 // Floods that hold an address group's places with requests that look served: channels that never
-// send a token, or that all sign in as one account anybody can make, and bodies that come steadily
-// above the minimum rate. The group's sign-in, call and channel still get in within 1 s, on both
+// send a token, or that all sign in as one account anybody can make, or as many accounts, and
+// bodies that come steadily above the minimum rate. The group's sign-in, call and channel still get in within 1 s, on both
 // stores (each sign-in and each channel's token is checked against the accounts' store).
 #include "InundacionPrueba.h"
+
+#include <thread>
 
 using namespace pruebas;
 
@@ -31,8 +33,23 @@ TEST_P(RetenerPlazas, CanalesSinAutenticarNoDejanFueraASuGrupo)
 TEST_P(RetenerPlazas, LosCanalesDeUnaCuentaNoDejanFueraASuGrupo)
 {
     suGrupoEntraDuranteLaInundacion(
-        {[](quint16 puerto, const QByteArray &token) -> Inundador * { return new CanalesDeUnaCuenta(puerto, 64, token); },
+        {[](quint16 puerto, const QByteArrayList &tokens) -> Inundador * { return new CanalesDeCuentas(puerto, 64, tokens); },
          64, {}, GetParam()});
+}
+
+// Many accounts, each with the 8 channels that count as one account's in a group, each signed in
+// at once and opened again when cut: 8 of them fill the group's 64 places, 30 (an hour of the
+// group's sign-ups) fight over them. Before, with 8 the group's sign-ins and calls were answered
+// 503 and its channels refused for as long as the channels stayed.
+TEST_P(RetenerPlazas, LosCanalesDeMuchasCuentasNoDejanFueraASuGrupo)
+{
+    for (const int cuentas : {8, 30}) {
+        SCOPED_TRACE(std::to_string(cuentas) + " accounts");
+        std::cout << cuentas << " accounts x 8 channels\n";
+        suGrupoEntraDuranteLaInundacion(
+            {[](quint16 puerto, const QByteArrayList &tokens) -> Inundador * { return new CanalesDeCuentas(puerto, 8, tokens); },
+             8 * cuentas, {}, GetParam(), cuentas});
+    }
 }
 
 // 80 sign-ins that each announce a body of 900 KB and send it at twice the minimum rate (1,000
@@ -161,4 +178,133 @@ TEST_P(RetenerPlazas, LosCuerposSinCuentaGuardanTreintaYDosPlazasPorGrupo)
     otra.enviar(entrada + QByteArray::number(credenciales.size()) + "\r\n\r\n" + credenciales);
     otra.esperarTexto("\r\n\r\n", 5000);
     EXPECT_EQ(otra.estado(), 503);
+}
+
+// The fair share itself, in a group of a few places with no reserve, filled by a few accounts'
+// channels (each signed in while there was room, in the order given): a newcomer, a channel of a
+// new account or of one below its share, or a call that showed nobody, takes the newest place of
+// the account holding most once that one holds more than the group's places over the accounts
+// (the newcomer's counted when it holds none); an account at its share, or a group where every
+// account holds the floor of one, keeps what it has and the newcomer is refused.
+TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
+{
+    const struct {
+        const char *caso;
+        int plazas;
+        std::vector<int> canales;   // of accounts c0, c1…
+        std::string quien;          // "otra": a new account; "": a call that shows nobody
+        bool entra;
+        int pierde;                 // the account whose newest channel goes (-1: none)
+    } casos[] = {
+        {"a new account, share 12/4 = 3", 12, {4, 4, 4}, "otra", true, 2},
+        {"a call, share 12/4 = 3", 12, {4, 4, 4}, "", true, 2},
+        {"an account below its share 12/3 = 4", 12, {5, 4, 3}, "c2", true, 0},
+        {"an account at its share 12/3 = 4", 12, {4, 4, 4}, "c0", false, -1},
+        {"a new account, every account at the floor", 4, {1, 1, 1, 1}, "otra", false, -1},
+        {"a call, every account at the floor", 4, {1, 1, 1, 1}, "", false, -1},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        ServicioRed s([&](service::OpcionesServicio &o) {
+            o.limites.conexionesPorPar = c.plazas;
+            o.limites.reservaAcreditadasPorPar = 0;
+            o.limites.esperaReserva = 1s;
+        });
+        ASSERT_TRUE(s.iniciado);
+        ASSERT_EQ(s->opciones().limites.cuotaMinimaPorCuenta, 1);
+        s->ponerVerificador(verificadorDePrueba);
+        s->registrarFuncion(QStringLiteral("quienSoy"), [](const service::LlamadaFuncion &l) -> service::RespuestaFuncion {
+            return json{{"uid", l.identidad.uid}};
+        });
+        std::vector<std::vector<std::unique_ptr<Canal>>> suyos(c.canales.size());
+        for (size_t i = 0; i < c.canales.size(); ++i) {
+            for (int k = 0; k < c.canales[i]; ++k) {
+                suyos[i].push_back(std::make_unique<Canal>(s.url()));
+                const std::string uid = "c" + std::to_string(i);
+                suyos[i].back()->enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:" + uid}});
+                ASSERT_EQ(suyos[i].back()->respuesta(1).value("uid", ""), uid);
+            }
+        }
+        girar(100);
+        const auto abiertos = [&](size_t i) {
+            return int(std::count_if(suyos[i].begin(), suyos[i].end(), [](const auto &k) { return k->conectado(); }));
+        };
+
+        if (c.quien.empty()) {
+            ClienteCrudo llamada(s.url());
+            llamada.enviar("POST /quienSoy HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                           "Content-Length: 2\r\n\r\n{}");
+            llamada.esperarTexto("\r\n\r\n", 5000);
+            EXPECT_EQ(llamada.estado(), c.entra ? 200 : 503) << llamada.llegado().left(200).toStdString();
+        } else {
+            Canal nuevo(s.url(), {}, {}, false);
+            if (nuevo.conectado()) {
+                nuevo.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:" + c.quien}});
+                nuevo.respuesta(1);
+                girar(1500);   // past its time as one let in past the full cap
+            }
+            EXPECT_EQ(nuevo.conectado(), c.entra);
+        }
+        girar(200);
+        for (size_t i = 0; i < c.canales.size(); ++i) {
+            const int esperados = c.canales[i] - (int(i) == c.pierde ? 1 : 0);
+            EXPECT_EQ(abiertos(i), esperados) << "c" << i;
+            if (int(i) == c.pierde && !suyos[i].empty()) {
+                EXPECT_FALSE(suyos[i].back()->conectado()) << "c" << i << ": its newest channel goes";
+            }
+        }
+    }
+}
+
+// The floor agrees with the sign-up bound: an address group can make fewer accounts in an hour
+// than holding its places at one each takes, even beside the bodies that showed nobody, which keep
+// theirs.
+TEST(PlazasDeCuentas, RetenerUnGrupoPideMasCuentasDeLasQueSeDanDeAlta)
+{
+    const service::LimitesRed l;
+    const service::OpcionesCuentas oc;
+    EXPECT_GT((l.conexionesPorPar - l.cuerposAnonimosPorPar) / l.cuotaMinimaPorCuenta, oc.altasPorHoraPorDireccion);
+}
+
+// A group whose every place is serving a call of somebody who showed nobody: a channel signed in
+// meanwhile has no place to take at that instant, and it asks again until one of them, answered,
+// idles on keep-alive; it takes that one's place and stays. The group never holds more than its
+// places: the idle one is closed.
+TEST(PlazasDeCuentas, UnCanalEsperaAQueUnaPlazaQuedeOciosa)
+{
+    ServicioRed s([](service::OpcionesServicio &o) {
+        o.limites.conexionesPorPar = 4;
+        o.limites.reservaAcreditadasPorPar = 0;
+        o.limites.esperaReserva = 1500ms;
+    });
+    ASSERT_TRUE(s.iniciado);
+    s->ponerVerificador(verificadorDePrueba);
+    s->registrarFuncion(QStringLiteral("lenta"), [](const service::LlamadaFuncion &) -> service::RespuestaFuncion {
+        std::this_thread::sleep_for(400ms);
+        return json::object();
+    });
+    std::vector<std::unique_ptr<ClienteCrudo>> llamadas;
+    for (int i = 0; i < 4; ++i) {
+        llamadas.push_back(std::make_unique<ClienteCrudo>(s.url()));
+        llamadas.back()->enviar("POST /lenta HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                                "Content-Length: 2\r\n\r\n{}");
+    }
+    girar(100);
+    Canal ana(s.url(), {}, {}, false);
+    ASSERT_TRUE(ana.conectado()) << "let in: the places serving calls go idle once answered";
+    ana.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:ana"}});
+    EXPECT_EQ(ana.respuesta(1).value("uid", ""), "ana");
+    for (auto &l : llamadas)
+        l->esperarTexto("\r\n\r\n", 2000);
+    girar(2000);   // past her time as one let in past the full cap
+    EXPECT_TRUE(ana.conectado());
+    ana.enviar({{"op", "get"}, {"id", 2}, {"path", "notas/x"}});
+    EXPECT_FALSE(ana.respuesta(2).is_null());
+    int abiertas = 0;
+    for (auto &l : llamadas) {
+        EXPECT_EQ(l->estado(), 200);
+        l->socket().waitForReadyRead(10);
+        abiertas += l->socket().state() == QAbstractSocket::ConnectedState;
+    }
+    EXPECT_EQ(abiertas, 3) << "the idle one whose place she took is closed";
 }
