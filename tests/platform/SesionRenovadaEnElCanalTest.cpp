@@ -36,3 +36,42 @@ TEST(SesionRenovadaEnElCanal, LoQueEscuchabaSigueLlegandoTrasCambiarLaContrasena
         EXPECT_TRUE(esperarQue([&] { return visto == vez; })) << "the listen was left without changes";
     }
 }
+
+// Another device changes the password: the service ends this device's session, and its channel
+// says so only by answering 16. Nothing here would refresh the token for most of an hour, so
+// the app went on signed in and dead (writes refused, listens ended, the banner a technical
+// sentence). The client asks for a fresh token at once, which a session that ended cannot get:
+// it is signed out. Whether it was listening or only writing.
+TEST(SesionRenovadaEnElCanal, LaSesionQueOtroEquipoTerminaSeCierraAqui)
+{
+    for (const bool escuchando : {true, false}) {
+        SCOPED_TRACE(escuchando ? "escuchando" : "solo escribiendo");
+        EntornoServicio e;
+        OtraSesion aqui(e.url(), e.servicio().opciones().clave);
+        const QString uid = aqui.entrar("ana@ejemplo.test");
+        ASSERT_FALSE(uid.isEmpty());
+        const std::string ruta = "empresas/e1/usuarios/" + uid.toStdString();
+        ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}})));
+        ASSERT_TRUE(e.escribir(ruta, Value::map({{"nombre", "Ana"}, {"rol", "member"}})));
+        bool visto = false;
+        db::ListenerRegistration escucha;
+        if (escuchando) {
+            escucha = aqui.db->document(ruta).addSnapshotListener([&](const db::Result<db::DocumentSnapshot> &s) {
+                if (s.ok() && s->exists() && !s->metadata().isFromCache)
+                    visto = true;
+            });
+            ASSERT_TRUE(esperarQue([&] { return visto; }));
+        }
+
+        OtraSesion alla(e.url(), e.servicio().opciones().clave);
+        ASSERT_TRUE(QCoro::waitFor(alla.plataforma->auth().signIn("ana@ejemplo.test", "secreta-123")).ok());
+        const auto cambio = QCoro::waitFor(alla.plataforma->auth().updatePassword("otra-clave-1"));
+        ASSERT_TRUE(cambio.ok()) << cambio.error.message;
+
+        if (!escuchando)
+            aqui.db->document(ruta).update({{db::FieldPath{"estado"}, std::string("aquí")}});
+        EXPECT_TRUE(esperarQue([&] { return !aqui.plataforma->auth().currentUser(); }, 10000))
+            << "the device whose session ended stayed signed in";
+        EXPECT_TRUE(alla.plataforma->auth().currentUser()) << "the device that changed it stays in";
+    }
+}
