@@ -10,21 +10,40 @@
 
 using db::Value;
 
+namespace {
+
+Value ficha(int n) { return Value::map({{"nombre", "Ana"}, {"rol", "member"}, {"n", n}}); }
+
+// Ana signed up through `sesion`, a member of e1 whose member document (`n` 1) the service wrote:
+// that document's path, or empty when something failed.
+std::string anaEnNorte(EntornoServicio &e, OtraSesion &sesion)
+{
+    const QString uid = sesion.entrar("ana@ejemplo.test");
+    const std::string ruta = "empresas/e1/usuarios/" + uid.toStdString();
+    if (uid.isEmpty() || !e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}})) || !e.escribir(ruta, ficha(1)))
+        return {};
+    return ruta;
+}
+
+// Her member document's `n` as the service last sent it to `sesion`.
+db::ListenerRegistration escucharN(OtraSesion &sesion, const std::string &ruta, std::optional<std::int64_t> &visto)
+{
+    return sesion.db->document(ruta).addSnapshotListener([&visto](const db::Result<db::DocumentSnapshot> &s) {
+        if (s.ok() && s->exists() && !s->metadata().isFromCache)
+            visto = s->get("n").integerValue();
+    });
+}
+
+} // namespace
+
 TEST(SesionRenovadaEnElCanal, LoQueEscuchabaSigueLlegandoTrasCambiarLaContrasena)
 {
     EntornoServicio e;
     OtraSesion ana(e.url(), e.servicio().opciones().clave);
-    const QString uid = ana.entrar("ana@ejemplo.test");
-    ASSERT_FALSE(uid.isEmpty());
-    const std::string ruta = "empresas/e1/usuarios/" + uid.toStdString();
-    ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}})));
-    const auto ficha = [](int n) { return Value::map({{"nombre", "Ana"}, {"rol", "member"}, {"n", n}}); };
-    ASSERT_TRUE(e.escribir(ruta, ficha(1)));
+    const std::string ruta = anaEnNorte(e, ana);
+    ASSERT_FALSE(ruta.empty());
     std::optional<std::int64_t> visto;
-    auto escucha = ana.db->document(ruta).addSnapshotListener([&](const db::Result<db::DocumentSnapshot> &s) {
-        if (s.ok() && s->exists() && !s->metadata().isFromCache)
-            visto = s->get("n").integerValue();
-    });
+    auto escucha = escucharN(ana, ruta, visto);
     ASSERT_TRUE(esperarQue([&] { return visto == 1; }));
 
     for (int vez = 2; vez <= 3; ++vez) {
@@ -48,19 +67,13 @@ TEST(SesionRenovadaEnElCanal, LaSesionQueOtroEquipoTerminaSeCierraAqui)
         SCOPED_TRACE(escuchando ? "escuchando" : "solo escribiendo");
         EntornoServicio e;
         OtraSesion aqui(e.url(), e.servicio().opciones().clave);
-        const QString uid = aqui.entrar("ana@ejemplo.test");
-        ASSERT_FALSE(uid.isEmpty());
-        const std::string ruta = "empresas/e1/usuarios/" + uid.toStdString();
-        ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}})));
-        ASSERT_TRUE(e.escribir(ruta, Value::map({{"nombre", "Ana"}, {"rol", "member"}})));
-        bool visto = false;
+        const std::string ruta = anaEnNorte(e, aqui);
+        ASSERT_FALSE(ruta.empty());
+        std::optional<std::int64_t> visto;
         db::ListenerRegistration escucha;
         if (escuchando) {
-            escucha = aqui.db->document(ruta).addSnapshotListener([&](const db::Result<db::DocumentSnapshot> &s) {
-                if (s.ok() && s->exists() && !s->metadata().isFromCache)
-                    visto = true;
-            });
-            ASSERT_TRUE(esperarQue([&] { return visto; }));
+            escucha = escucharN(aqui, ruta, visto);
+            ASSERT_TRUE(esperarQue([&] { return visto == 1; }));
         }
 
         OtraSesion alla(e.url(), e.servicio().opciones().clave);
