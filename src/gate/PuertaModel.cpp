@@ -3,6 +3,7 @@
 #include "gate/TaHandle.h"
 #include "model/chats/FuncionesComunes.h"
 #include "model/personas/TaIdentidad.h"
+#include "model/sesion/TaCuentasLocales.h"
 #include "platform/auth/Auth.h"
 #include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
@@ -264,6 +265,9 @@ QCoro::Task<std::optional<QString>> PuertaModel::crearCuenta(QString nombreTecle
     // From here on nothing fails the creation.
     if (m_servicios.auth)
         co_await m_servicios.auth->updateProfile(nombre.toStdString(), std::nullopt);
+    // The account was saved on this device as it was made, before it had a name.
+    if (TaCuentasLocales *cuentas = TaCuentasLocales::instalada())
+        cuentas->apuntarNombre(uid, nombre);
     if (yo && m_servicios.auth)
         co_await m_servicios.auth->getIDToken(true);
     if (!yo)

@@ -5,6 +5,7 @@
 
 #include "ServidorHttpFalso.h"
 #include "model/chats/FuncionesComunes.h"
+#include "model/sesion/TaCuentasLocales.h"
 #include "platform/auth/Auth.h"
 #include "support/CorreoDePrueba.h"
 #include "support/ServicioDePrueba.h"
@@ -22,6 +23,17 @@ auth::AuthError error(int code, std::string message = {})
     return auth::AuthError{code, std::move(message), code == 17020 ? functions::FalloRed::sinConexion
                                                                    : functions::FalloRed::ninguno};
 }
+
+// The device's saved accounts as far as a sign-up reaches them: the names it is told.
+struct CuentasQueApuntan final : TaCuentasLocales {
+    CuentasQueApuntan() { TaCuentasLocales::instalar(this); }
+    ~CuentasQueApuntan() override { TaCuentasLocales::instalar(nullptr); }
+    QCoro::Task<> recordar(TaUsuarioSesion) override { co_return; }
+    void apuntarNombre(const QString &uid, const QString &nombre) override { apuntados.emplace_back(uid, nombre); }
+    QCoro::Task<> cerrarSesion(bool) override { co_return; }
+    void anotarContrasenaObligatoria(const QString &) override {}
+    std::vector<std::pair<QString, QString>> apuntados;
+};
 
 struct Puerta : ::testing::Test {
     EntornoServicio e;
@@ -196,6 +208,7 @@ TEST_F(Puerta, EntrarConCorreo)
 TEST_F(Puerta, CrearCuentaYAterrizar)
 {
     portapapeles = "Únete: https://tandelo.app/unirse?invitacion=tok123 ya";
+    CuentasQueApuntan guardadas;
     PuertaModel m(servicios());
     bool vioAlta = false;
     QObject::connect(&m, &PuertaModel::cambio, [&] { vioAlta = vioAlta || m.altaEnCurso(); });
@@ -215,6 +228,11 @@ TEST_F(Puerta, CrearCuentaYAterrizar)
     EXPECT_EQ(u.email, "ana@x.test");
     EXPECT_EQ(u.displayName, "Ana Pérez");
     const QString uid = QString::fromStdString(u.uid);
+    // The account saved on this device as it was made gets the name given after: without it,
+    // it was listed under its address, and the one-tap switch's button read "Cambiar a ".
+    ASSERT_EQ(guardadas.apuntados.size(), 1u);
+    EXPECT_EQ(guardadas.apuntados[0].first.toStdString(), u.uid);
+    EXPECT_EQ(guardadas.apuntados[0].second.toStdString(), "Ana Pérez");
 
     // The personal space, with the handle asked for and the stamped member document.
     const auto miembro = e.leer("empresas/personal_" + u.uid + "/usuarios/" + u.uid);

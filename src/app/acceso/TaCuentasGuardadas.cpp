@@ -436,8 +436,12 @@ QCoro::Task<> TaCuentasGuardadas::recordar(TaUsuarioSesion usuario)
     if (c.proveedor.isEmpty())
         c.proveedor = telefono.isEmpty() ? QString::fromUtf8("password") : QString::fromUtf8("phone");
     c.fotoUrl = existente && !existente->fotoUrl.isEmpty() ? existente->fotoUrl : foto;
-    if (!nombre.isEmpty())
-        c.nombre = nombre;
+    // A sign-up names the account once it is made: the name may have come while the service answered.
+    QString nombreAhora = nombre;
+    if (nombreAhora.isEmpty() && m_auth && m_auth->currentUser() && QString::fromStdString(m_auth->currentUser()->uid) == uid)
+        nombreAhora = TaIdentidad::nombrePublico(QString::fromStdString(m_auth->currentUser()->displayName));
+    if (!nombreAhora.isEmpty())
+        c.nombre = nombreAhora;
     else if (existente && !noEsNombre(existente->nombre, correo))
         c.nombre = existente->nombre;
     if (!secreto.isEmpty()) {

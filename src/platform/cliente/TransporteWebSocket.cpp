@@ -46,6 +46,13 @@ TransporteWebSocket::TransporteWebSocket(QUrl canal, QObject *parent)
     m_buzon->destino = this;
     m_reintento.setSingleShot(true);
     connect(&m_reintento, &QTimer::timeout, this, &TransporteWebSocket::abrir);
+    m_sesionTerminada.setSingleShot(true);
+    connect(&m_sesionTerminada, &QTimer::timeout, this, [this] {
+        if (m_autenticando || !m_conectado || !m_receptor)
+            return;
+        qCInfo(lcPlatform) << "la sesión del canal terminó en el servicio; se pide un token nuevo";
+        m_receptor->alRechazarToken();
+    });
     connect(&m_ws, &QWebSocket::connected, this, &TransporteWebSocket::alConectarse);
     connect(&m_ws, &QWebSocket::disconnected, this, &TransporteWebSocket::alCaerse);
     connect(&m_ws, &QWebSocket::textMessageReceived, this, &TransporteWebSocket::alMensaje);
@@ -132,6 +139,7 @@ void TransporteWebSocket::vaciarSalida()
 
 void TransporteWebSocket::autenticar()
 {
+    m_sesionTerminada.stop();   // its answer says who the channel is now
     vaciarSalida();   // what was written under the identity before goes before the new `auth`
     const std::int64_t id = m_siguiente++;
     m_autenticando = id;
@@ -212,6 +220,20 @@ void TransporteWebSocket::alAutenticar(bool aceptado, const std::string &uid)
         m_receptor->alRechazarToken();
 }
 
+// Ended elsewhere (the password changed or reset on another device, the account disabled), the
+// session is gone from this channel, and nothing on this side would send another token before the
+// kept one expires, most of an hour later: the app went on signed in, its writes refused and its
+// listens ended. A change of identity of our own has its `auth` in flight (the service ends the
+// listens before answering it), and a password changed here brings the new session's token within
+// the wait; otherwise the client is asked for a fresh one, which a session that ended cannot get
+// (signed out) and one that stands sends (the channel listens again).
+void TransporteWebSocket::alTerminarSesion()
+{
+    if (m_autenticando || !m_conectado || m_uidCanal.empty() || m_sesionTerminada.isActive())
+        return;
+    m_sesionTerminada.start(kEsperaSesionTerminadaMs);
+}
+
 void TransporteWebSocket::alCaerse()
 {
     // The messages that came before the close are handled before it.
@@ -232,6 +254,7 @@ void TransporteWebSocket::caerse(QWebSocketProtocol::CloseCode codigo)
     m_abierto = false;
     m_conectado = false;
     m_autenticando.reset();
+    m_sesionTerminada.stop();
     m_escuchasTerminadas = false;
     m_uidCanal.clear();
     m_retenidos.clear();   // their answers, if any were awaited, fail below
@@ -480,10 +503,12 @@ void TransporteWebSocket::atender(MensajeCanal &mc)
             const Error error = errorFromJson(m.value("error", json()));
             // Ended by a change of identity: not a failure of the listen, which the client
             // opens again as whoever the channel now is (or once a token is taken).
-            if (error.code() != Code::Unauthenticated)
+            if (error.code() != Code::Unauthenticated) {
                 m_receptor->alFallarObjetivo(objetivo, error);
-            else
+            } else {
                 m_escuchasTerminadas = true;
+                alTerminarSesion();
+            }
             return;
         }
         CambiosObjetivo c;
@@ -541,6 +566,8 @@ void TransporteWebSocket::atender(MensajeCanal &mc)
     m_esperando.erase(it);
     if (op == "error") {
         const Error e = errorFromJson(m.value("error", json()));
+        if (e.code() == Code::Unauthenticated)
+            alTerminarSesion();
         r(mc, &e);
         return;
     }

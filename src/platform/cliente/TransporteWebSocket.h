@@ -50,6 +50,10 @@ public:
     // Messages read ahead are handled in turns of about this long, so a frame or an input can
     // come between two answers of 1,000 documents.
     static constexpr int kTurnoMs = 8;
+    // The service ended the channel's identity (16) with no `auth` of ours in flight: after this
+    // long without one (the new session of a password changed on this device comes sooner), the
+    // client is asked for a fresh token (alRechazarToken).
+    static constexpr int kEsperaSesionTerminadaMs = 3000;
     // Messages received and not yet handled (some being read in the background).
     std::size_t mensajesEnCola() const { return m_entrantes.size(); }
     // Messages written in this turn and not yet encoded and sent (they go once it is over).
@@ -87,6 +91,9 @@ private:
     // `uid`: whom the service says the channel now acts as.
     void alAutenticar(bool aceptado, const std::string &uid);
     void listo();
+    // An answer of 16 (a listen ended, a request refused): the session the channel acted under
+    // ended on the service's side.
+    void alTerminarSesion();
     void alConectarse();
     void alCaerse();
     void caerse(QWebSocketProtocol::CloseCode codigo);
@@ -107,6 +114,7 @@ private:
     QByteArray m_clave;
     QWebSocket m_ws;
     QTimer m_reintento;
+    QTimer m_sesionTerminada;   // kEsperaSesionTerminadaMs after an identity ended by the service
     Receptor *m_receptor = nullptr;
     bool m_abierto = false;     // the socket is up
     bool m_conectado = false;   // and acts under the token given

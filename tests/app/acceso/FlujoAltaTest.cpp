@@ -278,6 +278,10 @@ TEST_F(FlujoAlta, AltaConCodigoHastaLaVentanaYEntradaPorCodigo)
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return guardada() && guardada()->entraDeUnToque(); }, kEspera));
     const TaCuentaGuardada pase = *guardada();
+    // Under the name the sheet gave it, which reached the account after it was made: without it
+    // the row read the address and the switch's button "Cambiar a " until the next sign-in.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guardada() && guardada()->nombre == QStringLiteral("Ana Pérez"); }, 5000))
+        << (guardada() ? guardada()->nombre.toStdString() : std::string("olvidada"));
     service::CuentasServicio &cuentasServicio = conexion.servicioIntegrado()->cuentas();
 
     // Sign-out from the account menu goes back to a fresh login screen, forgetting the account
