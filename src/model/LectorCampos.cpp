@@ -1,14 +1,64 @@
 #include "model/LectorCampos.h"
 
 #include <cmath>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 namespace LectorCampos {
+
+namespace {
+
+struct Comunes {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::mutex cerrojo;
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> textos;
+};
+
+Comunes &comunes()
+{
+    static Comunes c;
+    return c;
+}
+
+} // namespace
 
 std::optional<QString> texto(const db::Value *v)
 {
     if (!v || !v->isString())
         return std::nullopt;
     return qtexto(v->stringValue());
+}
+
+QString textoComun(const std::string &s)
+{
+    if (s.size() > kBytesTextoComun)
+        return qtexto(s);
+    Comunes &c = comunes();
+    std::lock_guard cerrado(c.cerrojo);
+    if (const auto it = c.textos.find(std::string_view(s)); it != c.textos.end())
+        return it->second;
+    const QString q = qtexto(s);
+    if (c.textos.size() < kTextosComunes)
+        c.textos.emplace(s, q);
+    return q;
+}
+
+std::optional<QString> textoComun(const db::Value *v)
+{
+    if (!v || !v->isString())
+        return std::nullopt;
+    return textoComun(v->stringValue());
+}
+
+std::size_t textosComunesGuardados()
+{
+    Comunes &c = comunes();
+    std::lock_guard cerrado(c.cerrojo);
+    return c.textos.size();
 }
 
 std::optional<QString> textoNoVacio(const db::Value *v)
@@ -57,7 +107,9 @@ std::optional<QDateTime> fecha(const db::Value *v)
     return QDateTime::fromMSecsSinceEpoch(v->timestampValue().toMillis(), Qt::UTC);
 }
 
-std::optional<QStringList> listaTextos(const db::Value *v)
+namespace {
+
+std::optional<QStringList> listaDe(const db::Value *v, QString (*leer)(const std::string &))
 {
     if (!v || !v->isArray())
         return std::nullopt;
@@ -67,9 +119,21 @@ std::optional<QStringList> listaTextos(const db::Value *v)
     for (const db::Value &e : a) {
         if (!e.isString())
             return std::nullopt;
-        r.append(qtexto(e.stringValue()));
+        r.append(leer(e.stringValue()));
     }
     return r;
+}
+
+} // namespace
+
+std::optional<QStringList> listaTextos(const db::Value *v)
+{
+    return listaDe(v, qtexto);
+}
+
+std::optional<QStringList> listaTextosComunes(const db::Value *v)
+{
+    return listaDe(v, textoComun);
 }
 
 QStringList listaTextosPorPosicion(const db::Value *v)

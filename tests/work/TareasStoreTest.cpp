@@ -308,6 +308,41 @@ TEST(TareasStore, LasConsultasDeLaVentanaSonLasMismasTodoElMes)
     EXPECT_EQ(vistas(s), (QStringList{"abierta", "cerrada-antes-de-la-ventana"}));
 }
 
+// The tasks of a list name the same people and kinds: their records share those texts (the
+// creator, the responsible people, the priority), one for all of them. A task changed comes with
+// its change, the others as they were.
+TEST(TareasStore, LosRegistrosCompartenLosTextosQueRepiten)
+{
+    EntornoServicio e;
+    const QString yo = e.entrar("ana@ejemplo.com");
+    ASSERT_FALSE(yo.isEmpty());
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + yo.toStdString(), mapa({{"nombre", "Ana"}})));
+    RelojFalso reloj(QDateTime::fromMSecsSinceEpoch(kT0, Qt::UTC));
+    const std::string bea = "uid-bea-0123456789abcdef";
+    const auto tarea = [&](const char *titulo, const char *prioridad) {
+        return mapa({{"hecha", false}, {"titulo", titulo}, {"prioridad", prioridad}, {"creadorUid", bea},
+                     {"responsables", lista({bea})}, {"tipoTarea", "reunion-semanal"}});
+    };
+    ASSERT_TRUE(e.escribir("empresas/e1/tareas/a", tarea("Uno", "Alta")));
+    ASSERT_TRUE(e.escribir("empresas/e1/tareas/b", tarea("Dos", "Alta")));
+    TareasStore s(*e.db, reloj);
+    s.start(QStringLiteral("e1"));
+    ASSERT_TRUE(esperarQue([&] { return !s.cargando() && s.tareas().size() == 2; }));
+    const TareaPtr a = s.tarea("a"), b = s.tarea("b");
+    ASSERT_EQ(a->responsables, QStringList{QString::fromStdString(bea)});
+    EXPECT_EQ(a->creadorUid.constData(), b->creadorUid.constData());
+    EXPECT_EQ(a->responsables[0].constData(), b->responsables[0].constData());
+    EXPECT_EQ(a->creadorUid.constData(), a->responsables[0].constData());
+    EXPECT_EQ(a->prioridad.constData(), b->prioridad.constData());
+    EXPECT_EQ(a->tipoTarea.constData(), b->tipoTarea.constData());
+
+    ASSERT_TRUE(e.escribir("empresas/e1/tareas/b", tarea("Dos", "Baja")));
+    ASSERT_TRUE(esperarQue([&] { return s.tarea("b")->prioridad == QStringLiteral("Baja"); }));
+    EXPECT_EQ(s.tarea("a"), a);   // the same record: not read again
+    EXPECT_EQ(s.tarea("a")->prioridad, QStringLiteral("Alta"));
+    EXPECT_EQ(s.tarea("b")->creadorUid.constData(), a->creadorUid.constData());
+}
+
 // An open task due in the window is in two of the store's three queries. Answered from the
 // client's cache (the queries listened to before, as when the work area is shown again or after a
 // restart), the version both deliver is read into a record once; any new version (from the
