@@ -1,7 +1,6 @@
 #include "model/LectorCampos.h"
 
 #include <cmath>
-#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -9,18 +8,18 @@ namespace LectorCampos {
 
 namespace {
 
-struct Comunes {
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-    };
-    std::mutex cerrojo;
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> textos;
+struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
 };
+using Comunes = std::unordered_map<std::string, QString, Hash, std::equal_to<>>;
 
+// One table a thread: the records of a list are mapped on a few threads at once, which one lock
+// made wait on each other (Trabajo's first show from the cache 14 -> 17 ms); a text is then held
+// once a thread instead of once a record.
 Comunes &comunes()
 {
-    static Comunes c;
+    thread_local Comunes c;
     return c;
 }
 
@@ -38,12 +37,11 @@ QString textoComun(const std::string &s)
     if (s.size() > kBytesTextoComun)
         return qtexto(s);
     Comunes &c = comunes();
-    std::lock_guard cerrado(c.cerrojo);
-    if (const auto it = c.textos.find(std::string_view(s)); it != c.textos.end())
+    if (const auto it = c.find(std::string_view(s)); it != c.end())
         return it->second;
     const QString q = qtexto(s);
-    if (c.textos.size() < kTextosComunes)
-        c.textos.emplace(s, q);
+    if (c.size() < kTextosComunes)
+        c.emplace(s, q);
     return q;
 }
 
@@ -56,9 +54,7 @@ std::optional<QString> textoComun(const db::Value *v)
 
 std::size_t textosComunesGuardados()
 {
-    Comunes &c = comunes();
-    std::lock_guard cerrado(c.cerrojo);
-    return c.textos.size();
+    return comunes().size();
 }
 
 std::optional<QString> textoNoVacio(const db::Value *v)
