@@ -57,6 +57,16 @@ QStringList ids(const TareasStore &s)
     return r;
 }
 
+// Ana signed in on the test service as a member of e1 (the store reads and writes as her); empty
+// when that failed.
+QString anaEnE1(EntornoServicio &e)
+{
+    const QString yo = e.entrar("ana@ejemplo.com");
+    if (yo.isEmpty() || !e.escribir("empresas/e1/usuarios/" + yo.toStdString(), mapa({{"nombre", "Ana"}})))
+        return {};
+    return yo;
+}
+
 } // namespace
 
 TEST(TareasStore, NadaSePublicaHastaQueLosTresTramosRespondan)
@@ -201,9 +211,8 @@ TEST(TareasStore, ReintentarRepiteLaUltimaEmpresaYAntesDeEmpezarNoHaceNada)
 TEST(TareasStore, VentanaDeTareasContraElServicio)
 {
     EntornoServicio e;
-    const QString yo = e.entrar("ana@ejemplo.com");
+    const QString yo = anaEnE1(e);
     ASSERT_FALSE(yo.isEmpty());
-    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + yo.toStdString(), mapa({{"nombre", "Ana"}})));
     RelojFalso reloj(QDateTime::fromMSecsSinceEpoch(kT0, Qt::UTC));
     const qint64 dia = 24LL * 3600 * 1000;
     const qint64 haceDiezAnios = kT0 - 3650 * dia;
@@ -249,9 +258,8 @@ TEST(TareasStore, VentanaDeTareasContraElServicio)
 TEST(TareasStore, LasConsultasDeLaVentanaSonLasMismasTodoElMes)
 {
     EntornoServicio e;
-    const QString yo = e.entrar("ana@ejemplo.com");
+    const QString yo = anaEnE1(e);
     ASSERT_FALSE(yo.isEmpty());
-    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + yo.toStdString(), mapa({{"nombre", "Ana"}})));
     const qint64 dia = 24LL * 3600 * 1000;
     // kT0 is 2026-03-05: the window starts on 2024-03-05 that day, on 2024-03-06 the next, and its
     // queries ask from 2024-03-01 on both.
@@ -314,9 +322,8 @@ TEST(TareasStore, LasConsultasDeLaVentanaSonLasMismasTodoElMes)
 TEST(TareasStore, LosRegistrosCompartenLosTextosQueRepiten)
 {
     EntornoServicio e;
-    const QString yo = e.entrar("ana@ejemplo.com");
+    const QString yo = anaEnE1(e);
     ASSERT_FALSE(yo.isEmpty());
-    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + yo.toStdString(), mapa({{"nombre", "Ana"}})));
     RelojFalso reloj(QDateTime::fromMSecsSinceEpoch(kT0, Qt::UTC));
     const std::string bea = "uid-bea-0123456789abcdef";
     const auto tarea = [&](const char *titulo, const char *prioridad) {
@@ -350,9 +357,8 @@ TEST(TareasStore, LosRegistrosCompartenLosTextosQueRepiten)
 TEST(TareasStore, UnaVersionEnDosConsultasSeLeeUnaVez)
 {
     EntornoServicio e;
-    const QString yo = e.entrar("ana@ejemplo.com");
+    const QString yo = anaEnE1(e);
     ASSERT_FALSE(yo.isEmpty());
-    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + yo.toStdString(), mapa({{"nombre", "Ana"}})));
     RelojFalso reloj(QDateTime::fromMSecsSinceEpoch(kT0, Qt::UTC));
     const qint64 dia = 24LL * 3600 * 1000;
     ASSERT_TRUE(e.escribir("empresas/e1/tareas/en-dos", mapa({{"hecha", false}, {"titulo", "a"}, {"venceTs", ts(kT0 + dia)}})));
@@ -412,9 +418,8 @@ TEST_P(TareasStoreConservar, SoloLeeLoQueNoGuardoComoEstaba)
 {
     const ConservarRegistros &c = GetParam();
     EntornoServicio e;
-    const QString yo = e.entrar("ana@ejemplo.com");
+    const QString yo = anaEnE1(e);
     ASSERT_FALSE(yo.isEmpty());
-    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + yo.toStdString(), mapa({{"nombre", "Ana"}})));
     RelojFalso reloj(QDateTime::fromMSecsSinceEpoch(kT0, Qt::UTC));
     for (const char *id : {"a", "b", "c"})
         ASSERT_TRUE(e.escribir(std::string("empresas/e1/tareas/") + id, mapa({{"hecha", false}, {"titulo", id}})));
