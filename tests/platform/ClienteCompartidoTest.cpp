@@ -3,13 +3,16 @@
 // members by are the held documents' own, and an update still reaches the listener as the one
 // document it changed.
 #include "support/ClienteDePrueba.h"
+#include "platform/cliente/MensajeCanal.h"
 #include "platform/cliente/TransporteMemoria.h"
+#include "platform/db/Json.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
 using namespace db;
+using json = nlohmann::json;
 
 namespace {
 
@@ -102,4 +105,36 @@ TEST(ClienteCompartido, LaEscuchaDesdeLaCacheGuardaUnaVezLoQueSusDocumentosRepit
         EXPECT_EQ(campo(tras.documents()[i], "estado")->stringValue(), "Pendiente") << i;
     }
     EXPECT_EQ(a.db->miembrosConRutaPropia(), 0u);
+}
+
+// The documents of one answer of the service (its first, and its changes) share the short texts
+// they repeat, and decode to what each document decodes to alone.
+TEST(ClienteCompartido, LosDocumentosDeUnaRespuestaCompartenSusTextos)
+{
+    std::vector<Document> sembrados;
+    json docs = json::array(), cambios = json::array();
+    for (int i = 0; i < 3; ++i) {
+        sembrados.emplace_back(Path::parse(std::string(kTareas) + "/t" + std::to_string(i)).value(),
+                               Value::map({{"estado", "Pendiente"}, {"creadorUid", kCreador},
+                                           {"responsables", Value::array({Value(kCreador)})},
+                                           {"titulo", "Tarea " + std::to_string(i)}}),
+                               Timestamp{1, 0}, Timestamp{2, 0});
+        docs.push_back(toJson(sembrados.back()));
+        cambios.push_back({{"type", "modified"}, {"doc", toJson(sembrados.back())}});
+    }
+    const MensajeCanal inicial = leerMensajeCanal(json{{"op", "initial"}, {"target", 1}, {"docs", docs}}.dump());
+    const MensajeCanal cambio = leerMensajeCanal(json{{"op", "changes"}, {"target", 1}, {"changes", cambios}}.dump());
+    ASSERT_TRUE(inicial.documentos && inicial.documentos->ok());
+    ASSERT_TRUE(cambio.cambios);
+    const std::vector<Document> &a = inicial.documentos->value();
+    ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(cambio.cambios->size(), 3u);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const Document &b = *(*cambio.cambios)[i].document;
+        EXPECT_EQ(a[i], sembrados[i]) << i;
+        EXPECT_EQ(b, sembrados[i]) << i;
+        EXPECT_EQ(bytesDe(a[i].get("estado")), bytesDe(a[0].get("estado"))) << i;
+        EXPECT_EQ(bytesDe(a[i].get("creadorUid")), bytesDe(&a[0].get("responsables")->arrayValue()[0])) << i;
+        EXPECT_EQ(bytesDe(b.get("creadorUid")), bytesDe(cambio.cambios->front().document->get("creadorUid"))) << i;
+    }
 }
