@@ -5,7 +5,9 @@
 import base64
 import json
 import os
+import queue
 import socket
+import threading
 import urllib.error
 import urllib.parse
 import urllib.request
@@ -68,6 +70,32 @@ class Canal:
             raise SystemExit("el servicio no abrió el canal: " + linea.split(b"\r\n")[0].decode(errors="replace"))
         self.siguiente = 1
         self.en_vuelo = {}   # request id -> the batch sent
+        self._envio = threading.Lock()   # each frame goes whole: the reading thread answers pings
+        self._llegados = None            # what the reading thread read (`atender`)
+
+    def atender(self):
+        """From now on a thread of its own reads the channel, and `recibir` takes what it read, in
+        order. The service pings a channel that sent nothing for half its idle time (30 s of its
+        60) and cuts it when no answer came by the end. A ping is answered as the channel is read,
+        and a script reads a channel only while it waits for an answer on it: the channel of a
+        member who wrote nothing for a minute (the others' long chats being seeded) was cut under
+        him. The thread answers each ping as it comes, however long the channel stays unread."""
+        self.s.settimeout(None)   # an idle channel is not a failure: `recibir` bounds the wait
+        self._llegados = queue.Queue()
+
+        def leer():
+            try:
+                while True:
+                    m = self._leer_mensaje()
+                    if m is not None:
+                        self._llegados.put(m)
+            except BaseException as e:   # the channel closed (SystemExit), a socket error…
+                self._llegados.put(e)
+        threading.Thread(target=leer, daemon=True).start()
+
+    def _escribir(self, marco):
+        with self._envio:
+            self.s.sendall(marco)
 
     def enviar(self, objeto):
         datos = json.dumps(objeto).encode()
@@ -83,7 +111,7 @@ class Canal:
         # XOR with the mask, a machine word at a time (frames of a few hundred KB stay quick).
         repetida = (mascara * (n // 4 + 1))[:n]
         marco += mascara + (int.from_bytes(datos, "big") ^ int.from_bytes(repetida, "big")).to_bytes(n, "big")
-        self.s.sendall(marco)
+        self._escribir(marco)
 
     def _leer(self, n):
         while len(self.resto) < n:
@@ -94,10 +122,22 @@ class Canal:
         r, self.resto = self.resto[:n], self.resto[n:]
         return r
 
-    def recibir(self):
+    def recibir(self, espera=60):
         """The next message (None for one that is not text). The service sends a long one (a
         commit's answer over 512 KiB) in several frames: they are joined here; a ping between
-        them is answered."""
+        them is answered. Nothing for `espera` seconds ends the script."""
+        if self._llegados is None:
+            return self._leer_mensaje()
+        try:
+            m = self._llegados.get(timeout=espera)
+        except queue.Empty:
+            raise SystemExit(f"el servicio no contestó en {espera:g} s") from None
+        if isinstance(m, BaseException):
+            self._llegados.put(m)   # every later read ends the same way
+            raise SystemExit(str(m) or "el servicio cerró el canal")
+        return m
+
+    def _leer_mensaje(self):
         partes, texto = [], None
         while True:
             b0, b1 = self._leer(2)
@@ -111,7 +151,7 @@ class Canal:
             if op == 0x8:
                 raise SystemExit("el servicio cerró el canal")
             if op == 0x9:   # the service's ping: answered, so a long run is not cut
-                self.s.sendall(bytes([0x8A, 0x80 | len(datos)]) + b"\0\0\0\0" + datos)
+                self._escribir(bytes([0x8A, 0x80 | len(datos)]) + b"\0\0\0\0" + datos)
                 if not partes:
                     return None
                 continue

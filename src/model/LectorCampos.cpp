@@ -1,14 +1,60 @@
 #include "model/LectorCampos.h"
 
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 namespace LectorCampos {
+
+namespace {
+
+struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+using Comunes = std::unordered_map<std::string, QString, Hash, std::equal_to<>>;
+
+// One table a thread: the records of a list are mapped on a few threads at once, which one lock
+// made wait on each other (Trabajo's first show from the cache 14 -> 17 ms); a text is then held
+// once a thread instead of once a record.
+Comunes &comunes()
+{
+    thread_local Comunes c;
+    return c;
+}
+
+} // namespace
 
 std::optional<QString> texto(const db::Value *v)
 {
     if (!v || !v->isString())
         return std::nullopt;
     return qtexto(v->stringValue());
+}
+
+QString textoComun(const std::string &s)
+{
+    if (s.size() > kBytesTextoComun)
+        return qtexto(s);
+    Comunes &c = comunes();
+    if (const auto it = c.find(std::string_view(s)); it != c.end())
+        return it->second;
+    const QString q = qtexto(s);
+    if (c.size() < kTextosComunes)
+        c.emplace(s, q);
+    return q;
+}
+
+std::optional<QString> textoComun(const db::Value *v)
+{
+    if (!v || !v->isString())
+        return std::nullopt;
+    return textoComun(v->stringValue());
+}
+
+std::size_t textosComunesGuardados()
+{
+    return comunes().size();
 }
 
 std::optional<QString> textoNoVacio(const db::Value *v)
@@ -57,7 +103,9 @@ std::optional<QDateTime> fecha(const db::Value *v)
     return QDateTime::fromMSecsSinceEpoch(v->timestampValue().toMillis(), Qt::UTC);
 }
 
-std::optional<QStringList> listaTextos(const db::Value *v)
+namespace {
+
+std::optional<QStringList> listaDe(const db::Value *v, QString (*leer)(const std::string &))
 {
     if (!v || !v->isArray())
         return std::nullopt;
@@ -67,9 +115,21 @@ std::optional<QStringList> listaTextos(const db::Value *v)
     for (const db::Value &e : a) {
         if (!e.isString())
             return std::nullopt;
-        r.append(qtexto(e.stringValue()));
+        r.append(leer(e.stringValue()));
     }
     return r;
+}
+
+} // namespace
+
+std::optional<QStringList> listaTextos(const db::Value *v)
+{
+    return listaDe(v, qtexto);
+}
+
+std::optional<QStringList> listaTextosComunes(const db::Value *v)
+{
+    return listaDe(v, textoComun);
 }
 
 QStringList listaTextosPorPosicion(const db::Value *v)

@@ -25,6 +25,20 @@ inline QString qtexto(const std::string &s) { return QString::fromUtf8(s.data(),
 inline const db::Value *campo(const db::Value &datos, std::string_view clave) { return datos.get(clave); }
 
 std::optional<QString> texto(const db::Value *v);
+// A text that the records of a list carry alike (a member's id, a state, a kind of task): the one
+// QString held for it, which every record that reads it shares, instead of a copy in each (a
+// thousand tasks name their creator a thousand times, 80 bytes a copy). For ids and the names of
+// kinds, not for what members write: each thread holds at most kTextosComunes of them (a list is
+// mapped on a few threads at once: one table a thread, no lock), each of at most kBytesTextoComun
+// bytes; past those a text is read as texto() reads it.
+inline constexpr std::size_t kTextosComunes = 4096;
+inline constexpr std::size_t kBytesTextoComun = 64;
+QString textoComun(const std::string &s);
+std::optional<QString> textoComun(const db::Value *v);
+// listaTextos, each element read as textoComun.
+std::optional<QStringList> listaTextosComunes(const db::Value *v);
+// How many texts textoComun holds on this thread (tests).
+std::size_t textosComunesGuardados();
 // The text at `clave` of the map `datos`; empty when it is missing or no text.
 inline QString textoOVacio(const db::Value &datos, std::string_view clave) { return texto(datos.get(clave)).value_or(QString()); }
 // A text that is not empty; an empty one counts as missing.

@@ -126,11 +126,11 @@ Espacio Espacio::mapear(const QString &id, const db::Value &datos)
     Espacio e;
     e.id = id;
     e.nombre = texto(datos.get("nombre")).value_or(QStringLiteral("Espacio"));
-    e.creadorUid = texto(datos.get("creadorUid")).value_or(QString());
+    e.creadorUid = textoComun(datos.get("creadorUid")).value_or(QString());
     e.admins = unicosOrdenados(listaTextosPorPosicion(datos.get("admins")));
-    e.responsableUid = texto(datos.get("responsableUid")).value_or(QString());
-    e.tipo = texto(datos.get("tipo")).value_or(QStringLiteral("area"));
-    e.estado = texto(datos.get("estado")).value_or(QStringLiteral("Planeación"));
+    e.responsableUid = textoComun(datos.get("responsableUid")).value_or(QString());
+    e.tipo = textoComun(datos.get("tipo")).value_or(QStringLiteral("area"));
+    e.estado = textoComun(datos.get("estado")).value_or(QStringLiteral("Planeación"));
     e.ts = fecha(datos.get("ts"));
     e.descripcion = texto(datos.get("descripcion")).value_or(QString());
     e.cliente = texto(datos.get("cliente")).value_or(QString());

@@ -17,9 +17,10 @@ namespace {
 
 using trabajo::instante;
 
+// The people lists: ids that every task of theirs names again, read as common texts.
 QStringList textos(const db::Value *v)
 {
-    return unicosOrdenados(listaTextos(v).value_or(QStringList()));
+    return unicosOrdenados(LectorCampos::listaTextosComunes(v).value_or(QStringList()));
 }
 
 // Every entry a map, or none at all.
@@ -64,7 +65,14 @@ QStringList unicosOrdenados(const QStringList &l)
 {
     QStringList r;
     if (l.size() <= 8) {
-        // A task's people lists hold one to a few: the ones kept so far are the set.
+        // A task's people lists hold one to a few: the ones kept so far are the set. Most have
+        // nothing to drop, and are kept as they came (one list, not a copy of it).
+        const auto sobra = [&](qsizetype i) { return l[i].isEmpty() || l.indexOf(l[i]) < i; };
+        qsizetype i = 0;
+        while (i < l.size() && !sobra(i))
+            ++i;
+        if (i == l.size())
+            return l;
         for (const QString &s : l)
             if (!s.isEmpty() && !r.contains(s))
                 r.append(s);
@@ -106,7 +114,7 @@ QString nombreRecurrencia(const QString &valor)
 
 QString tipoTareaId(const db::Value *v)
 {
-    const QString t = recortarBlancos(LectorCampos::texto(v).value_or(QString()));
+    const QString t = recortarBlancos(LectorCampos::textoComun(v).value_or(QString()));
     return t.isEmpty() ? QStringLiteral("general") : t;
 }
 
@@ -231,7 +239,7 @@ Subtarea Subtarea::desdeMapa(const db::Value &m, qint64 indice)
         s.id = QStringLiteral("sub-") + QString::number(indice);
     s.texto = LectorCampos::texto(c[k.de("texto")]).value_or(QString());
     s.hecha = booleano(c[k.de("hecha")]).value_or(false);
-    s.responsableUid = LectorCampos::texto(c[k.de("responsableUid")]).value_or(QString()).trimmed();
+    s.responsableUid = LectorCampos::textoComun(c[k.de("responsableUid")]).value_or(QString()).trimmed();
     s.venceTs = fecha(c[k.de("venceTs")]);
     s.ts = fecha(c[k.de("ts")]);
     return s;
@@ -293,14 +301,16 @@ Tarea mapearTarea(const QString &id, const db::Value &entrada)
                                    "ultimaActividadUid", "vistoPor",  "pideEntrega"});
     const auto c = k.leer(datos);
     const auto txt = [&](int i) { return LectorCampos::texto(c[i]).value_or(QString()); };
+    // The ids and kinds that the tasks of a list name alike: one text shared by their records.
+    const auto comun = [&](int i) { return LectorCampos::textoComun(c[i]).value_or(QString()); };
 
     Tarea t;
     t.id = id;
     t.titulo = LectorCampos::texto(c[k.de("titulo")]).value_or(QStringLiteral("(Sin título)"));
     t.descripcion = descripcionDeDoc(datos);
     t.hecha = booleano(c[k.de("hecha")]).value_or(false);
-    t.estado = estadoTareaCanonico(LectorCampos::texto(c[k.de("estado")]), t.hecha);
-    t.prioridad = LectorCampos::texto(c[k.de("prioridad")]).value_or(QStringLiteral("Media"));
+    t.estado = estadoTareaCanonico(LectorCampos::textoComun(c[k.de("estado")]), t.hecha);
+    t.prioridad = LectorCampos::textoComun(c[k.de("prioridad")]).value_or(QStringLiteral("Media"));
     t.tipoTarea = tipoTareaId(c[k.de("tipoTarea")]);
     t.favorito = booleano(c[k.de("favorito")]).value_or(false);
     t.retrasada = booleano(c[k.de("retrasada")]).value_or(false);
@@ -308,9 +318,9 @@ Tarea mapearTarea(const QString &id, const db::Value &entrada)
     t.conHora = booleano(c[k.de("conHora")]).value_or(false);
     t.completadaTs = fecha(c[k.de("completadaTs")]);
     t.ts = fecha(c[k.de("ts")]);
-    t.creadorUid = txt(k.de("creadorUid"));
-    t.responsableUid = txt(k.de("responsableUid"));
-    t.asignadoUid = txt(k.de("asignadoUid"));
+    t.creadorUid = comun(k.de("creadorUid"));
+    t.responsableUid = comun(k.de("responsableUid"));
+    t.asignadoUid = comun(k.de("asignadoUid"));
 
     t.responsables = textos(c[k.de("responsables")]);
     if (t.responsables.isEmpty()) {
@@ -330,15 +340,15 @@ Tarea mapearTarea(const QString &id, const db::Value &entrada)
 
     t.responsableNombre = TaIdentidad::nombrePublico(LectorCampos::texto(c[k.de("responsable")]));
     t.asignadoNombre = TaIdentidad::nombrePublico(LectorCampos::texto(c[k.de("asignadoNombre")]));
-    t.asignadorUid = txt(k.de("asignadorUid"));
+    t.asignadorUid = comun(k.de("asignadorUid"));
     t.asignadorNombre = TaIdentidad::nombrePublico(LectorCampos::texto(c[k.de("asignadorNombre")]));
     t.asignadaTs = fecha(c[k.de("asignadaTs")]);
-    t.estadoAsignacion = txt(k.de("estadoAsignacion"));
-    t.espacioId = txt(k.de("espacioId"));
+    t.estadoAsignacion = comun(k.de("estadoAsignacion"));
+    t.espacioId = comun(k.de("espacioId"));
     t.chatId = txt(k.de("chatId"));
-    t.origen = txt(k.de("origen"));
+    t.origen = comun(k.de("origen"));
     t.ubicacion = txt(k.de("ubicacion"));
-    t.recurrencia = LectorCampos::texto(c[k.de("recurrencia")]).value_or(QStringLiteral("unica"));
+    t.recurrencia = LectorCampos::textoComun(c[k.de("recurrencia")]).value_or(QStringLiteral("unica"));
     if (const db::Value *v = c[k.de("tiempoSegundos")]; v && v->isInteger())
         t.tiempoSegundos = v->integerValue();
     else if (v && v->isDouble() && std::isfinite(v->doubleValue()) && v->doubleValue() == std::trunc(v->doubleValue()))
@@ -364,7 +374,7 @@ Tarea mapearTarea(const QString &id, const db::Value &entrada)
         for (const db::Value &e : *a) {
             const auto ce = kc.leer(e);
             ComentarioTarea cm;
-            cm.uid = LectorCampos::texto(ce[kc.de("uid")]).value_or(QString());
+            cm.uid = LectorCampos::textoComun(ce[kc.de("uid")]).value_or(QString());
             cm.nombre = TaIdentidad::nombrePublico(LectorCampos::texto(ce[kc.de("nombre")]));
             cm.foto = LectorCampos::texto(ce[kc.de("foto")]).value_or(QString());
             cm.texto = LectorCampos::texto(ce[kc.de("texto")]).value_or(QString());
@@ -409,7 +419,7 @@ Tarea mapearTarea(const QString &id, const db::Value &entrada)
         }
     }
     t.ultimaActividadTs = fecha(c[k.de("ultimaActividadTs")]);
-    t.ultimaActividadUid = txt(k.de("ultimaActividadUid"));
+    t.ultimaActividadUid = comun(k.de("ultimaActividadUid"));
     if (const db::Value *v = c[k.de("vistoPor")]; v && v->isMap())
         for (const auto &[uid, f] : v->mapValue())
             if (auto d = fecha(&f))

@@ -71,6 +71,21 @@ QDateTime TareasStore::inicioVentanaTareas(const QDateTime &ahora)
     return r.isValid() ? r : dia;
 }
 
+QDateTime TareasStore::inicioConsultasTareas(const QDateTime &inicioVentana)
+{
+    const QDateTime r = inicioVentana.addDays(1 - inicioVentana.date().day());
+    return r.isValid() ? r : inicioVentana;
+}
+
+bool TareasStore::enVentana(int tramo, const db::Document &d) const
+{
+    if (tramo == 0)
+        return true;   // the open tasks: no window
+    const db::Value *v = d.get(tramo == 1 ? "venceTs" : "completadaTs");
+    // A time the service has not stamped yet (a completion just written) is now.
+    return !v || !v->isTimestamp() || !(v->timestampValue() < m_inicioVentana);
+}
+
 void TareasStore::ponerSesion(const QString &uid, const QString &nombre)
 {
     if (uid == m_sesionUid && nombre == m_sesionNombre)
@@ -142,7 +157,9 @@ void TareasStore::start(const QString &empresaId)
     ponerError(std::nullopt);
     const quint64 gen = ++m_generacion;
     m_col = m_db.collection("empresas/" + empresaId.toStdString() + "/tareas");
-    const db::Value inicio(db::Timestamp::fromMillis(inicioVentanaTareas(m_reloj.ahora()).toMSecsSinceEpoch()));
+    const QDateTime ventana = inicioVentanaTareas(m_reloj.ahora());
+    m_inicioVentana = db::Timestamp::fromMillis(ventana.toMSecsSinceEpoch());
+    const db::Value inicio(db::Timestamp::fromMillis(inicioConsultasTareas(ventana).toMSecsSinceEpoch()));
     const std::array<db::QueryReference, kTramos> consultas = {
         m_col->where(db::FieldPath{"hecha"}, db::Operator::Equal, db::Value(false)),
         m_col->where(db::FieldPath{"venceTs"}, db::Operator::GreaterOrEqual, inicio),
@@ -158,8 +175,21 @@ void TareasStore::start(const QString &empresaId)
                 Entrega e;
                 if (r.ok()) {
                     e.conDatos = true;
-                    // Only the documents the change set names are read again.
-                    e.cambios = yo->mapeadas(r->documentChanges());
+                    // Only the documents the change set names are read again; one of the month
+                    // before the window's start leaves the slot, as if the query had not brought it.
+                    const std::vector<db::DocumentChange> &cambios = r->documentChanges();
+                    const auto fuera = [&](const db::DocumentChange &c) {
+                        return c.type != db::DocumentChange::Type::Removed && !yo->enVentana(i, c.document);
+                    };
+                    if (std::none_of(cambios.begin(), cambios.end(), fuera)) {
+                        e.cambios = yo->mapeadas(cambios);
+                    } else {
+                        std::vector<db::DocumentChange> enVentana = cambios;
+                        for (db::DocumentChange &c : enVentana)
+                            if (fuera(c))
+                                c.type = db::DocumentChange::Type::Removed;
+                        e.cambios = yo->mapeadas(enVentana);
+                    }
                 } else {
                     e.error = QString::fromStdString(r.error().message());
                 }

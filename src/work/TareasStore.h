@@ -171,6 +171,13 @@ public:
     // The start of the task window for a moment: the start of its day in the work calendar,
     // 730 days back.
     static QDateTime inicioVentanaTareas(const QDateTime &ahora);
+    // What the queries of the window ask for instead: the same moment on the first day of its
+    // month. A query of another start is another target of the client's cache, which the service
+    // answers whole (1,200 tasks at every first start of a day on a 1,000-task account, their
+    // copies some 6 MiB of the work area's preparation); with the month's start the queries stay
+    // the same all month and a start resumes them. What they bring from before the window's own
+    // start is left out here, so the list is the window's, as before.
+    static QDateTime inicioConsultasTareas(const QDateTime &inicioVentana);
 
     // ---- Actions (TareasStoreAcciones.cpp) -------------------------------------------------
     // The actor: the given id and name; an empty id falls back on the session's id (and, when
@@ -335,6 +342,11 @@ private:
     std::optional<db::CollectionReference> m_col;
     quint64 m_generacion = 0;
     QString m_ultimaEmpresa;
+    // The start of the current start's task window (inicioVentanaTareas).
+    db::Timestamp m_inicioVentana;
+    // Whether slot `tramo`'s document is in the window: its due or completion time not before its
+    // start (the query asked from the month's first day).
+    bool enVentana(int tramo, const db::Document &d) const;
     QString m_sesionUid;
     QString m_sesionNombre;
 };

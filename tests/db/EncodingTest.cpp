@@ -120,6 +120,50 @@ TEST(Codificacion, DocumentoConLaRutaConocida)
     EXPECT_FALSE(decodeBinaryDocument(encodeBinary(Document(coleccion, Value::emptyMap())), coleccion).ok());
 }
 
+// Documents decoded together share their short texts: the second document's state, creator and
+// the creator inside its list (nested in an array and a map) are the first one's values, not
+// copies. A text longer than the bound is not looked up. What is decoded equals what a decode
+// alone gives.
+TEST(Codificacion, LosTextosCortosSeCompartenEntreLosDocumentosDeUnaLectura)
+{
+    const std::string creador = "uid-ana-0123456789abcdef";   // past the string's inline buffer
+    const std::string largo(TextosRepetidos::kMaxBytes + 1, 'x');
+    const std::string justo(TextosRepetidos::kMaxBytes, 'y');
+    const auto doc = [&](const char *id, const char *titulo) {
+        return Document(ruta(std::string("empresas/e1/tareas/") + id),
+                        Value::map({{"estado", "Pendiente"}, {"creadorUid", creador}, {"titulo", titulo},
+                                    {"responsables", Value::array({Value(creador)})},
+                                    {"subtareas", Value::array({Value::map({{"id", "s0"}, {"texto", largo}})})},
+                                    {"nota", justo}}),
+                        ts(1, 0), ts(2, 0));
+    };
+    const Document a = doc("t1", "Llamar"), b = doc("t2", "Escribir");
+    TextosRepetidos textos;
+    const Result<Document> la = decodeBinaryDocument(encodeBinary(a), a.path(), textos);
+    const Result<Document> lb = decodeBinaryDocument(encodeBinary(b), b.path(), textos);
+    ASSERT_TRUE(la.ok() && lb.ok());
+    EXPECT_EQ(la.value(), a);
+    EXPECT_EQ(lb.value(), b);
+    const auto texto = [](const Value *v) { return &v->stringValue(); };   // where its bytes are
+    const auto en = [](const Document &d, const char *campo) { return d.get(campo); };
+    const auto enSubtarea = [](const Document &d, const char *campo) {
+        return d.get("subtareas")->arrayValue()[0].get(campo);
+    };
+    EXPECT_EQ(texto(en(*la, "estado")), texto(en(*lb, "estado")));
+    EXPECT_EQ(texto(en(*la, "creadorUid")), texto(en(*lb, "creadorUid")));
+    EXPECT_EQ(texto(en(*la, "creadorUid")), texto(&en(*lb, "responsables")->arrayValue()[0]));
+    EXPECT_EQ(texto(enSubtarea(*la, "id")), texto(enSubtarea(*lb, "id")));
+    EXPECT_EQ(texto(en(*la, "nota")), texto(en(*lb, "nota")));   // at the bound: looked up
+    EXPECT_NE(texto(enSubtarea(*la, "texto")), texto(enSubtarea(*lb, "texto")));   // past it
+    EXPECT_EQ(*enSubtarea(*la, "texto"), *enSubtarea(*lb, "texto"));
+
+    // Decoded alone, nothing is shared.
+    const Result<Document> sola = decodeBinaryDocument(encodeBinary(b), b.path());
+    ASSERT_TRUE(sola.ok());
+    EXPECT_EQ(sola.value(), b);
+    EXPECT_NE(texto(en(*sola, "estado")), texto(en(*la, "estado")));
+}
+
 TEST(Codificacion, JsonMalformadoDaErrorClaro)
 {
     const std::string hondo(100000, '[');

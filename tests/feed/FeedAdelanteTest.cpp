@@ -12,6 +12,7 @@
 
 #include "theme/color/TaApariencia.h"
 #include "theme/cuadros/TaTamanosPendientes.h"
+#include "theme/texto/TaMemoTextos.h"
 
 #include <QApplication>
 #include <QListView>
@@ -358,6 +359,23 @@ TEST(TarjetasAdelantadas, ElMuroNoMostradoGuardaSoloLosAltosDeSusCartas)
     oculto.vista.show();
     EXPECT_EQ(oculto.pantalla(), mostrado.pantalla());
     EXPECT_GT(oculto.delegado->disenosGuardados(), 0) << "the cards in view laid out as they paint";
+
+    // Nor do the texts laid out for the cards past its first screen stay in the shared memo: a
+    // wall of 30 measured unseen keeps the texts a wall of only the cards it first shows keeps.
+    int primeras = 0;
+    while (primeras < mostrado.filas.rowCount()
+           && mostrado.vista.visualRect(mostrado.filas.index(primeras)).top() < mostrado.vista.viewport()->height())
+        ++primeras;
+    ASSERT_GT(primeras, 0);
+    ASSERT_LT(primeras, 30);
+    const auto textosDe = [&](int cuantos) {
+        TaMemoTextos::olvidarTextos();
+        Muro m(*e.db, filasDe(cuantos), false, false);
+        return TaMemoTextos::textosGuardados();
+    };
+    const std::size_t soloPrimeras = textosDe(primeras);
+    EXPECT_GT(soloPrimeras, 0u);
+    EXPECT_EQ(textosDe(30), soloPrimeras);
     TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
 }
 

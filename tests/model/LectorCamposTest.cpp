@@ -54,3 +54,34 @@ TEST(LectorCampos, CampoDeUsuarioNoPartePorElPunto)
     EXPECT_TRUE(LectorCampos::mapaTiene(leido, QStringLiteral("ana.perez")));
     EXPECT_FALSE(LectorCampos::mapaTiene(leido, QStringLiteral("ana")));
 }
+
+// A text the records of a list name alike is one QString for all of them: equal texts read again
+// share the first one's characters, a text past the bound is read on its own, and what is read is
+// the text, as texto() reads it.
+TEST(LectorCampos, LosTextosComunesSeLeenUnaVez)
+{
+    const std::string id = "uid-de-prueba-0123456789abcdef";
+    const Value a(id), b(id), otro("uid-de-otra-persona"), noTexto(3);
+    const std::string largo(LectorCampos::kBytesTextoComun + 1, 'x');
+    const Value largoA(largo), largoB(largo);
+    const QString qa = *LectorCampos::textoComun(&a), qb = *LectorCampos::textoComun(&b);
+    EXPECT_EQ(qa, QString::fromStdString(id));
+    EXPECT_EQ(qa.constData(), qb.constData());
+    const QString qo = *LectorCampos::textoComun(&otro);
+    EXPECT_EQ(qo, QStringLiteral("uid-de-otra-persona"));
+    EXPECT_NE(qo.constData(), qa.constData());
+    const QString la = *LectorCampos::textoComun(&largoA), lb = *LectorCampos::textoComun(&largoB);
+    EXPECT_EQ(la, lb);
+    EXPECT_NE(la.constData(), lb.constData());
+    EXPECT_EQ(LectorCampos::textoComun(&noTexto), std::nullopt);
+    EXPECT_EQ(LectorCampos::textoComun(nullptr), std::nullopt);
+
+    const Value gente = lista({id, "uid-de-otra-persona"});
+    const std::optional<QStringList> l = LectorCampos::listaTextosComunes(&gente);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(*l, (QStringList{QString::fromStdString(id), QStringLiteral("uid-de-otra-persona")}));
+    EXPECT_EQ((*l)[0].constData(), qa.constData());
+    const Value mezcla = lista({"a", 2});
+    EXPECT_EQ(LectorCampos::listaTextosComunes(&mezcla), std::nullopt);
+    EXPECT_LE(LectorCampos::textosComunesGuardados(), LectorCampos::kTextosComunes);
+}

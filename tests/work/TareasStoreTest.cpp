@@ -57,6 +57,16 @@ QStringList ids(const TareasStore &s)
     return r;
 }
 
+// Ana signed in on the test service as a member of e1 (the store reads and writes as her); empty
+// when that failed.
+QString anaEnE1(EntornoServicio &e)
+{
+    const QString yo = e.entrar("ana@ejemplo.com");
+    if (yo.isEmpty() || !e.escribir("empresas/e1/usuarios/" + yo.toStdString(), mapa({{"nombre", "Ana"}})))
+        return {};
+    return yo;
+}
+
 } // namespace
 
 TEST(TareasStore, NadaSePublicaHastaQueLosTresTramosRespondan)
@@ -201,9 +211,8 @@ TEST(TareasStore, ReintentarRepiteLaUltimaEmpresaYAntesDeEmpezarNoHaceNada)
 TEST(TareasStore, VentanaDeTareasContraElServicio)
 {
     EntornoServicio e;
-    const QString yo = e.entrar("ana@ejemplo.com");
+    const QString yo = anaEnE1(e);
     ASSERT_FALSE(yo.isEmpty());
-    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + yo.toStdString(), mapa({{"nombre", "Ana"}})));
     RelojFalso reloj(QDateTime::fromMSecsSinceEpoch(kT0, Qt::UTC));
     const qint64 dia = 24LL * 3600 * 1000;
     const qint64 haceDiezAnios = kT0 - 3650 * dia;
@@ -242,6 +251,105 @@ TEST(TareasStore, VentanaDeTareasContraElServicio)
     EXPECT_EQ(s.revision(), r + 1);
 }
 
+// The window starts 730 days back from today's start, a day later each day; its queries ask from
+// the first day of that month, so a start the next day is answered by the client's cache at once
+// (the same queries, resumed) and not whole by the service. What they bring from before the
+// window's own start stays out of the list: each day's list is that day's window.
+TEST(TareasStore, LasConsultasDeLaVentanaSonLasMismasTodoElMes)
+{
+    EntornoServicio e;
+    const QString yo = anaEnE1(e);
+    ASSERT_FALSE(yo.isEmpty());
+    const qint64 dia = 24LL * 3600 * 1000;
+    // kT0 is 2026-03-05: the window starts on 2024-03-05 that day, on 2024-03-06 the next, and its
+    // queries ask from 2024-03-01 on both.
+    const qint64 t0303 = QDateTime(QDate(2024, 3, 3), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+    const qint64 t0305 = QDateTime(QDate(2024, 3, 5), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+    struct Doc {
+        const char *id;
+        Value datos;
+        bool hoy, manana;   // listed on kT0's day, and on the next
+    } docs[] = {
+        {"cerrada-antes-de-la-ventana", mapa({{"hecha", true}, {"completadaTs", ts(t0303)}}), false, false},
+        {"vencio-antes-de-la-ventana", mapa({{"hecha", true}, {"venceTs", ts(t0303)}}), false, false},
+        {"cerrada-el-primer-dia", mapa({{"hecha", true}, {"completadaTs", ts(t0305)}}), true, false},
+        {"vence-el-primer-dia", mapa({{"hecha", true}, {"venceTs", ts(t0305)}}), true, false},
+        {"cerrada-ayer", mapa({{"hecha", true}, {"completadaTs", ts(kT0 - dia)}}), true, true},
+        {"abierta", mapa({{"hecha", false}, {"venceTs", ts(t0303)}}), true, true},
+    };
+    for (const Doc &d : docs)
+        ASSERT_TRUE(e.escribir(std::string("empresas/e1/tareas/") + d.id, d.datos));
+    const auto listadas = [&](bool manana) {
+        QStringList l;
+        for (const Doc &d : docs)
+            if (manana ? d.manana : d.hoy)
+                l.append(QString::fromLatin1(d.id));
+        l.sort();
+        return l;
+    };
+    const auto vistas = [](const TareasStore &s) {
+        QStringList l = ids(s);
+        l.sort();
+        return l;
+    };
+    {
+        RelojFalso reloj(QDateTime::fromMSecsSinceEpoch(kT0, Qt::UTC));
+        TareasStore s(*e.db, reloj);
+        s.start(QStringLiteral("e1"));
+        ASSERT_TRUE(esperarQue([&] { return !s.cargando(); }));
+        EXPECT_EQ(vistas(s), listadas(false));
+        QTest::qWait(50);
+    }
+    RelojFalso reloj(QDateTime::fromMSecsSinceEpoch(kT0 + dia, Qt::UTC));
+    TareasStore s(*e.db, reloj);
+    s.start(QStringLiteral("e1"));
+    s.entregarPendientes();
+    s.aplicarPendientes();
+    ASSERT_FALSE(s.cargando());   // the cache answered the three queries within the start
+    EXPECT_EQ(vistas(s), listadas(true));
+
+    // A task moved into the window, and one moved out of it, follow.
+    ASSERT_TRUE(e.escribir("empresas/e1/tareas/cerrada-antes-de-la-ventana",
+                           mapa({{"hecha", true}, {"completadaTs", ts(kT0 - 2 * dia)}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/tareas/cerrada-ayer", mapa({{"hecha", true}, {"completadaTs", ts(t0303)}})));
+    ASSERT_TRUE(esperarQue([&] { return s.tarea("cerrada-antes-de-la-ventana") && !s.tarea("cerrada-ayer"); }));
+    EXPECT_EQ(vistas(s), (QStringList{"abierta", "cerrada-antes-de-la-ventana"}));
+}
+
+// The tasks of a list name the same people and kinds: their records share those texts (the
+// creator, the responsible people, the priority), one for all of them. A task changed comes with
+// its change, the others as they were.
+TEST(TareasStore, LosRegistrosCompartenLosTextosQueRepiten)
+{
+    EntornoServicio e;
+    const QString yo = anaEnE1(e);
+    ASSERT_FALSE(yo.isEmpty());
+    RelojFalso reloj(QDateTime::fromMSecsSinceEpoch(kT0, Qt::UTC));
+    const std::string bea = "uid-bea-0123456789abcdef";
+    const auto tarea = [&](const char *titulo, const char *prioridad) {
+        return mapa({{"hecha", false}, {"titulo", titulo}, {"prioridad", prioridad}, {"creadorUid", bea},
+                     {"responsables", lista({bea})}, {"tipoTarea", "reunion-semanal"}});
+    };
+    ASSERT_TRUE(e.escribir("empresas/e1/tareas/a", tarea("Uno", "Alta")));
+    ASSERT_TRUE(e.escribir("empresas/e1/tareas/b", tarea("Dos", "Alta")));
+    TareasStore s(*e.db, reloj);
+    s.start(QStringLiteral("e1"));
+    ASSERT_TRUE(esperarQue([&] { return !s.cargando() && s.tareas().size() == 2; }));
+    const TareaPtr a = s.tarea("a"), b = s.tarea("b");
+    ASSERT_EQ(a->responsables, QStringList{QString::fromStdString(bea)});
+    EXPECT_EQ(a->creadorUid.constData(), b->creadorUid.constData());
+    EXPECT_EQ(a->responsables[0].constData(), b->responsables[0].constData());
+    EXPECT_EQ(a->creadorUid.constData(), a->responsables[0].constData());
+    EXPECT_EQ(a->prioridad.constData(), b->prioridad.constData());
+    EXPECT_EQ(a->tipoTarea.constData(), b->tipoTarea.constData());
+
+    ASSERT_TRUE(e.escribir("empresas/e1/tareas/b", tarea("Dos", "Baja")));
+    ASSERT_TRUE(esperarQue([&] { return s.tarea("b")->prioridad == QStringLiteral("Baja"); }));
+    EXPECT_EQ(s.tarea("a"), a);   // the same record: not read again
+    EXPECT_EQ(s.tarea("a")->prioridad, QStringLiteral("Alta"));
+    EXPECT_EQ(s.tarea("b")->creadorUid.constData(), a->creadorUid.constData());
+}
+
 // An open task due in the window is in two of the store's three queries. Answered from the
 // client's cache (the queries listened to before, as when the work area is shown again or after a
 // restart), the version both deliver is read into a record once; any new version (from the
@@ -249,9 +357,8 @@ TEST(TareasStore, VentanaDeTareasContraElServicio)
 TEST(TareasStore, UnaVersionEnDosConsultasSeLeeUnaVez)
 {
     EntornoServicio e;
-    const QString yo = e.entrar("ana@ejemplo.com");
+    const QString yo = anaEnE1(e);
     ASSERT_FALSE(yo.isEmpty());
-    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + yo.toStdString(), mapa({{"nombre", "Ana"}})));
     RelojFalso reloj(QDateTime::fromMSecsSinceEpoch(kT0, Qt::UTC));
     const qint64 dia = 24LL * 3600 * 1000;
     ASSERT_TRUE(e.escribir("empresas/e1/tareas/en-dos", mapa({{"hecha", false}, {"titulo", "a"}, {"venceTs", ts(kT0 + dia)}})));
@@ -311,9 +418,8 @@ TEST_P(TareasStoreConservar, SoloLeeLoQueNoGuardoComoEstaba)
 {
     const ConservarRegistros &c = GetParam();
     EntornoServicio e;
-    const QString yo = e.entrar("ana@ejemplo.com");
+    const QString yo = anaEnE1(e);
     ASSERT_FALSE(yo.isEmpty());
-    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + yo.toStdString(), mapa({{"nombre", "Ana"}})));
     RelojFalso reloj(QDateTime::fromMSecsSinceEpoch(kT0, Qt::UTC));
     for (const char *id : {"a", "b", "c"})
         ASSERT_TRUE(e.escribir(std::string("empresas/e1/tareas/") + id, mapa({{"hecha", false}, {"titulo", id}})));

@@ -91,7 +91,9 @@ Chat Chat::mapear(const QString &id, const db::Value &datos, const QString &uid)
     // 1-2. Direct by flag or by the "dm_" id; the other member is the first
     // one that is not the user.
     c.esDirecto = booleano(C("esDirecto")).value_or(false) || id.startsWith(QLatin1String("dm_"));
-    c.miembros = listaTextos(C("miembros")).value_or(QStringList());
+    // The members' ids, the creator's and the last author's: every chat of a list names the same
+    // few people again, read as common texts (one copy for all the records).
+    c.miembros = listaTextosComunes(C("miembros")).value_or(QStringList());
     if (c.esDirecto) {
         for (const QString &m : std::as_const(c.miembros)) {
             if (m != uid) {
@@ -128,7 +130,7 @@ Chat Chat::mapear(const QString &id, const db::Value &datos, const QString &uid)
             c.leidoMio = fecha(leido->get(uid.toStdString()));
     }
     c.noLeidos = mapaEnteros(C("noLeidos"));
-    c.detalle = escrito(texto(C("detalle")).value_or(QString()), kTextoMaximo);
+    c.detalle = escrito(textoComun(C("detalle")).value_or(QString()), kTextoMaximo);
 
     // 6. A buzz the user sent himself is never pending.
     if (const db::Value *z = C("zumbido"); z && z->isMap()) {
@@ -153,14 +155,14 @@ Chat Chat::mapear(const QString &id, const db::Value &datos, const QString &uid)
     c.espacioId = texto(C("espacioId"));
     c.grupoDeEspacio = booleano(C("grupoDeEspacio")).value_or(false);
     c.abierto = booleano(C("abierto")).value_or(false);
-    c.admins = listaTextos(C("admins")).value_or(QStringList());
+    c.admins = listaTextosComunes(C("admins")).value_or(QStringList());
     c.ultimoMensaje = escrito(texto(C("ultimoMensaje")).value_or(texto(C("preview")).value_or(QString())), kTextoMaximo);
-    c.ultimoAutorUid = texto(C("ultimoAutorUid")).value_or(QString());
+    c.ultimoAutorUid = textoComun(C("ultimoAutorUid")).value_or(QString());
     c.ultimoTs = fecha(C("ultimoTs"));
     c.fijado = mapaTiene(C("fijadoPor"), uid);
     c.silenciado = mapaTiene(C("silenciadoPor"), uid);
     c.archivado = mapaTiene(C("archivadoPor"), uid);
-    c.creadorUid = texto(C("creadorUid")).value_or(QString());
+    c.creadorUid = textoComun(C("creadorUid")).value_or(QString());
     c.solicitudDe = texto(C("solicitudDe")).value_or(QString());
     c.solicitudEstado = texto(C("solicitudEstado")).value_or(QString());
     c.solicitudMotivo = texto(C("solicitudMotivo")).value_or(QString());

@@ -138,13 +138,13 @@ void Database::setUser(const std::string &uid, const std::string &idToken)
 
 // ---------------------------------------------------------------- cache of the service's documents
 
-Database::Remoto Database::remotoDe(const Path &path, std::optional<std::string_view> bytes)
+Database::Remoto Database::remotoDe(const Path &path, std::optional<std::string_view> bytes, TextosRepetidos *textos)
 {
     Remoto r;
     if (bytes) {
         r.conocido = true;
         if (!bytes->empty()) {
-            auto d = decodeBinaryDocument(*bytes, path);
+            auto d = textos ? decodeBinaryDocument(*bytes, path, *textos) : decodeBinaryDocument(*bytes, path);
             if (d.ok())
                 r.doc = std::move(d.value());
             else
@@ -178,8 +178,10 @@ void Database::leerRemotos(const std::vector<Path> &paths)
     claves.reserve(faltan.size());
     for (auto &f : faltan)
         claves.push_back(std::move(f.first));
+    // A listen's members name the same people, states and kinds over and over.
+    TextosRepetidos textos;
     m_almacen->leerEnOrden(claves, [&](std::size_t i, std::optional<std::string_view> bytes) {
-        m_remotos.emplace(*faltan[i].second, remotoDe(*faltan[i].second, bytes));
+        m_remotos.emplace(*faltan[i].second, remotoDe(*faltan[i].second, bytes, &textos));
     });
 }
 
@@ -214,8 +216,27 @@ void Database::compartirVersion(DocumentUpdate &u) const
     if (!u.document)
         return;
     const auto it = m_remotos.find(u.path);
-    if (it != m_remotos.end() && it->second.doc && *it->second.doc == *u.document)
+    if (it != m_remotos.end() && it->second.doc && *it->second.doc == *u.document) {
         u.document = it->second.doc;
+        u.path = it->first;
+    }
+}
+
+Path Database::rutaTenida(const Path &p) const
+{
+    const auto it = m_remotos.find(p);
+    return it != m_remotos.end() ? it->first : p;
+}
+
+std::size_t Database::miembrosConRutaPropia() const
+{
+    std::size_t n = 0;
+    for (const auto &[id, e] : m_escuchas)
+        for (const Path &p : e->esConsulta ? e->miembros : std::set<Path>{}) {
+            const auto it = m_remotos.find(p);
+            n += it != m_remotos.end() && &it->first.toString() != &p.toString();
+        }
+    return n;
 }
 
 // The documents of a one-off read that no listener holds stay in the cache only (read again from

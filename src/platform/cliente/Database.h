@@ -35,6 +35,8 @@
 
 namespace db {
 
+class TextosRepetidos;
+
 struct DatabaseSettings {
     // The cache folder, chosen by the start-up; empty: a cache in memory only.
     std::string cacheFolder;
@@ -97,6 +99,9 @@ public:
     // Query listens whose first answer took over the view a listener of the same target let go
     // of, rather than building one from the cache's documents (lets tests see it).
     std::uint64_t vistasRetomadas() const { return m_vistasRetomadas; }
+    // Members of the query listens whose path is a copy of its own, not the path of the document
+    // held for it (lets tests see that the member lists the cache and the service name share it).
+    std::size_t miembrosConRutaPropia() const;
     // The targets let go of that keep their view (the newest), and the documents those hold at most.
     static constexpr std::size_t kVistasRecordadas = 8;
     // (The three task queries of a 1,000-task account hold more than 1,000 together, an open task
@@ -170,7 +175,8 @@ private:
     bool existe(int id) const { return m_escuchas.count(id) != 0; }
 
     // What the disk cache's entry of document `path` says of it (none: no entry).
-    static Remoto remotoDe(const Path &path, std::optional<std::string_view> bytes);
+    // `textos`: shared with the other documents of a batch read (leerRemotos).
+    static Remoto remotoDe(const Path &path, std::optional<std::string_view> bytes, TextosRepetidos *textos = nullptr);
     const Remoto &remoto(const Path &path);
     // Reads from the disk cache, in one pass over its keys, the documents of `paths` not read yet:
     // a listen's members, read one by one, cost a lookup from the top of the store each.
@@ -179,6 +185,10 @@ private:
     // A document the service sent again as it is held (the same version in another query's answer)
     // becomes the held copy: the listeners' results and the records read from them share it.
     void compartirVersion(DocumentUpdate &u) const;
+    // The path as the copy held here carries it (or `p` when none is held): a listen's members,
+    // named again by the cache's keys or by the service's answers, share the documents' paths
+    // instead of each holding one more copy of the text (some 200 bytes a member).
+    Path rutaTenida(const Path &p) const;
     std::optional<Document> local(const Path &path);
     bool pendiente(const Path &path) const;
     std::vector<Document> locales(const std::vector<Path> &paths);

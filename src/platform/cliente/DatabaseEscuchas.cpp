@@ -108,12 +108,14 @@ void Database::cargarDesdeCache(Escucha &e)
         base = cacheDeColeccion(e.consulta);
         e.listo = true;
     }
-    e.miembros.insert(base.begin(), base.end());
     // The members' paths are distinct as remembered; pending writes would add theirs again.
     const bool distintos = m_tocados.empty();
+    const std::size_t miembros = base.size();
     for (const auto &[p, n] : m_tocados)
         base.push_back(p);
     leerRemotos(base);
+    for (std::size_t i = 0; i < miembros; ++i)
+        e.miembros.insert(e.miembros.end(), rutaTenida(base[i]));
     const auto docs = locales(base);
     // The view let go of holds these very documents (none changed, came or went since): it is
     // what a reset with them would build.
@@ -530,7 +532,9 @@ void Database::alCambiar(int objetivo, CambiosObjetivo cambios)
         std::set<Path> antes;
         if (cambios.rutas) {
             // Resumed: keep what is still listed, drop the rest; changed documents follow.
-            std::set<Path> siguen(cambios.rutas->begin(), cambios.rutas->end());
+            std::set<Path> siguen;
+            for (const Path &p : *cambios.rutas)
+                siguen.insert(siguen.end(), rutaTenida(p));
             for (const Path &p : e.miembros)
                 if (!siguen.count(p))
                     afectados.push_back(p);

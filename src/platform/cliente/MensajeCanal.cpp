@@ -6,19 +6,39 @@ namespace db {
 
 using json = nlohmann::json;
 
-Result<std::vector<Document>> documentosDeJson(const json &arr)
+namespace {
+
+// The member `clave` of `j` where it is, or `siNo`: json::value gives a copy, and for "docs" that
+// was a copy of a whole answer's parsed documents, made while they were decoded.
+const json &miembro(const json &j, const char *clave, const json &siNo)
+{
+    const auto it = j.find(clave);
+    return it != j.end() ? *it : siNo;
+}
+
+const json kNulo;
+const json kVacio = json::array();
+
+Result<std::vector<Document>> documentosDe(const json &arr, TextosRepetidos *textos)
 {
     std::vector<Document> r;
     if (!arr.is_array())
         return Error(Code::Internal, "Respuesta del servicio mal formada.");
     r.reserve(arr.size());
     for (const json &j : arr) {
-        auto d = documentFromJson(j);
+        auto d = documentFromJson(j, textos);
         if (!d.ok())
             return d.error();
         r.push_back(std::move(d.value()));
     }
     return r;
+}
+
+} // namespace
+
+Result<std::vector<Document>> documentosDeJson(const json &arr)
+{
+    return documentosDe(arr, nullptr);
 }
 
 Result<std::vector<DocumentUpdate>> escritosDeJson(const json &arr)
@@ -41,7 +61,7 @@ Result<std::vector<DocumentUpdate>> escritosDeJson(const json &arr)
 }
 
 namespace {
-std::vector<DocumentUpdate> cambiosDeJson(const json &arr)
+std::vector<DocumentUpdate> cambiosDeJson(const json &arr, TextosRepetidos &textos)
 {
     std::vector<DocumentUpdate> r;
     for (const json &ch : arr) {
@@ -51,7 +71,7 @@ std::vector<DocumentUpdate> cambiosDeJson(const json &arr)
             if (p.ok())
                 r.push_back(DocumentUpdate{p.value(), std::nullopt});
         } else {
-            auto d = documentFromJson(ch.value("doc", json()));
+            auto d = documentFromJson(miembro(ch, "doc", kNulo), &textos);
             if (d.ok())
                 r.push_back(DocumentUpdate{d->path(), std::move(d.value())});
         }
@@ -82,22 +102,24 @@ MensajeCanal leerMensajeCanal(std::string_view texto)
     if (op == j.end() || !op->is_string())
         return m;   // read as it is where it is handled (a wrong op is its error there)
     const std::string &que = op->get_ref<const std::string &>();
-    // Only the parts a message of this op is read for; anything else stays in the JSON.
+    // Only the parts a message of this op is read for; anything else stays in the JSON. The
+    // documents of one answer share the short texts they repeat.
+    TextosRepetidos textos;
     try {
         if (que == "initial") {
-            m.documentos = documentosDeJson(j.value("docs", json::array()));
-            m.rutas = rutasDeJson(j.value("paths", json::array()));
+            m.documentos = documentosDe(miembro(j, "docs", kVacio), &textos);
+            m.rutas = rutasDeJson(miembro(j, "paths", kVacio));
             j.erase("docs");
             j.erase("paths");
         } else if (que == "query") {
-            m.documentos = documentosDeJson(j.value("docs", json()));
+            m.documentos = documentosDe(miembro(j, "docs", kNulo), &textos);
             j.erase("docs");
         } else if (que == "changes") {
-            m.cambios = cambiosDeJson(j.value("changes", json::array()));
+            m.cambios = cambiosDeJson(miembro(j, "changes", kVacio), textos);
             j.erase("changes");
         } else if (que == "commit") {
             try {
-                m.escritos = escritosDeJson(j.value("docs", json::array()));
+                m.escritos = escritosDeJson(miembro(j, "docs", kVacio));
             } catch (const json::exception &) {
                 m.escritos = Error(Code::Internal, "Respuesta del servicio mal formada.");
             }

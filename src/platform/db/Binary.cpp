@@ -49,7 +49,10 @@ Error corrupt() { return Error(Code::DataLoss); }
 
 class Reader {
 public:
-    explicit Reader(std::string_view bytes) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()) {}
+    explicit Reader(std::string_view bytes, TextosRepetidos *textos = nullptr)
+        : m_p(bytes.data()), m_end(bytes.data() + bytes.size()), m_textos(textos)
+    {
+    }
 
     bool atEnd() const { return m_p == m_end; }
     std::size_t remaining() const { return static_cast<std::size_t>(m_end - m_p); }
@@ -138,7 +141,7 @@ public:
             std::string_view s;
             if (!bytes(s))
                 return false;
-            out = Value(s);
+            out = m_textos ? m_textos->valor(s) : Value(s);
             return true;
         }
         case kArray: {
@@ -184,6 +187,7 @@ public:
 private:
     const char *m_p;
     const char *m_end;
+    TextosRepetidos *m_textos;
 };
 
 } // namespace
@@ -261,9 +265,9 @@ std::string encodeBinary(const Document &doc)
 }
 
 namespace {
-Result<Document> decodeDocument(std::string_view bytes, const Path *ruta)
+Result<Document> decodeDocument(std::string_view bytes, const Path *ruta, TextosRepetidos *textos)
 {
-    Reader r(bytes);
+    Reader r(bytes, textos);
     unsigned char magic;
     std::string_view pathText;
     Timestamp created, updated;
@@ -282,12 +286,18 @@ Result<Document> decodeDocument(std::string_view bytes, const Path *ruta)
 
 Result<Document> decodeBinaryDocument(std::string_view bytes)
 {
-    return decodeDocument(bytes, nullptr);
+    return decodeDocument(bytes, nullptr, nullptr);
 }
 
 Result<Document> decodeBinaryDocument(std::string_view bytes, const Path &ruta)
 {
-    return decodeDocument(bytes, &ruta);
+    return decodeDocument(bytes, &ruta, nullptr);
 }
+
+Result<Document> decodeBinaryDocument(std::string_view bytes, const Path &ruta, TextosRepetidos &textos)
+{
+    return decodeDocument(bytes, &ruta, &textos);
+}
+
 
 } // namespace db

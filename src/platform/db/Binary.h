@@ -5,6 +5,7 @@
 // kMaxDepth, invalid timestamps or paths give DataLoss, never a crash.
 #include "platform/db/Document.h"
 #include "platform/db/Error.h"
+#include "platform/db/TextosRepetidos.h"
 #include "platform/db/Value.h"
 
 #include <string>
@@ -21,5 +22,7 @@ Result<Document> decodeBinaryDocument(std::string_view bytes);
 // The same for an entry stored under the document's path: when the encoded path is `ruta`'s text,
 // the document takes `ruta` (shared, not parsed again).
 Result<Document> decodeBinaryDocument(std::string_view bytes, const Path &ruta);
+// And with its short texts shared with the other documents decoded with `textos`.
+Result<Document> decodeBinaryDocument(std::string_view bytes, const Path &ruta, TextosRepetidos &textos);
 
 } // namespace db

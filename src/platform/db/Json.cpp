@@ -44,7 +44,7 @@ Result<Timestamp> readTimestampArray(const json &j)
     return t;
 }
 
-Result<Value> fromJson(const json &j, int depth)
+Result<Value> fromJson(const json &j, int depth, TextosRepetidos *textos)
 {
     switch (j.type()) {
     case json::value_t::null:
@@ -61,14 +61,14 @@ Result<Value> fromJson(const json &j, int depth)
     case json::value_t::number_float:
         return Value(j.get<double>());
     case json::value_t::string:
-        return Value(j.get_ref<const std::string &>());
+        return textos ? textos->valor(j.get_ref<const std::string &>()) : Value(j.get_ref<const std::string &>());
     case json::value_t::array: {
         if (depth >= kMaxDepth)
             return invalid("demasiado anidados.");
         Array a;
         a.reserve(j.size());
         for (const auto &e : j) {
-            auto v = fromJson(e, depth + 1);
+            auto v = fromJson(e, depth + 1, textos);
             if (!v)
                 return v;
             a.push_back(std::move(*v));
@@ -104,7 +104,7 @@ Result<Value> fromJson(const json &j, int depth)
                 if (depth >= kMaxDepth)
                     return invalid("demasiado anidados.");
                 for (auto it = body.begin(); it != body.end(); ++it) {
-                    auto v = fromJson(it.value(), depth + 1);
+                    auto v = fromJson(it.value(), depth + 1, textos);
                     if (!v)
                         return v;
                     m.emplace_back(it.key(), std::move(*v));
@@ -118,7 +118,7 @@ Result<Value> fromJson(const json &j, int depth)
         MapEntries m;
         m.reserve(j.size());
         for (auto it = j.begin(); it != j.end(); ++it) {
-            auto v = fromJson(it.value(), depth + 1);
+            auto v = fromJson(it.value(), depth + 1, textos);
             if (!v)
                 return v;
             m.emplace_back(it.key(), std::move(*v));
@@ -374,18 +374,30 @@ json toJson(const Error &e)
     return {{"code", e.codeNumber()}, {"status", Error::codeName(e.code())}, {"message", e.message()}};
 }
 
-Result<Value> valueFromJson(const json &j)
+namespace {
+Result<Value> valorDeJson(const json &j, TextosRepetidos *textos)
 {
     try {
-        return fromJson(j, 0);
+        return fromJson(j, 0, textos);
     } catch (const std::exception &) {
         return invalid("valor.");
     }
+}
+} // namespace
+
+Result<Value> valueFromJson(const json &j)
+{
+    return valorDeJson(j, nullptr);
 }
 
 Result<Timestamp> timestampFromJson(const json &j) { return readTimestampArray(j); }
 
 Result<Document> documentFromJson(const json &j)
+{
+    return documentFromJson(j, nullptr);
+}
+
+Result<Document> documentFromJson(const json &j, TextosRepetidos *textos)
 {
     if (!j.is_object())
         return invalid("documento.");
@@ -395,8 +407,8 @@ Result<Document> documentFromJson(const json &j)
     if (!path->isDocument())
         return invalid("la ruta no es de un documento.");
     Value fields = Value::emptyMap();
-    if (j.contains("fields")) {
-        auto f = valueFromJson(j["fields"]);
+    if (const auto campos = j.find("fields"); campos != j.end()) {
+        auto f = valorDeJson(*campos, textos);
         if (!f)
             return f.error();
         if (!f->isMap())

@@ -17,6 +17,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Mutation.h"
 #include "platform/db/Query.h"
+#include "platform/db/TextosRepetidos.h"
 #include "platform/db/Value.h"
 
 #include <nlohmann/json.hpp>
@@ -38,6 +39,9 @@ nlohmann::json toJson(const Error &e);             // {"code": 7, "status": "PER
 Result<Value> valueFromJson(const nlohmann::json &j);
 Result<Timestamp> timestampFromJson(const nlohmann::json &j);
 Result<Document> documentFromJson(const nlohmann::json &j);
+// The same with its short texts shared with the other documents decoded with `textos` (those of
+// one answer of the service).
+Result<Document> documentFromJson(const nlohmann::json &j, TextosRepetidos *textos);
 Result<Query> queryFromJson(const nlohmann::json &j);
 Result<Mutation> mutationFromJson(const nlohmann::json &j);
 Result<Batch> batchFromJson(const nlohmann::json &j);

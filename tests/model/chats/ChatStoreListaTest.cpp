@@ -247,6 +247,44 @@ TEST_F(Lista, CadaCambioLlegaALaLista)
     ASSERT_TRUE(esperarQue([&] { return titulos() == QStringList({"Uno bis", "Dos bis"}); }));
 }
 
+// The chats of a list name the same people: their records share the members' ids and the
+// creator's, one text for all of them. A chat changed comes with its change, the others as they
+// were.
+TEST_F(Lista, LosRegistrosCompartenLosIdsDeLaGente)
+{
+    const std::string bea = "uid-bea-0123456789abcdef";
+    const auto poner = [&](const char *id, const char *titulo, qint64 s) {
+        ASSERT_TRUE(resultado(base->document(std::string("empresas/e1/chats/") + id)
+                                  .set(db::Value::map({{"titulo", titulo}, {"creadorUid", bea},
+                                                       {"miembros", db::Value::array({"u1", bea})},
+                                                       {"ultimoAutorUid", bea},
+                                                       {"ultimoTs", db::Timestamp{s, 0}}})))
+                        .ok());
+    };
+    poner("a", "Uno", 10);
+    poner("b", "Dos", 20);
+    arrancar();
+    ASSERT_TRUE(esperarQue([&] { return store->chats().size() == 2; }));
+    const auto chat = [&](const char *id) -> Chat {
+        const auto &l = store->chats();
+        for (const Chat &c : l)
+            if (c.id == QLatin1String(id))
+                return c;
+        return Chat();
+    };
+    const Chat a = chat("a"), b = chat("b");
+    ASSERT_EQ(a.miembros, (QStringList{"u1", QString::fromStdString(bea)}));
+    EXPECT_EQ(a.miembros[1].constData(), b.miembros[1].constData());
+    EXPECT_EQ(a.creadorUid.constData(), b.creadorUid.constData());
+    EXPECT_EQ(a.creadorUid.constData(), a.miembros[1].constData());
+    EXPECT_EQ(a.ultimoAutorUid.constData(), b.ultimoAutorUid.constData());
+
+    poner("b", "Dos bis", 30);
+    ASSERT_TRUE(esperarQue([&] { return chat("b").titulo == QStringLiteral("Dos bis"); }));
+    EXPECT_EQ(chat("a").titulo, QStringLiteral("Uno"));
+    EXPECT_EQ(chat("b").miembros[1].constData(), a.miembros[1].constData());
+}
+
 // What each revision changed, as the store tells it: every chat whose record in the list changed
 // is named (the list before and after compared record by record), and for a change the legs'
 // listeners describe, only those; a run's first answers, a failed leg, a revision that changed

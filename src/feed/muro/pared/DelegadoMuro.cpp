@@ -23,6 +23,7 @@
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"
 #include "platform/cliente/Snapshots.h"
+#include "theme/texto/TaMemoTextos.h"
 #include "theme/color/TaApariencia.h"
 #include "theme/color/TaColor.h"
 #include "theme/color/TaMarcaEmpresa.h"
@@ -696,29 +697,59 @@ QSize DelegadoMuro::sizeHint(const QStyleOptionViewItem &, const QModelIndex &in
     if (fila < 0 || fila >= m_filas.filas().size())
         return {};
     const FilaMuro &f = m_filas.filas().at(fila);
-    switch (f.tipo) {
-    case FilaMuro::Tipo::composer:
-        return QSize(int(ancho), altoComposer ? altoComposer(ancho) : kAltoComposer);
-    case FilaMuro::Tipo::historias:
-        return QSize(int(ancho), kAltoHistorias);
-    case FilaMuro::Tipo::animo:
-        return QSize(int(ancho), altoAnimo ? altoAnimo(ancho) : kAltoAnimo);
-    case FilaMuro::Tipo::mas:
-        return QSize(int(ancho), kAltoMas);
-    case FilaMuro::Tipo::chip:
-        return QSize(int(ancho), kAltoChip);
-    case FilaMuro::Tipo::vacio:
-        return QSize(int(ancho), kAltoVacio);
-    case FilaMuro::Tipo::post:
-        break;
-    }
+    if (const std::optional<int> alto = altoFijo(f, ancho))
+        return QSize(int(ancho), *alto);
     const bool sel = m_vista && m_vista->selectionModel() && m_vista->selectionModel()->isSelected(indice);
     // The height alone: a card far off keeps it after its layout was dropped.
     const int antes = m_calculadas;
-    Guardado &g = guardado(f, ancho, sel);
     // Laid out for its height while the wall is not on screen (made ahead, every card of the
-    // page): the layout goes again, the height stays. The first frame lays out the cards in view.
-    if (m_calculadas != antes && m_vista && !m_vista->isVisible())
+    // page): the layout goes again, the height stays. The first frame lays out the cards in view;
+    // of those past its first screen (most of a page's 25) the texts laid out are not kept in the
+    // shared memo either.
+    const bool aparte = m_vista && !m_vista->isVisible();
+    std::optional<TaMemoTextos::SinGuardarTextos> sinGuardar;
+    if (aparte && !enLaPrimeraPantalla(fila, ancho))
+        sinGuardar.emplace();
+    Guardado &g = guardado(f, ancho, sel);
+    if (m_calculadas != antes && aparte)
         soltar(g);
     return QSize(int(ancho), int(std::ceil(g.alto)));
+}
+
+std::optional<int> DelegadoMuro::altoFijo(const FilaMuro &f, double ancho) const
+{
+    switch (f.tipo) {
+    case FilaMuro::Tipo::composer:
+        return altoComposer ? altoComposer(ancho) : kAltoComposer;
+    case FilaMuro::Tipo::historias:
+        return kAltoHistorias;
+    case FilaMuro::Tipo::animo:
+        return altoAnimo ? altoAnimo(ancho) : kAltoAnimo;
+    case FilaMuro::Tipo::mas:
+        return kAltoMas;
+    case FilaMuro::Tipo::chip:
+        return kAltoChip;
+    case FilaMuro::Tipo::vacio:
+        return kAltoVacio;
+    case FilaMuro::Tipo::post:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool DelegadoMuro::enLaPrimeraPantalla(int fila, double ancho) const
+{
+    const int alto = m_vista ? m_vista->viewport()->height() : 0;
+    const int espacio = m_vista ? m_vista->spacing() : 0;
+    const QList<FilaMuro> &filas = m_filas.filas();
+    double y = 0;
+    for (int i = 0; i < fila && i < filas.size() && y < alto; ++i) {
+        const FilaMuro &f = filas.at(i);
+        if (const std::optional<int> fijo = altoFijo(f, ancho))
+            y += *fijo;
+        else if (const auto it = m_cache.constFind(f.id); it != m_cache.cend() && it->ancho == ancho)
+            y += it->alto;
+        y += 2 * espacio;
+    }
+    return y < alto;
 }

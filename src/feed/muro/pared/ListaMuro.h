@@ -292,6 +292,11 @@ private:
     };
     // The row's kept entry for its key, its height known (laid out when the key changed).
     Guardado &guardado(const FilaMuro &fila, double ancho, bool seleccionado) const;
+    // The height of a row that is not a post's card (none for a post's).
+    std::optional<int> altoFijo(const FilaMuro &f, double ancho) const;
+    // Whether row `fila` starts within the viewport's height from the wall's top, as far as the
+    // rows before it have heights known (one not measured yet counts none).
+    bool enLaPrimeraPantalla(int fila, double ancho) const;
     QList<BotonDeslizarPost> botonesDeslizar(const QString &id, bool iniciales) const;
     // The photo as held now (asked for once per address; its arrival repaints the cards).
     QImage fotoDe(const QString &url) const;
