@@ -382,3 +382,23 @@ TEST_P(ContadoresAlBorrar, UnaCuentaACeroNoBajaMas)
     EXPECT_TRUE(e.item("beto", "pendientes", kChat).has_value());
     EXPECT_EQ(e.noLeidos("carla"), 0);
 }
+
+// Carla blocked Ana: Ana's messages never counted for her, so their deletion takes nothing of
+// hers. A new message and a deletion in one commit add up for Beto.
+TEST_P(ContadoresAlBorrar, ElBorradoDeQuienBloqueoNoLeDescuentaYUnLoteSumaAmbos)
+{
+    Empresa e(GetParam());
+    ASSERT_TRUE(e.como("carla", {fijar("bloqueos/carla/personas/ana", Value::map({{"uid", Value("ana")}}))}).ok());
+    ASSERT_TRUE(e.como("beto", e.mensaje("b1", "beto")).ok());
+    ASSERT_TRUE(e.como("ana", e.mensaje("m1", "ana")).ok());
+    ASSERT_EQ(e.noLeidos("beto"), 1);
+    ASSERT_EQ(e.noLeidos("carla"), 1);   // Beto's
+
+    std::vector<db::Mutation> lote = e.mensaje("m2", "ana");
+    lote.push_back(*db::Mutation::set(P(kChat + "/mensajes/m1"), {{FieldPath{"eliminado"}, Value(true)}}, true));
+    ASSERT_TRUE(e.como("ana", std::move(lote)).ok());
+    EXPECT_EQ(e.noLeidos("beto"), 1);
+    EXPECT_TRUE(e.item("beto", "pendientes", kChat).has_value());
+    EXPECT_EQ(e.noLeidos("carla"), 1);
+    EXPECT_TRUE(e.item("carla", "pendientes", kChat).has_value());
+}
