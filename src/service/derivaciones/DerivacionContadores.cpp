@@ -215,6 +215,57 @@ void contarMensaje(const MensajeNuevo &m, const std::set<std::pair<std::string, 
     }
 }
 
+// The count a chat document holds for `uid` after the batch (0: none, or not a number).
+std::int64_t cuentaDe(const Value *chat, const std::string &uid)
+{
+    const Value *n = campo(chat, "noLeidos", uid);
+    return n && n->isInteger() ? n->integerValue() : 0;
+}
+
+// A message the batch deleted for everybody (`eliminado` made true) and whom it still counted for:
+// the active members but its author whose read mark is missing or older than the message.
+std::optional<MensajeNuevo> mensajeBorrado(const ContextoDerivacion &c, const db::DocumentUpdate &u)
+{
+    const Value *antes = c.previo(u.path);
+    const Value *despues = camposDe(u.document);
+    if (!antes || !despues || verdadero(antes, "eliminado") || !verdadero(despues, "eliminado"))
+        return std::nullopt;
+    const std::optional<db::Timestamp> ts = horaDe(campo(antes, "ts"));
+    if (!ts)
+        return std::nullopt;   // never confirmed: when it counted is unknown
+    std::optional<MensajeNuevo> m = mensajeNuevo(c, u);
+    if (!m)
+        return std::nullopt;
+    const std::optional<db::Document> chat = c.despues(u.path.parent().parent());
+    std::erase_if(m->destinatarios, [&](const std::string &uid) {
+        const std::optional<db::Timestamp> marca = horaDe(campo(camposDe(chat), "leido", uid));
+        return marca && *ts <= *marca;
+    });
+    return m;
+}
+
+// A message deleted for everybody: one less for each who had it unread, while her count holds it
+// (a count zeroed by a reading, or never kept, loses nothing). One whose count it leaves at zero
+// has nothing of the chat unread: it leaves her pending chats.
+void descontarMensaje(const ContextoDerivacion &c, const MensajeNuevo &m,
+                      const std::set<std::pair<std::string, std::string>> &bloqueos,
+                      std::map<std::string, std::int64_t> &sumados, Escrituras &w)
+{
+    const std::optional<db::Document> chat = c.despues(*db::Path::parse(m.chat));
+    for (const std::string &uid : m.destinatarios) {
+        if (bloqueos.count({uid, m.autor}))
+            continue;
+        const std::int64_t base = cuentaDe(camposDe(chat), uid);
+        std::int64_t &n = sumados[m.chat + "|" + uid];
+        if (base + n < 1)
+            continue;
+        --n;
+        w.poner(m.chat, FieldPath{"noLeidos", uid}, FieldValue::increment(n));
+        if (base + n == 0)
+            ponerItem(w, uid, "pendientes", m.chat, std::nullopt);
+    }
+}
+
 // Read marks that changed on a chat document.
 void marcasDeLectura(const ContextoDerivacion &c, const db::DocumentUpdate &u, Escrituras &w)
 {
@@ -331,17 +382,18 @@ db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
     };
     // The commit's new messages and mentions first, so that the blocks of whom they count for are
     // looked up together.
-    std::map<std::size_t, MensajeNuevo> nuevos;
+    std::map<std::size_t, MensajeNuevo> nuevos, borrados;
     std::map<std::string, std::set<std::string>> autoresDe;
     for (std::size_t i = 0; i < c.cambios.size(); ++i) {
         const db::DocumentUpdate &u = c.cambios[i];
-        if (esMensaje(u.path) && u.document && !c.previo(u.path)) {
-            std::optional<MensajeNuevo> m = mensajeNuevo(c, u);
+        if (esMensaje(u.path) && u.document) {
+            const bool nuevo = !c.previo(u.path);
+            std::optional<MensajeNuevo> m = nuevo ? mensajeNuevo(c, u) : mensajeBorrado(c, u);
             if (!m || m->destinatarios.empty())
                 continue;
             for (const std::string &uid : m->destinatarios)
                 autoresDe[uid].insert(m->autor);
-            nuevos.emplace(i, std::move(*m));
+            (nuevo ? nuevos : borrados).emplace(i, std::move(*m));
         } else if (esMencion(u.path) && mencionCuenta(camposDe(u.document)) && !mencionCuenta(c.previo(u.path))) {
             const std::string de = textoDe(campo(camposDe(u.document), "deUid"));
             if (db::Path::isValidId(de))
@@ -357,6 +409,8 @@ db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
         if (esMensaje(p)) {
             if (const auto it = nuevos.find(i); it != nuevos.end())
                 contarMensaje(it->second, bloqueos, c.hora, sumados, w);
+            else if (const auto b = borrados.find(i); b != borrados.end())
+                descontarMensaje(c, b->second, bloqueos, sumados, w);
         } else if (esChatDeEmpresa(p)) {
             marcasDeLectura(c, u, w);
         } else if (esMencion(p)) {

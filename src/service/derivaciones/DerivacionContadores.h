@@ -3,6 +3,9 @@
 // per-member unread counts of each chat (`noLeidos.{uid}` on the chat document):
 //   - a new message in empresas/{e}/chats/{c}/mensajes puts the chat under "pendientes" of
 //     every other member of the chat and adds one to their `noLeidos`;
+//   - a message deleted for everybody (`eliminado` made true) takes one off the `noLeidos` of
+//     each it counted for who had not read it, never below zero; a count left at zero takes
+//     the chat out of her "pendientes";
 //   - a member's read mark (`leido.{uid}` on the chat) that reaches the chat's pending time
 //     takes it out of "pendientes", with the mentions made in it, and sets `noLeidos` to 0;
 //     taking the mark away (marked unread) puts the chat back when its last message is

@@ -322,3 +322,83 @@ TEST_P(ContadoresConBloqueos, EnUnGrupoGrandeCadaUnoCuentaLoQueVe)
     EXPECT_EQ(cuenta("ana"), 1);    // Beto's
     EXPECT_EQ(cuenta("beto"), 1);   // Ana's
 }
+
+// On either store: a message deleted for everybody stops counting for whom had it unread.
+class ContadoresAlBorrar : public ConDeposito {};
+DEPOSITOS_DE_PRUEBA(ContadoresAlBorrar);
+
+// Ana, Beto and Carla in one chat. Each deletion takes one only from who had that message unread
+// and counted: never the author, never one who read it, never twice, never below zero; a count
+// left at zero takes the chat out of her pending ones.
+TEST_P(ContadoresAlBorrar, UnMensajeBorradoParaTodosDejaDeContarComoNoLeido)
+{
+    Empresa e(GetParam());
+    const auto borrar = [&](const std::string &id) {
+        return e.como("ana", {*db::Mutation::set(P(kChat + "/mensajes/" + id),
+                                                 {{FieldPath{"eliminado"}, Value(true)}, {FieldPath{"texto"}, Value("")}}, true)});
+    };
+    struct Paso {
+        const char *nombre;
+        std::function<db::Result<service::Confirmacion>()> escribir;
+        std::int64_t ana, beto, carla;   // noLeidos after it (-1: none kept); pending while above 0
+    };
+    const Paso pasos[] = {
+        {"dos de Ana", [&] { auto r = e.como("ana", e.mensaje("m1", "ana")); return r.ok() ? e.como("ana", e.mensaje("m2", "ana")) : r; },
+         -1, 2, 2},
+        {"uno de Beto", [&] { return e.como("beto", e.mensaje("b1", "beto")); }, 1, 2, 3},
+        // Ana's own count holds Beto's message, not hers: it keeps it.
+        {"Ana borra m2", [&] { return borrar("m2"); }, 1, 1, 2},
+        {"Ana borra m2 otra vez", [&] { return borrar("m2"); }, 1, 1, 2},
+        {"Carla lee", [&] { return e.como("carla", {e.marca("carla", true)}); }, 1, 1, 0},
+        {"otro de Ana", [&] { return e.como("ana", e.mensaje("m3", "ana")); }, 1, 2, 1},
+        // Carla had read m1: her count is m3's alone.
+        {"Ana borra m1, que Carla leyó", [&] { return borrar("m1"); }, 1, 1, 1},
+        {"Ana borra m3", [&] { return borrar("m3"); }, 1, 0, 0},
+    };
+    for (const Paso &p : pasos) {
+        auto r = p.escribir();
+        ASSERT_TRUE(r.ok()) << p.nombre << ": " << r.error().message();
+        EXPECT_EQ(e.noLeidos("ana"), p.ana) << p.nombre;
+        EXPECT_EQ(e.noLeidos("beto"), p.beto) << p.nombre;
+        EXPECT_EQ(e.noLeidos("carla"), p.carla) << p.nombre;
+        EXPECT_EQ(e.item("ana", "pendientes", kChat).has_value(), p.ana > 0) << p.nombre;
+        EXPECT_EQ(e.item("beto", "pendientes", kChat).has_value(), p.beto > 0) << p.nombre;
+        EXPECT_EQ(e.item("carla", "pendientes", kChat).has_value(), p.carla > 0) << p.nombre;
+    }
+}
+
+// A count zeroed by a reading and the chat marked unread again holds nothing to take: deleting an
+// older message leaves it at zero and the chat pending, as she marked it.
+TEST_P(ContadoresAlBorrar, UnaCuentaACeroNoBajaMas)
+{
+    Empresa e(GetParam());
+    ASSERT_TRUE(e.como("ana", e.mensaje("m1", "ana")).ok());
+    ASSERT_TRUE(e.como("beto", {e.marca("beto", true)}).ok());
+    ASSERT_TRUE(e.como("beto", {e.marca("beto", false)}).ok());
+    ASSERT_EQ(e.noLeidos("beto"), 0);
+    ASSERT_TRUE(e.item("beto", "pendientes", kChat).has_value());
+    ASSERT_TRUE(e.como("ana", {*db::Mutation::set(P(kChat + "/mensajes/m1"), {{FieldPath{"eliminado"}, Value(true)}}, true)}).ok());
+    EXPECT_EQ(e.noLeidos("beto"), 0);
+    EXPECT_TRUE(e.item("beto", "pendientes", kChat).has_value());
+    EXPECT_EQ(e.noLeidos("carla"), 0);
+}
+
+// Carla blocked Ana: Ana's messages never counted for her, so their deletion takes nothing of
+// hers. A new message and a deletion in one commit add up for Beto.
+TEST_P(ContadoresAlBorrar, ElBorradoDeQuienBloqueoNoLeDescuentaYUnLoteSumaAmbos)
+{
+    Empresa e(GetParam());
+    ASSERT_TRUE(e.como("carla", {fijar("bloqueos/carla/personas/ana", Value::map({{"uid", Value("ana")}}))}).ok());
+    ASSERT_TRUE(e.como("beto", e.mensaje("b1", "beto")).ok());
+    ASSERT_TRUE(e.como("ana", e.mensaje("m1", "ana")).ok());
+    ASSERT_EQ(e.noLeidos("beto"), 1);
+    ASSERT_EQ(e.noLeidos("carla"), 1);   // Beto's
+
+    std::vector<db::Mutation> lote = e.mensaje("m2", "ana");
+    lote.push_back(*db::Mutation::set(P(kChat + "/mensajes/m1"), {{FieldPath{"eliminado"}, Value(true)}}, true));
+    ASSERT_TRUE(e.como("ana", std::move(lote)).ok());
+    EXPECT_EQ(e.noLeidos("beto"), 1);
+    EXPECT_TRUE(e.item("beto", "pendientes", kChat).has_value());
+    EXPECT_EQ(e.noLeidos("carla"), 1);
+    EXPECT_TRUE(e.item("carla", "pendientes", kChat).has_value());
+}
