@@ -352,6 +352,17 @@ bool escribeFicha(const Identidad &quien, const VariablesRegla &vars, const db::
                 return false;
         }
     }
+    // A member given "Dar de baja" holds no post and no administrator's role while she is away
+    // (her leave frees both, remembering the role): no write gives her either, an
+    // administrator's included; reactivating her is how she gets them back.
+    if (dadoDeBaja(&despues))
+        for (std::string_view c : cambiados(antes, despues)) {
+            const db::Value *v = campo(&despues, c);
+            const bool daPuesto = en(c, {"puestoId", "puesto", "area", "departamento", "sucursal", "nivel", "reportaA"}) &&
+                                  v && !v->isNull() && !(v->isString() && v->stringValue().empty());
+            if (daPuesto || (c == "rol" && texto(&despues, c) == "admin"))
+                return false;
+        }
     // Nobody becomes his own boss, nor the boss of his own boss: the org chart has no loops.
     if (cambia(antes, despues, "reportaA") && cierraCiclo(e, variable(vars, "uid"), texto(&despues, "reportaA"), leer))
         return false;

@@ -286,11 +286,46 @@ TEST_F(PantallaDirectorio, PuestoJefeBajaYReactivacion)
     dir->fijarSeleccion({beto});
     ASSERT_TRUE(dir->ficha());
     EXPECT_EQ(dir->comandos()->tituloEliminar, "Reactivar a Beto Gil");
+    // While he is away neither a post nor the administrator's role is offered, on the card, in his
+    // row's menu or in the more menu: each says why; reactivating is how he gets them back.
+    const QString sinPuesto = QString::fromUtf8("Está dada de baja: reactívala para poder asignarle un puesto");
+    const QString sinRol = QString::fromUtf8("Está dada de baja: reactívala para poder hacerla administradora");
+    const auto fichaDisponible = [&](bool disponible) {
+        for (const auto &[id, motivo] : {std::pair{"emp.ficha.puesto", sinPuesto}, std::pair{"emp.ficha.rol", sinRol}}) {
+            SCOPED_TRACE(id);
+            QAbstractButton *b = dir->ficha()->boton(id);
+            ASSERT_TRUE(b);
+            EXPECT_EQ(b->isEnabled(), disponible);
+            EXPECT_EQ(b->toolTip(), disponible ? QString() : motivo);
+        }
+    };
+    fichaDisponible(false);
+    QTest::mouseClick(dir->ficha()->boton("emp.ficha.rol"), Qt::LeftButton);
+    QTest::mouseClick(dir->ficha()->boton("emp.ficha.puesto"), Qt::LeftButton);
+    EXPECT_FALSE(dir->hoja()) << "no sheet opens";
+    QMenu fila;
+    dir->menus()->porSeleccion(fila, {beto});
+    for (const auto &[texto, motivo] : {std::pair{"Asignar puesto", sinPuesto}, std::pair{"Hacer administrador", sinRol}}) {
+        SCOPED_TRACE(texto);
+        QAction *a = accion(fila, texto);
+        ASSERT_TRUE(a);
+        EXPECT_FALSE(a->isEnabled());
+        EXPECT_EQ(a->toolTip(), motivo);
+    }
+    QMenu masDeBaja;
+    dir->menus()->mas(masDeBaja);
+    ASSERT_TRUE(accion(masDeBaja, "Asignar puesto a Beto Gil"));
+    EXPECT_FALSE(accion(masDeBaja, "Asignar puesto a Beto Gil")->isEnabled());
+    EXPECT_EQ(accion(masDeBaja, "Asignar puesto a Beto Gil")->toolTip(), sinPuesto);
+    capturarPng(dir, "directorio-de-baja");
     QTest::mouseClick(dir->ficha()->boton("emp.ficha.baja"), Qt::LeftButton);
     ASSERT_TRUE(dir->confirmacion());
     EXPECT_EQ(dir->confirmacion()->text(), QString::fromUtf8("¿Reactivar persona?"));
     QTest::mouseClick(dir->confirmacion()->findChild<QPushButton *>("emp.dir.confirmarBaja.si"), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return store.por(beto)->activo; }));
+    EXPECT_FALSE(store.por(beto)->rol == "admin") << "the role never came while he was away";
+    ASSERT_TRUE(esperarQue([&] { return dir->ficha() && dir->ficha()->miembro().activo; }));
+    fichaDisponible(true);
     capturarPng(dir, "directorio-reactivado");
     // The more menu's entries on the selected member name him and open his sheets.
     const struct {

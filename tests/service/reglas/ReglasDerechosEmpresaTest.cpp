@@ -243,6 +243,52 @@ TEST_P(DerechosEnServicio, LosDerechosAbrenLoQueConceden)
     }
 }
 
+// A member given "Dar de baja" holds no post and no administrator's role while she is away: no
+// crafted write gives her either, not even an administrator's; reactivating her is how she gets
+// them back (her remembered role with it) and how her post can be assigned again.
+TEST_P(DerechosEnServicio, QuienEstaDeBajaNoRecibePuestoNiRol)
+{
+    const auto deBaja = [] {
+        return fijar("empresas/e1/usuarios/sol", Value::map({{"nombre", "Sol"}, {"rol", "member"}, {"rolAnterior", "admin"},
+                                                             {"activo", false}, {"puesto", ""}, {"area", ""}}));
+    };
+    const struct {
+        const char *nombre;
+        Identidad quien;
+        Value campos;
+        int codigo;
+    } casos[] = {
+        {"admin la hace administradora", kJefa, Value::map({{"rol", "admin"}}), kNo},
+        {"admin le da un puesto", kJefa, Value::map({{"puestoId", "p1"}, {"puesto", "Gerente"}}), kNo},
+        {"admin le pone área y jefe", kJefa, Value::map({{"area", "Ventas"}, {"reportaA", "jefa"}}), kNo},
+        {"quien asigna puestos le da uno", kAna, Value::map({{"puestoId", "p1"}}), kNo},
+        {"admin la reactiva con su rol", kJefa, Value::map({{"activo", true}, {"rol", "admin"}}), kSi},
+        {"admin la reactiva y le da puesto", kJefa, Value::map({{"activo", true}, {"puestoId", "p1"}}), kSi},
+        {"quien da de baja la reactiva", kLuz, Value::map({{"activo", true}}), kSi},
+        {"admin le quita el rol", kJefa, Value::map({{"rol", "member"}}), kSi},
+        {"admin edita su teléfono", kJefa, Value::map({{"telefono", "555"}}), kSi},
+    };
+    for (const auto &c : casos) {
+        SetUp();
+        ASSERT_EQ(escribir(kServidor, deBaja()), kSi);
+        EXPECT_EQ(escribir(c.quien, fusionar("empresas/e1/usuarios/sol", c.campos)), c.codigo) << c.nombre;
+    }
+    // Nor in the write that gives her leave: that one takes the role and the post away.
+    const struct {
+        const char *nombre;
+        Value campos;
+        int codigo;
+    } bajas[] = {
+        {"la baja que le deja el rol", Value::map({{"activo", false}, {"rol", "admin"}}), kNo},
+        {"la baja que le da un puesto", Value::map({{"activo", false}, {"puestoId", "p1"}}), kNo},
+        {"la baja que libera el puesto", Value::map({{"activo", false}, {"puesto", ""}, {"rolAnterior", "admin"}, {"rol", "member"}}), kSi},
+    };
+    for (const auto &c : bajas) {
+        SetUp();
+        EXPECT_EQ(escribir(kJefa, fusionar("empresas/e1/usuarios/bea", c.campos)), c.codigo) << c.nombre;
+    }
+}
+
 // Reading follows the same rights: join requests only for whoever approves them.
 TEST_P(DerechosEnServicio, LasSolicitudesDeIngresoLasLeeQuienLasAprueba)
 {

@@ -172,6 +172,18 @@ std::pair<QString, QString> DetalleMiembroView::etiquetaBaja(const MiembroDirect
     return {QStringLiteral("Reactivar persona"), QStringLiteral("person.crop.circle.badge.checkmark")};
 }
 
+QString DetalleMiembroView::motivoSinPuesto(const MiembroDirectorioEmp &m)
+{
+    return m.activo ? QString() : QStringLiteral("Está dada de baja: reactívala para poder asignarle un puesto");
+}
+
+QString DetalleMiembroView::motivoSinRol(const MiembroDirectorioEmp &m)
+{
+    return m.activo || m.rol == QLatin1String("admin")
+               ? QString()
+               : QStringLiteral("Está dada de baja: reactívala para poder hacerla administradora");
+}
+
 QString DetalleMiembroView::textoFicha(const MiembroDirectorioEmp &m)
 {
     QStringList l;
@@ -510,12 +522,18 @@ DetalleMiembroView::DetalleMiembroView(const MiembroDirectorioEmp &miembro, bool
             v->addLayout(fila);
             return b;
         };
-        accion(QStringLiteral("emp.ficha.puesto"), etiquetaPuesto(m), QStringLiteral("briefcase.fill"), &m_acciones.onAsignarPuesto);
+        const auto conMotivo = [](QPushButton *b, const QString &motivo) {
+            b->setEnabled(motivo.isEmpty());
+            b->setToolTip(motivo);
+        };
+        conMotivo(accion(QStringLiteral("emp.ficha.puesto"), etiquetaPuesto(m), QStringLiteral("briefcase.fill"),
+                         &m_acciones.onAsignarPuesto),
+                  motivoSinPuesto(m));
         if (m_acciones.onEditarAjeno)
             accion(QStringLiteral("emp.ficha.perfil"), QStringLiteral("Editar perfil"), QStringLiteral("pencil"), &m_acciones.onEditarAjeno);
         if (!esYo) {
             const auto [tRol, sRol] = etiquetaAdmin(m);
-            accion(QStringLiteral("emp.ficha.rol"), tRol, sRol, &m_acciones.onCambiarRol);
+            conMotivo(accion(QStringLiteral("emp.ficha.rol"), tRol, sRol, &m_acciones.onCambiarRol), motivoSinRol(m));
             const auto [tBaja, sBaja] = etiquetaBaja(m);
             QPushButton *baja = accion(QStringLiteral("emp.ficha.baja"), tBaja, sBaja, &m_acciones.onBaja);
             if (m.activo)

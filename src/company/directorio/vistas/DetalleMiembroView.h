@@ -45,6 +45,11 @@ public:
     static QString etiquetaPuesto(const MiembroDirectorioEmp &m);
     static std::pair<QString, QString> etiquetaAdmin(const MiembroDirectorioEmp &m);   // text, symbol
     static std::pair<QString, QString> etiquetaBaja(const MiembroDirectorioEmp &m);
+    // Why a post or the administrator's role cannot be given to this member: she was given
+    // "Dar de baja", which freed both (reactivating her is how she gets them back). Empty when
+    // the action applies; taking the role away stays available.
+    static QString motivoSinPuesto(const MiembroDirectorioEmp &m);
+    static QString motivoSinRol(const MiembroDirectorioEmp &m);
     // Name, position, e-mail and phone, those not empty, one per line.
     static QString textoFicha(const MiembroDirectorioEmp &m);
     // The first word of the name (the whole name when it has none).

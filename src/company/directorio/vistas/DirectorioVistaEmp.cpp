@@ -441,7 +441,7 @@ void DirectorioVistaEmp::editarMiPerfil()
 
 void DirectorioVistaEmp::asignarPuesto(const MiembroDirectorioEmp &m)
 {
-    if (soyAdmin())
+    if (soyAdmin() && DetalleMiembroView::motivoSinPuesto(m).isEmpty())
         abrirHoja(HojasMiembroEmp::asignarPuesto(m_modelo, m, this));
 }
 
@@ -459,7 +459,7 @@ void DirectorioVistaEmp::editarPerfilDe(const MiembroDirectorioEmp &m)
 
 void DirectorioVistaEmp::cambiarRol(const MiembroDirectorioEmp &m)
 {
-    if (!soyAdmin() || m.id == m_vista.miUid())
+    if (!soyAdmin() || m.id == m_vista.miUid() || !DetalleMiembroView::motivoSinRol(m).isEmpty())
         return;
     m_modelo.directorio().cambiarRol(m_modelo.empresaId(), m.id, m.rol != QLatin1String("admin"));
 }

@@ -27,6 +27,13 @@ QAction *entrada(QMenu &menu, const QString &texto, const QString &simbolo)
     return a;
 }
 
+// An entry unavailable for the reason given (none: available), shown as its tooltip.
+void conMotivo(QAction *a, const QString &motivo)
+{
+    a->setEnabled(motivo.isEmpty());
+    a->setToolTip(motivo);
+}
+
 QString nombreEmpresaDe(DirectorioVistaEmp &p)
 {
     return p.modelo().empresa().info().nombre;
@@ -138,18 +145,23 @@ void MenusDirectorio::mas(QMenu &menu)
             &m_pantalla, [this] { m_pantalla.editarMiPerfil(); });
     // An administrator's entries on the one selected member, named by the text before the name.
     const std::optional<MiembroDirectorioEmp> sel = v.personaSel();
+    menu.setToolTipsVisible(true);
     const auto deSeleccionada = [&](const QString &texto, const QString &simbolo,
-                                    void (DirectorioVistaEmp::*hacer)(const MiembroDirectorioEmp &)) {
+                                    void (DirectorioVistaEmp::*hacer)(const MiembroDirectorioEmp &),
+                                    QString (*motivo)(const MiembroDirectorioEmp &)) {
         QAction *a = entrada(menu, texto + (sel ? sel->nombre : QStringLiteral("…")), simbolo);
         a->setObjectName(texto.trimmed());
-        a->setEnabled(m_pantalla.soyAdmin() && sel.has_value());
+        const QString porque = sel && motivo ? motivo(*sel) : QString();
+        a->setEnabled(m_pantalla.soyAdmin() && sel.has_value() && porque.isEmpty());
+        a->setToolTip(porque);
         connect(a, &QAction::triggered, &m_pantalla, [this, hacer] {
             if (const auto s = m_pantalla.vista().personaSel())
                 (m_pantalla.*hacer)(*s);
         });
     };
-    deSeleccionada(QStringLiteral("Asignar puesto a "), QStringLiteral("briefcase.fill"), &DirectorioVistaEmp::asignarPuesto);
-    deSeleccionada(QStringLiteral("Editar perfil de "), QStringLiteral("pencil"), &DirectorioVistaEmp::editarPerfilDe);
+    deSeleccionada(QStringLiteral("Asignar puesto a "), QStringLiteral("briefcase.fill"), &DirectorioVistaEmp::asignarPuesto,
+                   &DetalleMiembroView::motivoSinPuesto);
+    deSeleccionada(QStringLiteral("Editar perfil de "), QStringLiteral("pencil"), &DirectorioVistaEmp::editarPerfilDe, nullptr);
     menu.addSeparator();
     connect(entrada(menu, QStringLiteral("Copiar directorio"), QStringLiteral("doc.on.doc")), &QAction::triggered,
             &m_pantalla, [this] { copiar(TextosDirectorio::csvDe(m_pantalla.vista().personas())); });
@@ -211,14 +223,17 @@ void MenusDirectorio::persona(QMenu &menu, const MiembroDirectorioEmp &m)
     if (!m_pantalla.soyAdmin())
         return;
     menu.addSeparator();
-    connect(entrada(menu, DetalleMiembroView::etiquetaPuesto(m), QStringLiteral("briefcase.fill")), &QAction::triggered,
-            &m_pantalla, [this, m] { m_pantalla.asignarPuesto(m); });
+    QAction *puesto = entrada(menu, DetalleMiembroView::etiquetaPuesto(m), QStringLiteral("briefcase.fill"));
+    conMotivo(puesto, DetalleMiembroView::motivoSinPuesto(m));
+    connect(puesto, &QAction::triggered, &m_pantalla, [this, m] { m_pantalla.asignarPuesto(m); });
     connect(entrada(menu, QStringLiteral("Editar perfil"), QStringLiteral("pencil")), &QAction::triggered, &m_pantalla,
             [this, m] { m_pantalla.editarPerfilDe(m); });
     if (m.id == m_pantalla.vista().miUid())
         return;
     const auto [tRol, sRol] = DetalleMiembroView::etiquetaAdmin(m);
-    connect(entrada(menu, tRol, sRol), &QAction::triggered, &m_pantalla, [this, m] { m_pantalla.cambiarRol(m); });
+    QAction *rol = entrada(menu, tRol, sRol);
+    conMotivo(rol, DetalleMiembroView::motivoSinRol(m));
+    connect(rol, &QAction::triggered, &m_pantalla, [this, m] { m_pantalla.cambiarRol(m); });
     const auto [tBaja, sBaja] = DetalleMiembroView::etiquetaBaja(m);
     connect(entrada(menu, tBaja, sBaja), &QAction::triggered, &m_pantalla, [this, m] { m_pantalla.pedirBaja(m); });
 }
