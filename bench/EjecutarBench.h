@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QLocale>
 #include <QtGlobal>
 
 template <class Aplicacion>
@@ -23,6 +24,10 @@ int ejecutarBenchmarks(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Aplicacion app(argc, argv);
+    // The app's locale (TandeloApp::configurar), which the tests start with too: dates and times
+    // written as the app writes them (a bubble's "9:00", not the C locale's "09:00:30", a new
+    // word for every message 30 s apart).
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

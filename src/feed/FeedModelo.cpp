@@ -86,6 +86,12 @@ void FeedModelo::iniciar(const QString &empresaId, const QString &miUid, const Q
         emit cambio();
 }
 
+bool FeedModelo::respondido() const
+{
+    return !m_empresaId.isEmpty() && m_store->iniciado() && (!m_store->cargando() || !m_store->posts().isEmpty())
+           && !m_pulso->cargando() && !m_historias->cargando() && !m_directorio->cargando();
+}
+
 std::array<qint64, 6> FeedModelo::versiones() const
 {
     return {m_store->version(), m_pulso->version(), m_directorio->version(), m_felicitaciones->version(),

@@ -61,6 +61,9 @@ public:
     void preparar(const QString &empresaId, const QString &miUid, const QString &miNombre);
     // Started by preparar() and not shown since.
     bool preparado() const { return m_preparado; }
+    // Started, and what the wall's first screen shows has come: its posts (or the ones it kept),
+    // today's mood with my answer, the stories and the members.
+    bool respondido() const;
     // Stops every store and drops what they hold (the company prepared for, or shown and left, is
     // no longer the active one): nothing of it shows when the feed is next shown.
     void olvidar();

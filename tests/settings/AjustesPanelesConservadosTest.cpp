@@ -17,6 +17,8 @@
 #include "theme/color/TaApariencia.h"
 #include "theme/controles/TaInterruptor.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -222,6 +224,69 @@ TEST_F(CuentaConservada, SeHaceAntesDeLaPrimeraVisita)
     ventana->resize(364, 900);
     girar(200);
     capturarPng(detalle, "ajustes-cuenta-reserva-estrecha");
+}
+
+// The frames of a window that painted something of `panel`: each update request of the window
+// (or expose), and the classes of the pane's widgets it painted.
+class CuadrosDe : public QObject {
+public:
+    CuadrosDe(QWidget *ventana, QWidget *panel) : m_ventana(ventana), m_panel(panel) { qApp->installEventFilter(this); }
+    ~CuadrosDe() override { qApp->removeEventFilter(this); }
+    QList<QStringList> cuadros;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        const bool cuadro = (o == m_ventana && e->type() == QEvent::UpdateRequest)
+                            || (e->type() == QEvent::Expose && o == m_ventana->windowHandle());
+        if (cuadro && !m_dentro) {
+            m_dentro = true;
+            m_pintados.clear();
+            QCoreApplication::sendEvent(o, e);
+            m_dentro = false;
+            if (!m_pintados.isEmpty())
+                cuadros << m_pintados;
+            return true;
+        }
+        if (m_dentro && e->type() == QEvent::Paint && o->isWidgetType()
+            && (o == m_panel || m_panel->isAncestorOf(static_cast<QWidget *>(o))))
+            m_pintados << QString::fromLatin1(o->metaObject()->className()) + u' ' + o->objectName();
+        return false;
+    }
+
+private:
+    QWidget *m_ventana;
+    QWidget *m_panel;
+    bool m_dentro = false;
+    QStringList m_pintados;
+};
+
+// The first visit of the pane made ahead is one frame: nothing of it paints again after the frame
+// it shows in. A copyable value (the user's and the company's ids) selectable from the start made
+// its text control at its first paint, which laid its text out and asked for a second paint of the
+// value a moment later.
+TEST_F(CuentaConservada, LaPrimeraVisitaEsUnCuadro)
+{
+    ASSERT_TRUE(esperarQue([&] { return cuenta() != nullptr; })) << "not made ahead";
+    girar(300);
+    AjustesCuentaPane *reserva = cuenta();
+    modelo->setPanel(PanelAjustes::apariencia);
+    girar(300);
+    CuadrosDe cuadros(ventana.get(), reserva);
+    modelo->setPanel(PanelAjustes::cuenta);
+    ASSERT_EQ(detalle->panelActual(), reserva);
+    girar(300);
+    ASSERT_FALSE(cuadros.cuadros.isEmpty()) << "the pane was not painted";
+    for (qsizetype i = 1; i < cuadros.cuadros.size(); ++i)
+        ADD_FAILURE() << "frame " << i + 1 << " painted " << cuadros.cuadros[i].join(QStringLiteral(", ")).toStdString();
+    // Still selectable, from the pointer's first coming over it.
+    const QList<AjustesFilaCopiable *> copiables = reserva->findChildren<AjustesFilaCopiable *>();
+    ASSERT_FALSE(copiables.isEmpty());
+    for (const AjustesFilaCopiable *f : copiables) {
+        QEnterEvent entra(QPointF(2, 2), QPointF(2, 2), f->valor()->mapToGlobal(QPointF(2, 2)));
+        QCoreApplication::sendEvent(f->valor(), &entra);
+        EXPECT_TRUE(f->valor()->textInteractionFlags() & Qt::TextSelectableByMouse) << f->texto().toStdString();
+    }
 }
 
 // A pane kept across accounts: the numbers it started from are the account's they were heard for;

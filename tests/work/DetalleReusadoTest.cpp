@@ -10,6 +10,7 @@
 #include "support/MostradosBajoVisibles.h"
 #include "support/RelojFalso.h"
 #include "theme/controles/TaAccesible.h"
+#include "theme/controles/TaPastilla.h"
 #include "theme/color/TaPinturaCopiada.h"
 
 #include <QAbstractButton>
@@ -462,6 +463,57 @@ TEST(DetalleReusado, LaCabeceraSeLlenaEnSuSitio)
                 << qPrintable(descripcion->accessibleDescription());
         }
         comoNueva(*v, b, entradas(), reloj);
+        a = b;
+    }
+}
+
+// A task given to her by a colleague after another (the cards "Por aceptar" of two people, then
+// one she accepted, one she turned down): the people section is the same one, its "Asignación" row
+// too, with the answer's text and colour in its chip, nothing shown anew in it (her answer's pills
+// and the strip's buttons are other rows'); and the view is a new one's, pixels and widgets. Made
+// anew in its place, the row was painted a frame after the rest of the detail.
+TEST(DetalleReusado, LaAsignacionSeCambiaEnSuSitio)
+{
+    RelojFalso reloj{dia(5, 10)};
+    const struct {
+        const char *quien;
+        const char *respuesta;
+        const char *chip;
+    } pasos[] = {{"luis", "pendiente", "Pendiente"}, {"eva", "pendiente", "Pendiente"}, {"luis", "aceptada", "Aceptada"},
+                 {"eva", "rechazada", "Rechazada"}, {"luis", "pendiente", "Pendiente"}};
+    const auto dada = [](const char *quien, const char *respuesta, int n) {
+        Tarea t = completa();
+        t.id = QStringLiteral("p%1").arg(n);
+        t.creadorUid = QString::fromLatin1(quien);
+        t.asignadorUid = QString::fromLatin1(quien);
+        t.asignadorNombre = QString::fromLatin1(quien);
+        t.responsables = {kAna};
+        t.corresponsables.clear();
+        t.asignadoUid = kAna;
+        t.estadoAsignacion = QString::fromLatin1(respuesta);
+        t.aceptacion = {{kAna, QString::fromLatin1(respuesta)}};
+        return t;
+    };
+    EntradasDetalleTarea e = entradas();
+    e.puedeCambiarResponsables = false;
+    Tarea a = dada("eva", "aceptada", 0);
+    auto v = vista(a, e, reloj);
+    const QPointer<QWidget> fila = v->findChild<QWidget *>(QStringLiteral("filaAsignacion"));
+    ASSERT_TRUE(fila);
+    for (int i = 0; i < int(std::size(pasos)); ++i) {
+        const auto &p = pasos[i];
+        SCOPED_TRACE(std::string(p.quien) + " " + p.respuesta);
+        const Tarea b = dada(p.quien, p.respuesta, i + 1);
+        MostradosBajoVisibles mostrados(v.get());
+        ASSERT_TRUE(v->mostrarOtra(b, e));
+        QTest::qWait(20);
+        ASSERT_EQ(v->findChild<QWidget *>(QStringLiteral("filaAsignacion")), fila.data()) << "la fila se hizo de nuevo";
+        for (const QPointer<QWidget> &w : mostrados.mostrados)
+            EXPECT_FALSE(w && (w == fila || fila->isAncestorOf(w))) << qPrintable(mostrados.nombres().join(QLatin1Char(' ')));
+        auto *chip = fila->findChild<TaPastilla *>(QStringLiteral("chipAsignacion"));
+        ASSERT_TRUE(chip);
+        EXPECT_EQ(chip->texto().toStdString(), p.chip);
+        comoNueva(*v, b, e, reloj);
         a = b;
     }
 }

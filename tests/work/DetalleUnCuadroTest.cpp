@@ -2,6 +2,9 @@
 // window's backing store after that frame equals what it holds once the seen mark was written, its
 // echo came back and the task's log answered (tasks of several shapes clicked in turn, from the
 // launch's first detail on; what a later turn changed would be a second picture a moment later).
+// Two of them, given to her by two colleagues, wait for her answer ("Por aceptar"): the first,
+// clicked again after the other, showed its detail and then, a frame later, its "Asignación …
+// Pendiente" row made anew in its place.
 #include "PantallaTrabajo.h"
 
 #include "work/FechasTrabajo.h"
@@ -27,6 +30,7 @@ struct FormaTarea {
     const char *prioridad;
     int diasVence;    // from today (negative: overdue)
     int entradas;     // of its activity log, written by somebody else before it is opened
+    const char *deQuien = nullptr;   // a colleague who gave it to her, waiting for her answer
 };
 
 db::Value tareaCon(const QString &uid, const FormaTarea &f)
@@ -44,9 +48,17 @@ db::Value tareaCon(const QString &uid, const FormaTarea &f)
                       {"hecha", db::Value(false)},
                       {"venceTs", instante(vence)},
                       {"ts", instante(QDateTime::currentDateTime().addDays(-3))},
-                      {"creadorUid", texto(uid)},
+                      {"creadorUid", texto(f.deQuien ? QString::fromUtf8(f.deQuien).toLower() : uid)},
                       {"responsables", db::Value(db::Array{texto(uid)})},
                       {"subtareas", db::Value(std::move(subtareas))}};
+    if (f.deQuien) {
+        m.emplace_back("asignadoUid", texto(uid));
+        m.emplace_back("asignadoNombre", "Ana");
+        m.emplace_back("asignadorUid", texto(QString::fromUtf8(f.deQuien).toLower()));
+        m.emplace_back("asignadorNombre", f.deQuien);
+        m.emplace_back("estadoAsignacion", "pendiente");
+        m.emplace_back("aceptacion", doc::mapa({{uid.toStdString(), "pendiente"}}));
+    }
     // The log's last stamp, as every write of an entry leaves it on the task.
     if (f.entradas > 0)
         m.emplace_back("ultimaActividadTs", instante(QDateTime::currentDateTime().addSecs(-3600)));
@@ -64,6 +76,9 @@ TEST_F(Pantalla, CadaClicPintaUnaVezLoQueSeQueda)
         "revisar los márgenes de cada línea, comparar con el año pasado y dejar las dudas apuntadas para "
         "la llamada del martes con el equipo de ventas de la zona norte.");
     const std::vector<FormaTarea> formas{
+        {"p1", QStringLiteral("Revisar el contrato de la sala"), QStringLiteral("Antes del viernes."), 0, "Media", 1, 0, "Bea"},
+        {"p2", QStringLiteral("Confirmar el pedido"), QString(), 2, "Alta", 2, 0, "Carla"},
+        {"p3", QStringLiteral("Preparar la entrega del lunes"), QStringLiteral("Te la paso."), 0, "Alta", 3, 0, "Dani"},
         {"f1", QStringLiteral("Factura del turno de noche"), larga, 5, "Alta", -4, 0},
         {"f2", QStringLiteral("Revisar"), QStringLiteral("Corto."), 0, "Baja", 0, 0},
         {"f3", QStringLiteral("Enviar al cliente la pantalla nueva con los cambios de la versión y la lista de errores"),
@@ -91,7 +106,9 @@ TEST_F(Pantalla, CadaClicPintaUnaVezLoQueSeQueda)
             const QRect r = filaRect(f.id);
             ASSERT_TRUE(r.isValid()) << f.id;
             QImage visto = enPantalla(*ventana);
-            QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, r.center());
+            // A card waiting for her answer: on its title, away from its two buttons.
+            const QPoint donde = f.deQuien ? r.topLeft() + QPoint(r.width() / 3, 14) : r.center();
+            QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, donde);
             ASSERT_EQ(modelo->tareaSel(), QString::fromLatin1(f.id));
             // The window read at every turn of the loop until the seen mark was written, its echo
             // came back, the log answered and 150 ms passed: each time it holds another picture is

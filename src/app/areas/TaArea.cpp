@@ -23,7 +23,32 @@ bool taEntradaDelUsuario(QEvent::Type tipo)
     }
 }
 
-TaArea::TaArea(QWidget *ventana) : QObject(ventana), m_ventana(ventana) {}
+TaArea::TaArea(QWidget *ventana) : QObject(ventana), m_ventana(ventana)
+{
+    connect(this, &TaArea::respuestasCambio, this, &TaArea::asentarRespuestas);
+}
+
+void TaArea::asentarRespuestas()
+{
+    // Columns made after it were made with it.
+    if (!conPantallas())
+        return;
+    // Queued twice: the first runs before the columns' refresh the same answer queued (their
+    // connections to the stores come after the model's), the second after it.
+    ++m_respuestasPorAsentar;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (--m_respuestasPorAsentar == 0)
+                        emit respuestasAsentadas();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
 
 MainSplit::PantallaArea TaArea::pantalla()
 {
@@ -106,15 +131,18 @@ void TaArea::prepararLuego(std::function<void()> preparar)
     if (!m_preparar) {
         m_preparar = new QTimer(this);
         m_preparar->setSingleShot(true);
-        m_preparar->setInterval(kPrepararTrasMs);
         connect(m_preparar, &QTimer::timeout, this, &TaArea::prepararAhora);
     }
     m_preparacion = std::move(preparar);
-    m_preparar->start();
+    m_preparar->start(kPrepararTrasMs);
 }
 
 void TaArea::prepararAhora()
 {
+    if (ceder()) {
+        m_preparar->start(kCederMs);   // another area's show is being made first
+        return;
+    }
     m_preparar->stop();
     if (auto f = std::exchange(m_preparacion, nullptr))
         f();

@@ -5,10 +5,11 @@
 //
 // The window deletes the columns of an area left a while (MainSplit::kSoltarPantallasTrasMs) with
 // soltarPantallas(). The model stays, with what the user chose in it (the section, tab or pane,
-// the selection), and the area makes its columns again when it is started (before its model
-// starts, as on the first show) or asked for them, so the first frame of the return is as complete
-// as the first show's. An edit in progress keeps them (conEdicionEnCurso): a sheet or dialog of
-// the window open, or what the area adds (a text being written, an upload running in a column).
+// the selection), and the area makes its columns again when it is started (once its model has
+// started and taken what the client holds, as on the first show) or asked for them, so the first
+// frame of the return is as complete as the first show's. An edit in progress keeps them
+// (conEdicionEnCurso): a sheet or dialog of the window open, or what the area adds (a text being
+// written, an upload running in a column).
 // GUI thread only.
 #include "app/ventana/MainSplit.h"
 
@@ -65,15 +66,28 @@ public:
     // What the window asked to make ahead is still on its way: a preparation or columns waiting.
     virtual bool adelantando() const { return m_preparacion || m_adelantoPendiente; }
     // What the columns' first frame shows has come: every store the model started has answered
-    // once since its start (true by default). The window holds the frame of a show that came
-    // before (MainSplit::kEsperaRespuestasMs) and looks again at each respuestasCambio.
+    // once since its start (true by default).
     virtual bool conRespuestas() const { return true; }
+    // And the columns have taken it: two turns of the event loop went by since the last answer
+    // (a page's refresh is coalesced to the turn after the answer). The window holds the frame of
+    // a show that came before (MainSplit::kEsperaRespuestasMs) and looks again at each
+    // respuestasAsentadas: answers taken in the show itself (what the client held, handed out
+    // as the area starts) reached its columns after its first frame.
+    bool completa() const { return conRespuestas() && m_respuestasPorAsentar == 0; }
+    // Another area's show is being held for its answers (MainSplit): what this one makes ahead
+    // waits, so the one shown is made first (the window's predicate; none: never).
+    void fijarCeder(std::function<bool()> ceder) { m_ceder = std::move(ceder); }
+    bool ceder() const { return m_ceder && m_ceder(); }
+    // How soon what waited for another area's show looks again.
+    static constexpr int kCederMs = 10;
 
 signals:
     // The columns were deleted (tests, measurements).
     void pantallasSoltadas();
     // One of the model's stores answered: conRespuestas may have turned true.
     void respuestasCambio();
+    // Two turns after the last answer: completa may have turned true.
+    void respuestasAsentadas();
 
 protected:
     // `ventana`: the parent of the area and of the columns it makes.
@@ -106,6 +120,7 @@ protected:
 
 private:
     void prepararAhora();
+    void asentarRespuestas();
 
     QWidget *m_ventana;
     QTimer *m_preparar = nullptr;
@@ -113,4 +128,6 @@ private:
     std::optional<Adelanto> m_adelantoPendiente;   // the window's order, waiting for m_preparacion
     QPointer<QWidget> m_contenido;
     QPointer<QWidget> m_detalle;
+    int m_respuestasPorAsentar = 0;   // answers whose two turns have not gone by
+    std::function<bool()> m_ceder;
 };

@@ -124,9 +124,11 @@ TaAreaEmpresa::~TaAreaEmpresa()
 void TaAreaEmpresa::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
 {
     cancelarPreparacion();
-    pantalla();   // made again, when the window let them go, before the model starts
     m_modelo->iniciar(empresaId, miUid, miNombre);
     m_modelo->aplicarPendientes();   // shown already: the next frame shows what the client holds
+    // The columns (made again when the window let them go, or first made by this show) after
+    // the answers: made before, they took them a turn later, after the show's frame.
+    pantalla();
 }
 
 void TaAreaEmpresa::preparar(const QString &empresaId, const QString &miUid, const QString &miNombre)

@@ -11,6 +11,9 @@
 #include "theme/cuadros/TaPrimerCuadro.h"
 
 #include <QLineEdit>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -34,7 +37,16 @@ TaAreaFeed::TaAreaFeed(db::Database &db, storage::Storage *almacen, auth::Auth *
     connect(m_modelo.get(), &FeedModelo::cambio, this, [this] {
         if (onALaVista)
             onALaVista();
+        // The answers that came while the first screen was not complete, the one that completes it
+        // included: what a show held for them looks again at.
+        if (!std::exchange(m_respondido, m_modelo->respondido()))
+            emit respuestasCambio();
     });
+}
+
+bool TaAreaFeed::conRespuestas() const
+{
+    return m_modelo->respondido();
 }
 
 QList<AjustesDestinoAviso> TaAreaFeed::aLaVista() const
@@ -76,12 +88,20 @@ void TaAreaFeed::adelantarPantallas(Adelanto a)
         return;
     }
     m_contenidoAdelantado = hacerContenido(ventana());
-    trasElCuadro(this, [this, a] {
-        if (a.vigente())
-            TaArea::adelantarPantallas(a);
-        else
-            delete m_contenidoAdelantado.data();   // not taken by a show: another company, or none
-    });
+    trasElCuadro(this, [this, a] { terminarColumnas(a); });
+}
+
+void TaAreaFeed::terminarColumnas(const Adelanto &a)
+{
+    if (!a.vigente()) {
+        delete m_contenidoAdelantado.data();   // not taken by a show: another company, or none
+        return;
+    }
+    if (ceder()) {
+        QTimer::singleShot(kCederMs, this, [this, a] { terminarColumnas(a); });   // another area's show goes first
+        return;
+    }
+    TaArea::adelantarPantallas(a);
 }
 
 bool TaAreaFeed::adelantando() const

@@ -47,6 +47,8 @@ public:
     // thread some 30-40 ms after signing in. A show in between takes the wall made and makes the rest.
     void adelantarPantallas(Adelanto a) override;
     bool adelantando() const override;
+    // The wall's first screen has come (FeedModelo::respondido).
+    bool conRespuestas() const override;
 
     // The feed area for the feed section; none for the others.
     static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen,
@@ -63,10 +65,13 @@ protected:
 
 private:
     FeedContenido *hacerContenido(QWidget *ventana);
+    // The second turn of adelantarPantallas: the detail column, and the two put in the window.
+    void terminarColumnas(const Adelanto &a);
 
     std::unique_ptr<FeedModelo> m_modelo;
     storage::Storage *m_almacen;
     auth::Auth *m_auth;
     // The wall's column made ahead, until hacerColumnas takes it (or it is no longer wanted).
     QPointer<FeedContenido> m_contenidoAdelantado;
+    bool m_respondido = false;   // as the model's last change left it
 };

@@ -42,6 +42,15 @@ TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storag
         if (m_adelanto.hacer && !m_arranque)
             m_quieto.start();
     });
+    // The answers that came while the tasks or the spaces were loading, the last included: what a
+    // show held for them looks again at.
+    const auto respuesta = [this] {
+        if (!std::exchange(m_respondido, conRespuestas()))
+            emit respuestasCambio();
+    };
+    connect(&m_modelo->tareas(), &TareasStore::cargandoCambio, this, respuesta);
+    connect(&m_modelo->tareas(), &TareasStore::tareasCambio, this, respuesta);
+    connect(&m_modelo->espacios(), &EspaciosStore::espaciosCambio, this, respuesta);
     enlazarPuerta(*m_modelo, TaAutorizacion::compartida());
     // The chat link the window hands over (onAbrirChat of the area) reaches the model's.
     m_modelo->onAbrirChat = [this](const QString &chatId) {
@@ -50,6 +59,11 @@ TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storag
     };
     if (conColumnas)
         pantalla();
+}
+
+bool TaAreaTrabajo::conRespuestas() const
+{
+    return !m_modelo->arrancadoPara().isEmpty() && !m_modelo->tareas().cargando() && !m_modelo->espacios().cargando();
 }
 
 TaArea::Columnas TaAreaTrabajo::hacerColumnas(QWidget *ventana)
@@ -205,6 +219,10 @@ bool TaAreaTrabajo::eventFilter(QObject *objeto, QEvent *evento)
 
 void TaAreaTrabajo::darTurno()
 {
+    if (ceder()) {
+        m_turnos.start(kCederMs);   // another area's show is being made first
+        return;
+    }
     if (m_arranque) {
         if (!m_asomada && (m_quieto.elapsed() < kQuietoArranqueMs || QApplication::mouseButtons() != Qt::NoButton)) {
             m_turnos.start(kQuietoArranqueMs - std::min<qint64>(m_quieto.elapsed(), kQuietoArranqueMs - kQuietoMs));

@@ -82,6 +82,8 @@ public:
     int turnosAdelantados() const { return m_turnosHechos; }
     qint64 peorTurnoNs() const { return m_peorTurnoNs; }
     bool adelantando() const override { return m_arranque || m_adelanto.hacer; }
+    // Started, with its tasks and spaces.
+    bool conRespuestas() const override;
     // A task (a notice's) is selected on the tasks tab; reminders and events show the tab.
     void abrirElemento(const QString &clase, const QString &id) override;
     // The task selected on the tasks tab.
@@ -137,6 +139,7 @@ private:
     std::optional<Arranque> m_soltadaSinVer;   // that start, once let go unseen (asomar)
     Adelanto m_ultimoAdelanto;   // the window's last order for the columns, for asomar
     bool m_asomada = false;      // made again for the pointer on the sidebar: no pause waited for
+    bool m_respondido = false;   // conRespuestas as the stores' last change left it
     int m_esperaPreparada = kSoltarPreparadaTrasMs;
     int m_esperaAsomada = kSoltarAsomadaTrasMs;
     int m_turno = 0;

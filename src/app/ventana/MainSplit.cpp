@@ -89,6 +89,8 @@ MainSplit::PantallaArea MainSplit::pantallaDe(Seccion s)
         p = m_fabricas.area(s, this);
     if (!p.contenido || !p.detalle || !p.modelo)
         p = PantallaArea{};   // asked once: an area without screens keeps the placeholder
+    if (p.area)
+        cederA(p.area);
     if (p.contenido) {
         apilarDetras(m_contenido, p.contenido);
         apilarDetras(m_detalle, p.detalle);
@@ -166,8 +168,12 @@ bool MainSplit::eventFilter(QObject *objeto, QEvent *evento)
     // before the click (its first show then only switches to it).
     if (objeto == m_barra && evento->type() == QEvent::Enter && m_fabricas.adelantada && !m_barraAsomada) {
         m_barraAsomada = true;
-        if (m_fabricas.adelantarAlAsomar)
-            prepararAdelantadas();   // now: the click may come within a few frames
+        // Now: the click may come within a few frames. One at a time, so the one clicked is made
+        // first, with at most one other on its way (the rest waits for its show).
+        if (m_fabricas.adelantarAlAsomar && !m_reposoHecho)
+            adelantarYa();
+        else if (m_fabricas.adelantarAlAsomar)
+            prepararAdelantadas();
     }
     if (objeto == m_barra && evento->type() == QEvent::Enter && !m_preparadasPara.isEmpty()
         && m_preparadasPara == m_modelo->empresaId())

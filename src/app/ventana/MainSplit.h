@@ -132,11 +132,13 @@ public:
     // After the chat list's first answer, the freed pages of the session's first answers go back
     // to the system this long later (MainSplitModelo::devolverMemoria), once.
     static constexpr int kDevolverTrasEntrarMs = 3000;
-    // An area shown before its stores answered (TaArea::conRespuestas: a shortcut before the
-    // pointer came onto the sidebar, a click as it arrives) keeps the window's last frame for at
-    // most this long, so the frame that comes has the area whole, not its placeholders and then
-    // its figures (as a conversation waits for its first page: ChatDetailView).
-    static constexpr int kEsperaRespuestasMs = 120;
+    // An area shown before its stores answered, or before its columns took the answers
+    // (TaArea::completa: a shortcut before the pointer came onto the sidebar, a click as it
+    // arrives or while the areas are made ahead) keeps the window's last frame for at most this
+    // long, so the frame that comes has the area whole, not its placeholders and then its figures
+    // (as a conversation waits for its first page: ChatDetailView). Long enough for the service's
+    // answer of 1,000 tasks a start of the day has not cached (150-200 ms on a loaded host).
+    static constexpr int kEsperaRespuestasMs = 250;
     void fijarEsperaRespuestas(int ms) { m_esperaRespuestas = ms; }   // tests
     // The window's frames held for an area's answers.
     bool esperandoRespuestas() const;
@@ -219,9 +221,16 @@ private:
     // first frame paints made ahead too (TaArea::Adelanto::pintar).
     void prepararAdelantada(Seccion s, bool asomada, bool pintar);
     // The next area made ahead while the window rests (Fabricas::adelantarEnReposoTrasMs), once
-    // the one before is done and no input came for kReposoMs; looked at every kMirarReposoMs.
+    // the one before is done and no input came for kReposoMs (looked at every kMirarReposoMs), or,
+    // once the pointer came onto the sidebar, as soon as the one before is done.
     void adelantarEnReposo();
+    // adelantarEnReposo in `ms` (or sooner, when it was to come later); adelantarYa: now (the
+    // first area at once), or once the chat list has its first answer.
+    void pedirAdelanto(int ms);
+    void adelantarYa();
     bool adelantadaEnCurso(Seccion s) const;
+    // What `area` makes ahead waits while another area's show is held (TaArea::fijarCeder).
+    void cederA(TaArea *area);
 
     // The area on screen (none: chats) held until its answers come, or let go (kEsperaRespuestasMs).
     void esperarRespuestas(TaArea *area, bool llega);
@@ -266,6 +275,7 @@ private:
     QElapsedTimer m_entrada;          // since the user's last input, while it rests
     QObject *m_vigiaEntrada = nullptr;   // what restarts it, until the preparation at rest ends
     QElapsedTimer m_enCurso;          // since the area being made ahead at rest was asked
+    QTimer *m_adelanto = nullptr;     // the next look of adelantarEnReposo
     bool m_devueltaTrasEntrar = false;   // the memory of the first answers given back (once)
     int m_esperaPantallas = kSoltarPantallasTrasMs;
     int m_esperaRespuestas = kEsperaRespuestasMs;

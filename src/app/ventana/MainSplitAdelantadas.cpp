@@ -67,15 +67,14 @@ void MainSplit::seguirAdelantadas()
                 m_modelo->devolverMemoria();
         });
     }
-    if (m_fabricas.adelantarAlAsomar && !m_barraAsomada && !m_reposoHecho) {
-        // Prepared when the pointer comes onto the sidebar (eventFilter), or one at a time once
-        // the start has settled and the window rests.
-        if (m_fabricas.adelantarEnReposoTrasMs >= 0 && !m_reposoPedido && !empresa.isEmpty()
-            && m_store->empresaId() == empresa && !m_store->cargando()) {
-            m_reposoPedido = true;
-            m_entrada.start();
-            m_vigiaEntrada = new VigiaEntrada(m_entrada, this);
-            QTimer::singleShot(m_fabricas.adelantarEnReposoTrasMs, this, &MainSplit::adelantarEnReposo);
+    if (m_fabricas.adelantarAlAsomar && !m_reposoHecho) {
+        // One at a time: once the start has settled and the window rests, or, brought by the
+        // pointer coming onto the sidebar (eventFilter), at once and without pauses.
+        if (!m_reposoPedido && !empresa.isEmpty() && m_store->empresaId() == empresa && !m_store->cargando()) {
+            if (m_barraAsomada)
+                pedirAdelanto(0);
+            else if (m_fabricas.adelantarEnReposoTrasMs >= 0)
+                pedirAdelanto(m_fabricas.adelantarEnReposoTrasMs);
         }
         return;
     }
@@ -88,6 +87,30 @@ void MainSplit::seguirAdelantadas()
         m_prepararPedido = false;
         prepararAdelantadas();
     });
+}
+
+void MainSplit::adelantarYa()
+{
+    if (!m_reposoPedido)
+        seguirAdelantadas();   // asks for it once the chat list has its first answer
+    if (m_reposoPedido && !m_reposoHecho) {
+        m_adelanto->stop();
+        adelantarEnReposo();
+    }
+}
+
+void MainSplit::pedirAdelanto(int ms)
+{
+    if (!m_reposoPedido) {
+        m_reposoPedido = true;
+        m_entrada.start();
+        m_vigiaEntrada = new VigiaEntrada(m_entrada, this);
+        m_adelanto = new QTimer(this);
+        m_adelanto->setSingleShot(true);
+        connect(m_adelanto, &QTimer::timeout, this, &MainSplit::adelantarEnReposo);
+    }
+    if (!m_adelanto->isActive() || m_adelanto->remainingTime() > ms)
+        m_adelanto->start(ms);
 }
 
 void MainSplit::prepararAdelantadas()
@@ -119,6 +142,7 @@ void MainSplit::prepararAdelantada(Seccion s, bool asomada, bool pintar)
             return;   // asked again for the next company: cheap, and most give nothing
         m_pantallas.insert(s, p);
         m_modelo->fijarArea(s, p.modelo);
+        cederA(p.area);
         m = p.modelo;
     }
     // The area on screen was started by the window already (one shown and left for this
@@ -133,52 +157,61 @@ void MainSplit::prepararAdelantada(Seccion s, bool asomada, bool pintar)
     trasElCuadro(this, [this, s, empresa, pintar] { adelantarColumnas(s, empresa, pintar); });
 }
 
+void MainSplit::cederA(TaArea *area)
+{
+    // While another area's show is held for its answers, what this one makes ahead waits.
+    area->fijarCeder([this, area] { return esperandoRespuestas() && m_esperada != area; });
+}
+
 bool MainSplit::adelantadaEnCurso(Seccion s) const
 {
     const TaArea *a = m_pantallas.value(s).area;
-    return a && s != m_modelo->seccion() && (a->adelantando() || !a->conPantallas() || !a->conRespuestas());
+    return a && s != m_modelo->seccion() && (a->adelantando() || !a->conPantallas() || !a->completa());
 }
 
 void MainSplit::adelantarEnReposo()
 {
     const QString empresa = m_ws.activo() ? m_modelo->empresaId() : QString();
-    const auto terminar = [this] {
+    // Brought by the pointer, on its way to one of them perhaps: no pause is waited for, each
+    // is told at once (asomar) and painted ahead as its first show would paint it.
+    const bool enReposo = !m_barraAsomada;
+    const auto terminar = [this, enReposo] {
         m_reposoHecho = true;
         delete std::exchange(m_vigiaEntrada, nullptr);
-        // What the areas' first answers and columns left freed goes back.
-        if (m_modelo->devolverMemoria)
+        // At rest, what the areas' first answers and columns left freed goes back.
+        if (enReposo && m_modelo->devolverMemoria)
             m_modelo->devolverMemoria();
     };
-    // The pointer came first (it prepared the rest at once), or there is nothing to prepare for.
-    if (m_barraAsomada || empresa.isEmpty()) {
-        terminar();
+    if (empresa.isEmpty()) {
+        terminar();   // nothing to prepare for
         return;
     }
     const bool otra = m_preparadasPara != empresa;
     const bool ocupada = !otra && !m_preparadas.isEmpty() && adelantadaEnCurso(m_preparadas.last())
                          && m_enCurso.elapsed() < kAdelantoMaximoMs;
-    // The user at work, the company's list loading, an area's show waiting for its answers, or
-    // the area before still on its way.
-    if (ocupada || m_entrada.elapsed() < kReposoMs || QApplication::mouseButtons() != Qt::NoButton
-        || m_store->empresaId() != empresa || m_store->cargando() || esperandoRespuestas()) {
-        QTimer::singleShot(kMirarReposoMs, this, &MainSplit::adelantarEnReposo);
+    // The area before still on its way, the company's list loading, an area's show waiting for
+    // its answers (made first: the rest waits), or at rest the user at work.
+    if (ocupada || m_store->empresaId() != empresa || m_store->cargando() || esperandoRespuestas()
+        || (enReposo && (m_entrada.elapsed() < kReposoMs || QApplication::mouseButtons() != Qt::NoButton))) {
+        m_adelanto->start(enReposo ? kMirarReposoMs : TaArea::kCederMs);
         return;
     }
     for (const Seccion s : kOrdenAdelantadas) {
         if (!otra && m_preparadas.contains(s))
             continue;
-        // The pages the one before freed go back before the next takes its own: their peaks do
-        // not add up.
-        if (!otra && !m_preparadas.isEmpty() && m_modelo->devolverMemoria)
+        // At rest, the pages the one before freed go back before the next takes its own: their
+        // peaks do not add up.
+        if (enReposo && !otra && !m_preparadas.isEmpty() && m_modelo->devolverMemoria)
             m_modelo->devolverMemoria();
-        // Laid out, not painted ahead, within the memory the start leaves (docs/rendimiento.md); the
-        // work area painted too, off screen: its first frame drew its glyphs and rows in 20-25 ms.
-        prepararAdelantada(s, false, s == Seccion::trabajo);
+        // At rest laid out, not painted ahead, within the memory the start leaves
+        // (docs/rendimiento.md); the work area painted too, off screen: its first frame drew its
+        // glyphs and rows in 20-25 ms.
+        prepararAdelantada(s, !enReposo, !enReposo || s == Seccion::trabajo);
         // Past the session's first answers already: a preparation waiting for them starts now.
         if (TaArea *a = m_pantallas.value(s).area)
             a->prepararYa();
         m_enCurso.start();
-        QTimer::singleShot(kMirarReposoMs, this, &MainSplit::adelantarEnReposo);
+        m_adelanto->start(enReposo ? kMirarReposoMs : TaArea::kCederMs);
         return;
     }
     terminar();
@@ -218,10 +251,10 @@ void MainSplit::esperarRespuestas(TaArea *area, bool llega)
 {
     // Held when it comes on screen only (not again at a later repaint), and not offline: what the
     // client holds is all the area gets then.
-    const bool esperar = area && !area->conRespuestas() && isVisible() && !m_conexion->sinConexion()
+    const bool esperar = area && !area->completa() && isVisible() && !m_conexion->sinConexion()
                          && (llega || (area == m_esperada && m_retenidos->reteniendo()));
     if (m_esperada && (m_esperada != area || !esperar)) {
-        disconnect(m_esperada, &TaArea::respuestasCambio, this, nullptr);
+        disconnect(m_esperada, &TaArea::respuestasAsentadas, this, nullptr);
         m_esperada = nullptr;
     }
     if (!esperar) {
@@ -230,22 +263,11 @@ void MainSplit::esperarRespuestas(TaArea *area, bool llega)
     }
     if (!m_esperada) {
         m_esperada = area;
-        // Looked at two turns after each answer: the columns take it in the next one (a page's
-        // refresh is coalesced to it), and this is queued before theirs.
-        connect(area, &TaArea::respuestasCambio, this, [this, area] {
-            QMetaObject::invokeMethod(
-                this,
-                [this, area] {
-                    QMetaObject::invokeMethod(
-                        this, [this, area] {
-                            if (m_esperada == area && area->conRespuestas())
-                                esperarRespuestas(area, false);
-                        },
-                        Qt::QueuedConnection);
-                },
-                Qt::QueuedConnection);
+        // Looked at two turns after the last answer (TaArea::completa): the columns took it.
+        connect(area, &TaArea::respuestasAsentadas, this, [this, area] {
+            if (m_esperada == area && area->completa())
+                esperarRespuestas(area, false);
         });
     }
     m_retenidos->retener(window(), m_esperaRespuestas, [] { asentarAntesDelCuadro(); });
 }
-

@@ -5,6 +5,7 @@
 
 #include "theme/color/TaIconos.h"
 #include "theme/color/TaLienzo.h"
+#include "theme/texto/TaEstilo.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -141,7 +142,9 @@ AjustesFilaCopiable::AjustesFilaCopiable(const QString &icono, const TaColor &co
     m_valor = new QLabel(this);
     m_valor->setObjectName(QStringLiteral("valorCopiable"));
     m_valor->setTextFormat(Qt::PlainText);
-    m_valor->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // From the pointer's first coming over it: a text control made at the first paint lays the
+    // text out again and asks for a second paint of the value.
+    taSeleccionableAlAsomar(m_valor, Qt::TextSelectableByMouse);
     m_valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_valor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_valor->setMinimumWidth(40);

@@ -8,6 +8,7 @@
 #include "work/detalle/DetalleTareaPiezas.h"
 
 #include "work/detalle/PiezasDetalle.h"
+#include "work/detalle/ReglasDetalleTarea.h"
 #include "work/FechasTrabajo.h"
 #include "work/PersonasTarea.h"
 #include "work/kit/FilasTrabajo.h"
@@ -31,6 +32,21 @@ QStringList valoresRegistro(const Tarea &t)
 {
     return {t.tiempoSegundos >= 1 ? tiempoAcumuladoUI(t.tiempoSegundos) : QString(),
             t.completadaTs && hechaDetalle(t) ? fechaUI(*t.completadaTs, true) : QString(), t.ts ? fechaUI(*t.ts, false) : QString()};
+}
+
+// The chip takes another record's text and colour in place (a new one shown lays out the window);
+// false when `chip` is none.
+bool ponerChip(QWidget *chip, const QString &texto, const TaColor &color)
+{
+    auto *pastilla = qobject_cast<TaPastilla *>(chip);
+    if (!pastilla)
+        return false;
+    const QString clave = texto + QLatin1Char('\t') + color.resolver(false).name(QColor::HexArgb) + color.resolver(true).name(QColor::HexArgb);
+    if (pastilla->property("clave").toString() != clave) {
+        pastilla->ponerContenido(texto, std::nullopt, color);
+        pastilla->setProperty("clave", clave);
+    }
+    return true;
 }
 
 const Espacio *espacioDe(const Tarea &t, const QList<Espacio> &espacios)
@@ -101,8 +117,15 @@ bool DetalleTareaView::ponerPersonas(QWidget *seccion)
             return false;
         f->setValor(asignadorEnFila());
     }
-    if (!estadoAsignacionDe(t).isEmpty())
-        g->reemplazar(k, filaAsignacion());
+    if (!estadoAsignacionDe(t).isEmpty()) {
+        // Its tile and its chip take the answer's colour and text: a row made anew in its place
+        // was painted a frame after the rest of the detail.
+        auto *f = qobject_cast<FilaTrabajo *>(g->fila(k));
+        const TaColor c = colorAsignacionDetalle(t.estadoAsignacion);
+        if (!f || !ponerChip(f->findChild<TaPastilla *>(QStringLiteral("chipAsignacion")), textoAsignacion(), c))
+            return false;
+        f->setIcono(QStringLiteral("hand.raised.fill"), c);
+    }
     return true;
 }
 
@@ -136,15 +159,8 @@ bool DetalleTareaView::ponerContexto(QWidget *seccion)
     const QString texto = t.origen.trimmed().isEmpty() ? QStringLiteral("General") : acotado(t.origen.trimmed(), piezas::kTopeChip);
     const TaColor color = colorDeOrigen(t.origen);
     origen->setIcono(QStringLiteral("target"), color);
-    const QString clave = texto + QLatin1Char('\t') + color.resolver(false).name(QColor::HexArgb) + color.resolver(true).name(QColor::HexArgb);
-    // The chip takes the goal's text and colour in place (a new one shown lays out the window).
-    auto *pastilla = qobject_cast<TaPastilla *>(chip);
-    if (!pastilla)
+    if (!ponerChip(chip, texto, color))
         return false;
-    if (pastilla->property("clave").toString() != clave) {
-        pastilla->ponerContenido(texto, std::nullopt, color);
-        pastilla->setProperty("clave", clave);
-    }
     if (auto *guardar = g->findChild<QPushButton *>(QStringLiteral("guardarLugar")))
         guardar->setVisible(detalleTarea::lugarPorGuardar(m_campoLugar->text(), t.ubicacion));
     return true;

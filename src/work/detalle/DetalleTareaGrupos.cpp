@@ -449,11 +449,17 @@ QWidget *DetalleTareaView::grupoPersonas()
     return g;
 }
 
+QString DetalleTareaView::textoAsignacion() const
+{
+    return capitalizada(estadoAsignacionDe(m_tarea));
+}
+
 QWidget *DetalleTareaView::filaAsignacion()
 {
     const TaColor c = colorAsignacionDetalle(m_tarea.estadoAsignacion);
-    auto *f = new FilaTrabajo(QStringLiteral("hand.raised.fill"), c, QStringLiteral("Asignación"), std::nullopt, 96,
-                              chipTrabajo(capitalizada(estadoAsignacionDe(m_tarea)), c));
+    TaPastilla *chip = chipTrabajo(textoAsignacion(), c);
+    chip->setObjectName(QStringLiteral("chipAsignacion"));
+    auto *f = new FilaTrabajo(QStringLiteral("hand.raised.fill"), c, QStringLiteral("Asignación"), std::nullopt, 96, chip);
     f->setObjectName(QStringLiteral("filaAsignacion"));
     return f;
 }

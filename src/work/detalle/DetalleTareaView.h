@@ -200,6 +200,7 @@ private:
     QString formaPersonas() const;
     bool ponerPersonas(QWidget *seccion);
     QWidget *filaAsignacion();
+    QString textoAsignacion() const;   // its chip's: the answer, capitalised
     // A person as the people's rows name her ("Yo" for the user), and who handed the task over.
     QString nombreEnFila(const QString &uid) const;
     QString asignadorEnFila() const;

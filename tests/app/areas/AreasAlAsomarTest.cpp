@@ -1,7 +1,8 @@
 // The app's window prepares the areas made ahead only once the pointer comes onto the sidebar
 // (MainSplit::Fabricas::adelantarAlAsomar): a session that stays on its chat list makes none of
-// them and starts none of their stores; the pointer on the sidebar prepares the four at once, so
-// the area clicked next opens in the frame that stays, as one prepared after the chat list did.
+// them and starts none of their stores; the pointer on the sidebar prepares the four one after
+// another without pauses, so the area clicked next opens in the frame that stays, as one prepared
+// after the chat list did.
 // And the pages the session's first answers freed go back once, a while after the chat list's.
 // An area shown before its stores answered (a shortcut before the pointer ever came onto the
 // sidebar, a click as it arrives) keeps the window's last frame until they have: what reaches the
@@ -30,11 +31,13 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using db::Value;
@@ -143,12 +146,33 @@ TEST_F(AreasAlAsomar, ElPunteroEnLaBarraLasPreparaYSuPrimerCuadroSeQueda)
     girar(300);
     asomar();
     ASSERT_FALSE(HasFatalFailure());
-    // At once, no timer waited for: the stores of the company and settings areas run, the work
-    // model's start is on its way.
+    // At once, no timer waited for: the company area's stores run. Then the others one after
+    // another, each as soon as the one before has its answers and its columns, no pause in the
+    // user's input waited for (keys keep coming here): a click right behind the pointer finds at
+    // most one other on its way, and its own is made first.
     TaAreaEmpresa *empresa = area<TaAreaEmpresa>("areaEmpresa");
-    TaAreaAjustes *ajustes = area<TaAreaAjustes>("areaAjustes");
-    ASSERT_TRUE(empresa && ajustes && area<TaAreaFeed>("areaFeed"));
+    ASSERT_TRUE(empresa);
     EXPECT_TRUE(empresa->modelo().arrancado());
+    const std::pair<Seccion, const char *> areas[] = {
+        {Seccion::empresa, "areaEmpresa"}, {Seccion::ajustes, "areaAjustes"}, {Seccion::trabajo, "areaTrabajo"},
+        {Seccion::feed, "areaFeed"}};
+    std::vector<Seccion> orden;
+    ASSERT_TRUE(esperarQue(
+        [&] {
+            QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+            QCoreApplication::sendEvent(v.get(), &tecla);
+            for (const auto &[s, nombre] : areas) {
+                auto *a = v->findChild<TaArea *>(QLatin1String(nombre));
+                if (a && a->conPantallas() && std::find(orden.begin(), orden.end(), s) == orden.end())
+                    orden.push_back(s);
+            }
+            return orden.size() == std::size(areas);
+        },
+        5000))
+        << "not all prepared while keys came";
+    EXPECT_EQ(orden, (std::vector<Seccion>{Seccion::empresa, Seccion::ajustes, Seccion::trabajo, Seccion::feed}));
+    TaAreaAjustes *ajustes = area<TaAreaAjustes>("areaAjustes");
+    ASSERT_TRUE(ajustes);
     EXPECT_TRUE(ajustes->modelo().store().corriendo());
     TaAreaTrabajo *trabajo = area<TaAreaTrabajo>("areaTrabajo");
     ASSERT_TRUE(trabajo);

@@ -12,6 +12,7 @@
 #include "app/areas/TaAreaFeed.h"
 #include "app/areas/TaAreaTrabajo.h"
 #include "chat/TaComandos.h"
+#include "model/chats/ChatStore.h"
 #include "company/ModeloMiEmpresa.h"
 #include "company/SeccionEmpresa.h"
 #include "company/directorio/vistas/OrganigramaVistaEmp.h"
@@ -97,6 +98,46 @@ struct AreasEnReposo : VentanaSobreServicio {
         auto *l = raiz ? raiz->findChild<QLabel *>(QLatin1String(nombre)) : nullptr;
         return l ? l->text() : QString();
     }
+    // What the area shown is about, in what is on screen: the company's name and its wiki's count,
+    // the tasks, the wall's post, the profile.
+    void comprobarDatos(Seccion s) const
+    {
+        switch (s) {
+        case Seccion::empresa: {
+            EXPECT_EQ(textoDe(v->detalleActual(), "heroeNombre").toStdString(), "Alfa");
+            auto *resumen = v->detalleActual()->findChild<ResumenModuloEmp *>();
+            ASSERT_TRUE(resumen);
+            QStringList tiles;
+            for (TarjetaStatResumenEmp *t : resumen->tarjetasStats())
+                tiles << QStringLiteral("%1=%2").arg(t->datos().titulo).arg(t->datos().valor);
+            EXPECT_TRUE(tiles.contains(QString::fromUtf8("Artículos wiki=%1").arg(kArticulos))) << tiles.join(u' ').toStdString();
+            EXPECT_TRUE(tiles.contains(QStringLiteral("Personas=1"))) << tiles.join(u' ').toStdString();
+            break;
+        }
+        case Seccion::trabajo: {
+            auto *p = qobject_cast<TrabajoContenido *>(v->contenidoActual());
+            ASSERT_TRUE(p);
+            EXPECT_GE(p->filas()->filaDe(QStringLiteral("t0")), 0);
+            EXPECT_GE(p->filas()->filaDe(QStringLiteral("t1")), 0);
+            break;
+        }
+        case Seccion::feed: {
+            auto *muro = qobject_cast<FeedContenido *>(v->contenidoActual());
+            ASSERT_TRUE(muro);
+            EXPECT_GE(muro->filas()->filaDe(QStringLiteral("p1")), 0);
+            break;
+        }
+        case Seccion::ajustes: {
+            auto *cabecera = v->detalleActual()->findChild<AjustesCabeceraPerfil *>();
+            ASSERT_TRUE(cabecera);
+            EXPECT_TRUE(cabecera->isVisibleTo(v.get()));
+            EXPECT_EQ(cabecera->nombre()->text().toStdString(), "Ana Pérez");
+            break;
+        }
+        default:
+            FAIL() << "not an area made ahead";
+        }
+    }
 };
 
 TEST_F(AreasEnReposo, SinElPunteroSePreparanUnaTrasOtra)
@@ -137,54 +178,112 @@ TEST_F(AreasEnReposo, CadaPrimeraVezEsUnCuadroConSusDatos)
     EXPECT_TRUE(esperarQue([&] { return v->adelantadasEnReposo(); }, 8000));
     // The last area's columns painted ahead and their idle turns over.
     girar(500);
-    const struct {
-        Seccion s;
-        std::function<void()> comprobar;
-    } casos[] = {
-        {Seccion::empresa,
-         [&] {
-             EXPECT_EQ(textoDe(v->detalleActual(), "heroeNombre").toStdString(), "Alfa");
-             auto *resumen = v->detalleActual()->findChild<ResumenModuloEmp *>();
-             ASSERT_TRUE(resumen);
-             QStringList tiles;
-             for (TarjetaStatResumenEmp *t : resumen->tarjetasStats())
-                 tiles << QStringLiteral("%1=%2").arg(t->datos().titulo).arg(t->datos().valor);
-             EXPECT_TRUE(tiles.contains(QString::fromUtf8("Artículos wiki=%1").arg(kArticulos))) << tiles.join(u' ').toStdString();
-             EXPECT_TRUE(tiles.contains(QStringLiteral("Personas=1"))) << tiles.join(u' ').toStdString();
-         }},
-        {Seccion::trabajo,
-         [&] {
-             auto *p = qobject_cast<TrabajoContenido *>(v->contenidoActual());
-             ASSERT_TRUE(p);
-             EXPECT_GE(p->filas()->filaDe(QStringLiteral("t0")), 0);
-             EXPECT_GE(p->filas()->filaDe(QStringLiteral("t1")), 0);
-         }},
-        {Seccion::feed,
-         [&] {
-             auto *muro = qobject_cast<FeedContenido *>(v->contenidoActual());
-             ASSERT_TRUE(muro);
-             EXPECT_GE(muro->filas()->filaDe(QStringLiteral("p1")), 0);
-         }},
-        {Seccion::ajustes,
-         [&] {
-             auto *cabecera = v->detalleActual()->findChild<AjustesCabeceraPerfil *>();
-             ASSERT_TRUE(cabecera);
-             EXPECT_TRUE(cabecera->isVisibleTo(v.get()));
-             EXPECT_EQ(cabecera->nombre()->text().toStdString(), "Ana Pérez");
-         }},
-    };
     QImage ultima = enPantalla();
     cambiosEnPantalla(ultima, 300);
-    for (const auto &c : casos) {
-        SCOPED_TRACE(int(c.s));
-        v->comandos()->irA(c.s);
+    for (const Seccion s : {Seccion::empresa, Seccion::trabajo, Seccion::feed, Seccion::ajustes}) {
+        SCOPED_TRACE(int(s));
+        v->comandos()->irA(s);
         EXPECT_FALSE(v->esperandoRespuestas()) << "shown before its answers were in";
         EXPECT_EQ(cambiosEnPantalla(ultima, 800), 1);
-        c.comprobar();
+        comprobarDatos(s);
         v->comandos()->irA(Seccion::chats);
         cambiosEnPantalla(ultima, 300);
     }
 }
+
+// A click while the areas are made at rest, or before it starts (3 and 4 s after a warm start in
+// the app): the area clicked is made first and shown whole, in one change, at any moment after the
+// chat list is painted, with nothing in the client yet (the window's first start on this client:
+// every answer comes from the service) and with what the window before left in it (a warm start:
+// the listens answer at once from the client, as from the disk cache). The click comes as the
+// pointer arrives: its coming onto the sidebar (which prepares what is not prepared yet), then the
+// click in the same instant or 30 ms later. Before, Trabajo and the feed showed their placeholder
+// rows or the mood card's spinner, then their answers; Mi Empresa its name "Mi Empresa" and 0
+// wiki articles when its answers came in the click, its columns taking them after the frame.
+enum class Momento { antesDelReposo, alHacerseElla };
+struct Clic {
+    Seccion s;
+    const char *area;
+    Momento momento;
+    int manoMs;   // from the pointer's coming onto the sidebar to the click
+};
+
+struct ClicMientrasSeHacen : AreasEnReposo, ::testing::WithParamInterface<Clic> {
+    // A new window on the same client, shown as the fixture's was.
+    void otraVentana()
+    {
+        v.reset();
+        QCursor::setPos(1500, 1000);
+        mostrarVentana(taVentanaDePrueba(e, *auth, *ws, true, nullptr, true, kReposoTrasMs), {1180, 780});
+        ASSERT_FALSE(HasFatalFailure());
+        v->fijarEsperaRespuestas(10'000);
+    }
+    // The click at the parameter's moment; what reaches the screen after it.
+    void clic()
+    {
+        const Clic &c = GetParam();
+        ASSERT_TRUE(esperarQue([&] { return !v->store().cargando(); }));
+        QImage ultima = enPantalla();
+        if (c.momento == Momento::antesDelReposo) {
+            cambiosEnPantalla(ultima, 60);   // the chat list painted
+            EXPECT_EQ(v->findChild<TaArea *>(), nullptr) << "the preparation at rest had started";
+        } else {
+            ASSERT_TRUE(esperarQue(
+                [&] {
+                    ultima = enPantalla();
+                    return v->findChild<TaArea *>(QLatin1String(c.area)) != nullptr;
+                },
+                15000))
+                << "not made at rest";
+        }
+        auto *barra = v->split()->findChild<SidebarView *>();
+        ASSERT_TRUE(barra);
+        QEvent entra(QEvent::Enter);
+        QCoreApplication::sendEvent(barra, &entra);
+        QElapsedTimer mano;
+        mano.start();
+        while (mano.elapsed() < c.manoMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        v->comandos()->irA(c.s);
+        EXPECT_EQ(cambiosEnPantalla(ultima, 1500), 1) << "shown half made, then again";
+        comprobarDatos(c.s);
+    }
+};
+
+TEST_P(ClicMientrasSeHacen, EsUnCambioConSusDatos)
+{
+    {
+        SCOPED_TRACE("nada en el cliente");
+        clic();
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    // Every area made and answered: the client holds their documents for the next window.
+    v->comandos()->irA(Seccion::chats);
+    ASSERT_TRUE(esperarQue([&] { return v->adelantadasEnReposo(); }, 15000));
+    girar(300);
+    otraVentana();
+    ASSERT_FALSE(HasFatalFailure());
+    SCOPED_TRACE("lo de la ventana anterior en el cliente");
+    clic();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AreasEnReposo, ClicMientrasSeHacen,
+    ::testing::Values(Clic{Seccion::empresa, "areaEmpresa", Momento::antesDelReposo, 0},
+                      Clic{Seccion::ajustes, "areaAjustes", Momento::antesDelReposo, 0},
+                      Clic{Seccion::trabajo, "areaTrabajo", Momento::antesDelReposo, 0},
+                      Clic{Seccion::feed, "areaFeed", Momento::antesDelReposo, 0},
+                      Clic{Seccion::empresa, "areaEmpresa", Momento::antesDelReposo, 30},
+                      Clic{Seccion::trabajo, "areaTrabajo", Momento::antesDelReposo, 30},
+                      Clic{Seccion::feed, "areaFeed", Momento::antesDelReposo, 30},
+                      Clic{Seccion::empresa, "areaEmpresa", Momento::alHacerseElla, 0},
+                      Clic{Seccion::ajustes, "areaAjustes", Momento::alHacerseElla, 0},
+                      Clic{Seccion::trabajo, "areaTrabajo", Momento::alHacerseElla, 0},
+                      Clic{Seccion::feed, "areaFeed", Momento::alHacerseElla, 0}),
+    [](const ::testing::TestParamInfo<Clic> &i) {
+        return std::string(i.param.area) + (i.param.momento == Momento::antesDelReposo ? "AntesDelReposo" : "AlHacerse")
+               + std::to_string(i.param.manoMs) + "ms";
+    });
 
 // Input keeps the preparation waiting: while the user works, nothing is made.
 TEST_F(AreasEnReposo, MientrasElUsuarioTrabajaEspera)
