@@ -38,6 +38,18 @@ struct ListaDirectorioAncho : ::testing::Test {
             ASSERT_TRUE(e.escribir("empresas/e1/usuarios/m" + std::to_string(i),
                                    Value::map({{"nombre", "Persona con un nombre largo " + std::to_string(i)}, {"rol", "member"}})));
     }
+
+    // The directory in the router at the width the window's default size gives it, its people in.
+    DirectorioVistaEmp *abrir(ModeloMiEmpresa &modelo, DetalleEmp &router)
+    {
+        router.resize(660, 640);
+        router.show();
+        modelo.iniciar("e1", ana, "Ana");
+        if (!esperarQue([&] { return modelo.directorio().cuantosActivos() == 13; }))
+            return nullptr;
+        modelo.setSeccion(SeccionEmpresa::directorio);
+        return qobject_cast<DirectorioVistaEmp *>(router.modulo());
+    }
 };
 
 // The width a line edit gives its text: inside its frame and margins, short of the clear button
@@ -62,12 +74,7 @@ TEST_F(ListaDirectorioAncho, CadaFilaCabeEnLaListaATodoAncho)
 {
     ModeloMiEmpresa modelo(*e.db);
     DetalleEmp router(modelo);
-    router.resize(660, 640);
-    router.show();
-    modelo.iniciar("e1", ana, "Ana");
-    ASSERT_TRUE(esperarQue([&] { return modelo.directorio().cuantosActivos() == 13; }));
-    modelo.setSeccion(SeccionEmpresa::directorio);
-    auto *dir = qobject_cast<DirectorioVistaEmp *>(router.modulo());
+    DirectorioVistaEmp *dir = abrir(modelo, router);
     ASSERT_TRUE(dir);
     QListView *lista = dir->lista();
     ASSERT_TRUE(lista);
@@ -103,12 +110,7 @@ TEST_F(ListaDirectorioAncho, LaBusquedaLeeSuInvitacionEntera)
 {
     ModeloMiEmpresa modelo(*e.db);
     DetalleEmp router(modelo);
-    router.resize(660, 640);
-    router.show();
-    modelo.iniciar("e1", ana, "Ana");
-    ASSERT_TRUE(esperarQue([&] { return modelo.directorio().cuantosActivos() == 13; }));
-    modelo.setSeccion(SeccionEmpresa::directorio);
-    auto *dir = qobject_cast<DirectorioVistaEmp *>(router.modulo());
+    DirectorioVistaEmp *dir = abrir(modelo, router);
     ASSERT_TRUE(dir);
     auto *campo = dir->findChild<QLineEdit *>(QStringLiteral("emp.dir.buscar"));
     ASSERT_TRUE(campo);
