@@ -155,7 +155,7 @@ QVariant ModeloGente::data(const QModelIndex &indice, int rol) const
     case rolElegido: return m_seleccion.contains(p.id);
     case Qt::CheckStateRole: return m_seleccion.contains(p.id) ? Qt::Checked : Qt::Unchecked;
     case rolFoto: return p.fotoUrl ? QVariant(*p.fotoUrl) : QVariant();
-    case rolSemilla: return m_reglas.semillaUid ? p.id : p.nombre;
+    case rolSemilla: return m_reglas.colorDelNombre ? p.nombreVisible() : m_reglas.semillaUid ? p.id : p.nombre;
     case rolIniciales: return m_reglas.semillaUid ? inicialesDeNombre(p.nombre) : primeraMayuscula(p.nombre);
     case rolCandado: return m_candados.contains(p.id);
     default: return {};

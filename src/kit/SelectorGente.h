@@ -29,6 +29,8 @@ struct ReglasGente {
     bool buscarPuesto = true;       // a row matches by job title too
     bool mostrarPuesto = true;      // the job title as a second line
     bool semillaUid = true;         // the avatar's colour from the uid (else from the stored name)
+    bool colorDelNombre = false;    // the colour from the shown name, as the pills and the directory paint
+                                    // that person (the initials stay the name's, whatever `semillaUid`)
     int lado = 24;                  // the avatar's side
     bool conMarca = true;           // the check mark at the trailing end (else the row's `rolEtiqueta`)
     bool alternaAlPulsar = true;    // a click switches the person in or out (else `pulsada` only)

@@ -7,10 +7,16 @@
 #include "work/kit/PersonasTrabajo.h"
 #include "work/kit/SelectorPersonasTrabajo.h"
 
+#include "company/comun/vistas/IdentidadEmp.h"
+#include "kit/SelectorGente.h"
+#include "theme/controles/TaAvatarCirculo.h"
+
 #include "support/CapturaPng.h"
 #include "support/RelojFalso.h"
 #include "theme/color/TaApariencia.h"
 
+#include <QMenu>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 namespace {
@@ -114,4 +120,55 @@ TEST_F(AvatarPropio, LaPildoraDeYoLlevaLasInicialesDeSuNombre)
     QTest::qWait(50);
     capturarPng(grupo(), QStringLiteral("trabajo_responsables_yo_oscuro"));
     TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+}
+
+// One person, one face: the "Añadir" chooser of the task sheet paints each person on the colour her
+// pill above and the company directory paint her (the colour of her name), never that of her uid.
+TEST_F(AvatarPropio, ElSelectorDeLaHojaPintaACadaUnoComoSuPildoraYElDirectorio)
+{
+    const QList<Persona> personas = {{ana, kMiNombre}, {QStringLiteral("beto"), QStringLiteral("Beto Ruiz")},
+                                     {luis, QStringLiteral("Luis Gil")}, {QStringLiteral("u-carla"), QStringLiteral("Carla Díaz")}};
+    const auto colorDe = [](const QString &semilla) {
+        TaDatosAvatar d;
+        d.semilla = semilla;
+        return TaAvatarCirculo::base(d).actual();
+    };
+    // The fixture shows the fault: some uid falls on another colour than its name.
+    bool algunaDistinta = false;
+    for (const Persona &p : personas)
+        algunaDistinta = algunaDistinta || colorDe(p.id) != colorDe(p.nombre);
+    ASSERT_TRUE(algunaDistinta);
+
+    SelectorPersonasTrabajo hoja(QStringLiteral("Responsables"), personas, {}, QStringLiteral("person"),
+                                 TaColor::azul(), ana, true);
+    hoja.resize(360, 140);
+    hoja.show();
+    hoja.findChild<QToolButton *>(QStringLiteral("anadir"))->click();
+    ASSERT_TRUE(hoja.selector());
+    QTest::qWait(50);
+    const ModeloGente *modelo = hoja.selector()->modelo();
+    ASSERT_EQ(modelo->rowCount(), personas.size());
+    for (int fila = 0; fila < modelo->rowCount(); ++fila) {
+        const QModelIndex i = modelo->index(fila);
+        const QString uid = i.data(ModeloGente::rolUid).toString();
+        const auto p = std::find_if(personas.cbegin(), personas.cend(), [&](const Persona &x) { return x.id == uid; });
+        ASSERT_NE(p, personas.cend());
+        SCOPED_TRACE(p->nombre.toStdString());
+        TaDatosAvatar enSelector;
+        enSelector.semilla = i.data(ModeloGente::rolSemilla).toString();
+        enSelector.iniciales = i.data(ModeloGente::rolIniciales).toString();
+        // Her pill in the same sheet (the user's reads "Yo" on her name's face) and her directory row.
+        hoja.setSeleccion({uid});
+        const QList<PildoraPersonaTrabajo *> pildoras = hoja.findChildren<PildoraPersonaTrabajo *>();
+        ASSERT_EQ(pildoras.size(), 1);
+        std::unique_ptr<TaAvatarCirculo> directorio(avatarMiembro(QString(), p->nombre, 24));
+        EXPECT_EQ(TaAvatarCirculo::base(enSelector).actual(), TaAvatarCirculo::base(directorio->datos()).actual());
+        EXPECT_EQ(TaAvatarCirculo::iniciales(enSelector), pildoras[0]->iniciales());
+        PildoraPersonaTrabajo comoSuNombre(p->nombre, std::nullopt, colorPersonaTrabajo(uid));
+        comoSuNombre.show();
+        EXPECT_EQ(avatarDe(pildoras[0]), avatarDe(&comoSuNombre));
+        EXPECT_EQ(colorDe(enSelector.semilla), colorDe(p->nombre));
+    }
+    hoja.setSeleccion({});
+    capturarPng(hoja.menu(), QStringLiteral("trabajo_selector_anadir_colores"));
 }

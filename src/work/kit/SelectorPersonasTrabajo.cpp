@@ -191,6 +191,7 @@ void SelectorPersonasTrabajo::abrirMenu()
         reglas.alternaAlPulsar = false;
         reglas.lado = 24;
         reglas.comoYo = m_miUid;
+        reglas.colorDelNombre = true;   // each face as her pill above paints it
         m_selector = new SelectorGente(nullptr, {}, candidatos, reglas, caja);
         // Who may not be added shows the lock beside the name.
         if (m_candado) {

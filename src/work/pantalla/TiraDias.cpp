@@ -13,11 +13,15 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QMimeData>
+#include <QResizeEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 std::optional<QString> primeraTareaArrastrada(const QMimeData *datos)
 {
@@ -232,13 +236,28 @@ TiraDias::TiraDias(QWidget *parent) : QWidget(parent)
     taNoRepintarAlEnfocar(m_vista);
     m_vista->viewport()->installEventFilter(this);
     m_vista->viewport()->setCursor(Qt::PointingHandCursor);
+    // The view no wider than its whole days (ajustarAncho); what is left over lies either side.
+    m_vista->setMinimumWidth(DelegadoTiraDias::kAncho);
     h->addWidget(m_anterior);
+    h->addStretch(0);
     h->addWidget(m_vista, 1);
+    h->addStretch(0);
     h->addWidget(m_siguiente);
     m_animacion = new QVariantAnimation(this);
     m_animacion->setEasingCurve(TaMovimiento::curvaSalida());
     connect(m_animacion, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &v) { m_vista->horizontalScrollBar()->setValue(v.toInt()); });
+    // At rest the strip is at a stop, whatever moved it (the view keeping an index in view).
+    connect(m_vista->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_animacion->state() != QAbstractAnimation::Running)
+            aParada();
+    });
+    connect(m_animacion, &QVariantAnimation::finished, this, &TiraDias::aParada);
+    // A narrower or wider view moves the range's end: back to a stop.
+    connect(m_vista->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (m_animacion->state() != QAbstractAnimation::Running)
+            aParada();
+    });
     connect(m_vista, &QListView::clicked, this, [this](const QModelIndex &i) {
         if (onElegir && i.isValid())
             onElegir(i.data(ModeloTiraDias::rolFecha).toDateTime());
@@ -281,6 +300,34 @@ void TiraDias::showEvent(QShowEvent *evento)
         centrar(false);
 }
 
+void TiraDias::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    ajustarAncho();
+}
+
+void TiraDias::ajustarAncho()
+{
+    const int libre = width() - m_anterior->width() - m_siguiente->width();
+    const int dias = std::max(1, libre / DelegadoTiraDias::kAncho);
+    if (m_vista->maximumWidth() != dias * DelegadoTiraDias::kAncho)
+        m_vista->setMaximumWidth(dias * DelegadoTiraDias::kAncho);
+}
+
+int TiraDias::parada(int valor) const
+{
+    const int k = DelegadoTiraDias::kAncho;
+    const int maximo = m_vista->horizontalScrollBar()->maximum() / k * k;
+    return std::clamp((std::max(0, valor) + k / 2) / k * k, 0, maximo);
+}
+
+void TiraDias::aParada()
+{
+    QScrollBar *barra = m_vista->horizontalScrollBar();
+    if (const int p = parada(barra->value()); p != barra->value())
+        barra->setValue(p);
+}
+
 void TiraDias::centrar(bool animado)
 {
     const int fila = m_modelo->filaDe(claveDia(m_dia));
@@ -289,8 +336,7 @@ void TiraDias::centrar(bool animado)
     m_vista->doItemsLayout();
     QScrollBar *barra = m_vista->horizontalScrollBar();
     const QRect r = m_vista->visualRect(m_modelo->index(fila));
-    const int destino = std::clamp(barra->value() + r.center().x() - m_vista->viewport()->width() / 2, barra->minimum(),
-                                   barra->maximum());
+    const int destino = parada(barra->value() + r.center().x() - m_vista->viewport()->width() / 2);
     m_centrado = true;
     const int ms = animado ? TaMovimiento::compartido().duracion(TaMovimiento::kResaltadoMs) : 0;
     m_animacion->stop();
@@ -309,6 +355,25 @@ bool TiraDias::eventFilter(QObject *objeto, QEvent *evento)
     if (objeto != m_vista->viewport())
         return QWidget::eventFilter(objeto, evento);
     switch (evento->type()) {
+    case QEvent::Wheel: {
+        // A wheel turned sideways, up or down moves the strip a day at a time.
+        auto *w = static_cast<QWheelEvent *>(evento);
+        const QPoint d = w->pixelDelta().isNull() ? w->angleDelta() / 2 : w->pixelDelta();
+        m_rueda += std::abs(d.x()) > std::abs(d.y()) ? d.x() : d.y();
+        QScrollBar *barra = m_vista->horizontalScrollBar();
+        int destino = parada(m_animacion->state() == QAbstractAnimation::Running ? m_animacion->endValue().toInt()
+                                                                                 : barra->value());
+        for (; m_rueda >= kPasoRueda; m_rueda -= kPasoRueda)
+            destino = parada(destino - DelegadoTiraDias::kAncho);
+        for (; m_rueda <= -kPasoRueda; m_rueda += kPasoRueda)
+            destino = parada(destino + DelegadoTiraDias::kAncho);
+        if ((destino == 0 && m_rueda > 0) || (destino == parada(barra->maximum()) && m_rueda < 0))
+            m_rueda = 0;   // nothing further that way: a turn back moves at once
+        m_animacion->stop();
+        barra->setValue(destino);
+        return true;
+    }
+
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *e = static_cast<QDragMoveEvent *>(evento);

@@ -2,7 +2,10 @@
 // The day strip above the work area's task list: one painted cell per day of the window around
 // today (VentanaTira, 90 days each side), the selected day marked, each day's counts, marker and
 // bar, two week buttons, and tasks dropped on a day rescheduled to it. A horizontal item view
-// over the kept window; a cell equal to its last paint is drawn from its kept image. Only the
+// over the kept window; a cell equal to its last paint is drawn from its kept image. A day reads
+// whole or not at all: the view is as wide as the whole days that fit between the week buttons
+// (centred between them), and it stops only where a day begins (a wheel's notch, or 60 points of
+// a touchpad's, moves it one day). Only the
 // app's own task-id type is accepted as a drop, and of several ids the first is moved.
 // GUI thread only.
 #include "work/pantalla/FilasPanelTrabajo.h"
@@ -71,6 +74,7 @@ class TiraDias : public QWidget {
     Q_OBJECT
 public:
     static constexpr qint64 kRango = 90;
+    static constexpr int kPasoRueda = 60;   // what scrolls one day: half a notch's angle
     explicit TiraDias(QWidget *parent = nullptr);
 
     // The selected day, the counts and whether drops are accepted (onSoltarTarea set).
@@ -91,9 +95,14 @@ public:
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
     void showEvent(QShowEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
 
 private:
     void centrar(bool animado);
+    // The stop nearest `valor`: where a day begins at the leading edge, within the scroll's range.
+    int parada(int valor) const;
+    void aParada();
+    void ajustarAncho();
     ModeloTiraDias *m_modelo = nullptr;
     DelegadoTiraDias *m_delegado = nullptr;
     QListView *m_vista = nullptr;
@@ -102,4 +111,5 @@ private:
     QVariantAnimation *m_animacion = nullptr;
     QDateTime m_dia;
     bool m_centrado = false;
+    int m_rueda = 0;   // what a wheel or touchpad turned short of a day's step
 };

@@ -9,7 +9,10 @@
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 
+#include <QLineEdit>
 #include <QListView>
+#include <QStyleOptionFrame>
+#include <QToolButton>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -35,7 +38,35 @@ struct ListaDirectorioAncho : ::testing::Test {
             ASSERT_TRUE(e.escribir("empresas/e1/usuarios/m" + std::to_string(i),
                                    Value::map({{"nombre", "Persona con un nombre largo " + std::to_string(i)}, {"rol", "member"}})));
     }
+
+    // The directory in the router at the width the window's default size gives it, its people in.
+    DirectorioVistaEmp *abrir(ModeloMiEmpresa &modelo, DetalleEmp &router)
+    {
+        router.resize(660, 640);
+        router.show();
+        modelo.iniciar("e1", ana, "Ana");
+        if (!esperarQue([&] { return modelo.directorio().cuantosActivos() == 13; }))
+            return nullptr;
+        modelo.setSeccion(SeccionEmpresa::directorio);
+        return qobject_cast<DirectorioVistaEmp *>(router.modulo());
+    }
 };
+
+// The width a line edit gives its text: inside its frame and margins, short of the clear button
+// when it shows (with some text).
+int anchoTexto(const QLineEdit &campo)
+{
+    QStyleOptionFrame o;
+    o.initFrom(&campo);
+    o.rect = campo.rect();
+    o.lineWidth = campo.hasFrame() ? campo.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, &campo) : 0;
+    o.state |= QStyle::State_Sunken;
+    QRect r = campo.style()->subElementRect(QStyle::SE_LineEditContents, &o, &campo).marginsRemoved(campo.textMargins());
+    for (const QToolButton *b : campo.findChildren<QToolButton *>())
+        if (b->isVisibleTo(&campo) && b->x() > r.left())
+            r.setRight(std::min(r.right(), b->x() - 1));
+    return r.width() - 2 * 2;   // the edit's own inset either side
+}
 
 } // namespace
 
@@ -43,12 +74,7 @@ TEST_F(ListaDirectorioAncho, CadaFilaCabeEnLaListaATodoAncho)
 {
     ModeloMiEmpresa modelo(*e.db);
     DetalleEmp router(modelo);
-    router.resize(660, 640);
-    router.show();
-    modelo.iniciar("e1", ana, "Ana");
-    ASSERT_TRUE(esperarQue([&] { return modelo.directorio().cuantosActivos() == 13; }));
-    modelo.setSeccion(SeccionEmpresa::directorio);
-    auto *dir = qobject_cast<DirectorioVistaEmp *>(router.modulo());
+    DirectorioVistaEmp *dir = abrir(modelo, router);
     ASSERT_TRUE(dir);
     QListView *lista = dir->lista();
     ASSERT_TRUE(lista);
@@ -75,4 +101,27 @@ TEST_F(ListaDirectorioAncho, CadaFilaCabeEnLaListaATodoAncho)
         primera = false;
     }
     capturarPng(&router, "directorio-lista-estrecha");
+}
+
+// The search field reads its whole invitation at the width the window's default size gives the
+// directory, and wider; narrower, the bar takes its other forms rather than cut it (it had sat at
+// 200 px, "Nombre, puesto, área, sucursal, habil…").
+TEST_F(ListaDirectorioAncho, LaBusquedaLeeSuInvitacionEntera)
+{
+    ModeloMiEmpresa modelo(*e.db);
+    DetalleEmp router(modelo);
+    DirectorioVistaEmp *dir = abrir(modelo, router);
+    ASSERT_TRUE(dir);
+    auto *campo = dir->findChild<QLineEdit *>(QStringLiteral("emp.dir.buscar"));
+    ASSERT_TRUE(campo);
+    EXPECT_EQ(campo->placeholderText(), QStringLiteral("Nombre, puesto, área, sucursal, habilidad…"));
+    const int texto = campo->fontMetrics().horizontalAdvance(campo->placeholderText());
+    for (const int w : {660, 600, 760, 1300, 660}) {
+        router.resize(w, 640);
+        girar(50);
+        ASSERT_TRUE(campo->isVisible()) << w;
+        EXPECT_GE(anchoTexto(*campo), texto) << "at " << w << " px the field is " << campo->width() << " px wide";
+        EXPECT_LE(campo->geometry().right(), campo->parentWidget()->width()) << w;
+    }
+    capturarPng(campo->parentWidget(), "directorio-busqueda-entera");
 }

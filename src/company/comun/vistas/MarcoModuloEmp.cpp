@@ -100,6 +100,12 @@ TituloModuloEmp::TituloModuloEmp(const QString &titulo, const QString &prefijo, 
     m_fila->addStretch(1);
 }
 
+int anchoInvitacionEntera(const QLineEdit &campo)
+{
+    const QFontMetrics m = campo.fontMetrics();
+    return campo.sizeHint().width() - 17 * m.horizontalAdvance(QLatin1Char('x')) + m.horizontalAdvance(campo.placeholderText());
+}
+
 QLineEdit *TituloModuloEmp::agregarBusqueda(const QString &id, const QString &texto, int maxAncho, const QString &accesible)
 {
     auto *b = new QLineEdit(this);

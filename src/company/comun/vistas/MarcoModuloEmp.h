@@ -43,6 +43,10 @@ class TaColor;
 class TaErrorFila;
 class TaNoDisponible;
 
+// The width at which a search field reads its whole placeholder: the edit's own hint is 17 "x"
+// wide, with the frame, the margins and the clear button round the text.
+int anchoInvitacionEntera(const QLineEdit &campo);
+
 class TituloModuloEmp : public QWidget {
     Q_OBJECT
 public:
