@@ -27,8 +27,8 @@ bool textoHasta(const db::Value *v, std::size_t maximo)
     return !v || !v->isString() || (v->stringValue().size() <= maximo || caracteres(v->stringValue()) <= maximo);
 }
 
-// Text fields of a message bounded on their own; any other top-level text takes kTexto.
-constexpr std::string_view kCamposLargos[] = {"texto", "transcripcion", "resumenIA"};
+// Text fields of a message held to kCorto; any other top-level text (its text, a transcription,
+// a summary) takes kTexto.
 constexpr std::string_view kCamposCortos[] = {
     "autorNombre", "pregunta", "titulo", "nombre", "hiloTitulo", "hiloUltimoTexto", "hiloUltimoAutor",
     "ubicacion", "registro", "registroTipo", "registroResponsable", "contactoNombre", "contactoTel",
