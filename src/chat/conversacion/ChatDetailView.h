@@ -65,7 +65,7 @@ struct ContextoHojas;
 class TaBotonEnviar;
 class TaErrorPanel;
 class TaPintorMensajes;
-class TaReglasPermisos;
+struct TaReglasPermisos;
 class BarraSeleccion;
 class CierresTarjetas;
 class FilasVoz;

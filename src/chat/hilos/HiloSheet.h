@@ -72,7 +72,7 @@ class RegistrosChat;
 class TaErrorPanel;
 class TaGrabadorVoz;
 class TaPintorBurbuja;
-class TaReglasPermisos;
+struct TaReglasPermisos;
 class TaNoDisponible;
 class Reloj;
 

@@ -112,7 +112,7 @@ QList<Persona> HojasAcciones::personas() const
         p.nombre = m_ctx.dir->nombreVisible(it.key());
         l << p;
     }
-    QCollator orden(QLocale(QLocale::Spanish));
+    QCollator orden{QLocale(QLocale::Spanish)};
     orden.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(l.begin(), l.end(), [&](const Persona &a, const Persona &b) { return orden.compare(a.nombre, b.nombre) < 0; });
     return l;

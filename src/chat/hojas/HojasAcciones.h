@@ -62,7 +62,7 @@ struct ContextoHojas {
     std::function<bool()> apruebaSolicitudes; // the permission gate lets the user approve requests
     std::function<void()> nuevaEncuesta;     // the polls list's "Nueva encuesta" (absent: the new-poll sheet here)
     // The permission rules a task's responsible is checked against; null: the app's gate.
-    const class TaReglasPermisos *reglas = nullptr;
+    const struct TaReglasPermisos *reglas = nullptr;
     Reloj *reloj = &Reloj::sistema();
 };
 
