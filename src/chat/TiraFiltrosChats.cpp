@@ -162,18 +162,15 @@ bool TiraFiltrosChats::eventFilter(QObject *objeto, QEvent *evento)
 {
     // A wheel turned sideways, up or down moves the strip a chip at a time.
     if (objeto == viewport() && evento->type() == QEvent::Wheel) {
-        auto *w = static_cast<QWheelEvent *>(evento);
-        const QPoint d = w->pixelDelta().isNull() ? w->angleDelta() / 2 : w->pixelDelta();
-        m_rueda += std::abs(d.x()) > std::abs(d.y()) ? d.x() : d.y();
+        const int n = m_rueda.pasos(static_cast<QWheelEvent *>(evento));
         const QList<int> p = paradas();
         const int v = horizontalScrollBar()->value();
         qsizetype i = std::lower_bound(p.begin(), p.end(), v) - p.begin();
-        for (; m_rueda >= kPasoRueda; m_rueda -= kPasoRueda)
-            i = std::max<qsizetype>(0, i - 1);
-        for (; m_rueda <= -kPasoRueda; m_rueda += kPasoRueda)
-            i = std::min(p.size() - 1, i + 1);
-        if ((i == 0 && m_rueda > 0) || (i == p.size() - 1 && m_rueda < 0))
-            m_rueda = 0;   // nothing further that way: a turn back moves at once
+        if (n > 0)
+            i = std::max<qsizetype>(0, i - n);
+        else if (n < 0)
+            i = std::min(p.size() - 1, i - n);
+        m_rueda.tope(i == 0, i == p.size() - 1);
         horizontalScrollBar()->setValue(p.value(i));
         return true;
     }

@@ -6,6 +6,7 @@
 // the stop from which the last chips all fit), and past the last chip that fits whole the
 // canvas covers the rest. A plain wheel turned up or down scrolls it too. GUI thread only.
 #include "chat/ModosChats.h"
+#include "theme/listas/TaRuedaPorPasos.h"
 
 #include <QList>
 #include <QScrollArea>
@@ -19,7 +20,6 @@ class TiraFiltrosChats : public QScrollArea {
 public:
     static constexpr int kMargen = 9;       // the row's inset left and right
     static constexpr int kEspacio = 6;      // between chips
-    static constexpr int kPasoRueda = 60;   // what scrolls one chip: half a notch's angle
 
     TiraFiltrosChats(FiltroChats elegido, std::function<void(FiltroChats)> alElegir, QWidget *parent = nullptr);
 
@@ -39,5 +39,5 @@ private:
     void aParada();
 
     QList<TaChipFiltro *> m_chips;
-    int m_rueda = 0;   // what a wheel or touchpad turned short of a chip's step
+    TaRuedaPorPasos m_rueda;   // a wheel or touchpad, a chip a step
 };

@@ -357,18 +357,12 @@ bool TiraDias::eventFilter(QObject *objeto, QEvent *evento)
     switch (evento->type()) {
     case QEvent::Wheel: {
         // A wheel turned sideways, up or down moves the strip a day at a time.
-        auto *w = static_cast<QWheelEvent *>(evento);
-        const QPoint d = w->pixelDelta().isNull() ? w->angleDelta() / 2 : w->pixelDelta();
-        m_rueda += std::abs(d.x()) > std::abs(d.y()) ? d.x() : d.y();
+        const int n = m_rueda.pasos(static_cast<QWheelEvent *>(evento));
         QScrollBar *barra = m_vista->horizontalScrollBar();
         int destino = parada(m_animacion->state() == QAbstractAnimation::Running ? m_animacion->endValue().toInt()
                                                                                  : barra->value());
-        for (; m_rueda >= kPasoRueda; m_rueda -= kPasoRueda)
-            destino = parada(destino - DelegadoTiraDias::kAncho);
-        for (; m_rueda <= -kPasoRueda; m_rueda += kPasoRueda)
-            destino = parada(destino + DelegadoTiraDias::kAncho);
-        if ((destino == 0 && m_rueda > 0) || (destino == parada(barra->maximum()) && m_rueda < 0))
-            m_rueda = 0;   // nothing further that way: a turn back moves at once
+        destino = parada(destino - n * DelegadoTiraDias::kAncho);
+        m_rueda.tope(destino == 0, destino == parada(barra->maximum()));
         m_animacion->stop();
         barra->setValue(destino);
         return true;

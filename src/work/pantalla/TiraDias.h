@@ -9,6 +9,7 @@
 // app's own task-id type is accepted as a drop, and of several ids the first is moved.
 // GUI thread only.
 #include "work/pantalla/FilasPanelTrabajo.h"
+#include "theme/listas/TaRuedaPorPasos.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -74,7 +75,6 @@ class TiraDias : public QWidget {
     Q_OBJECT
 public:
     static constexpr qint64 kRango = 90;
-    static constexpr int kPasoRueda = 60;   // what scrolls one day: half a notch's angle
     explicit TiraDias(QWidget *parent = nullptr);
 
     // The selected day, the counts and whether drops are accepted (onSoltarTarea set).
@@ -111,5 +111,5 @@ private:
     QVariantAnimation *m_animacion = nullptr;
     QDateTime m_dia;
     bool m_centrado = false;
-    int m_rueda = 0;   // what a wheel or touchpad turned short of a day's step
+    TaRuedaPorPasos m_rueda;   // a wheel or touchpad, a day a step
 };
