@@ -37,7 +37,7 @@ QLineEdit *campoEnFila(PuertaSeccion *seccion, const QString &nombre, const QStr
 
 AjustesHojaContrasena::AjustesHojaContrasena(AjustesStore &store, const QString &correo, const QString &codigo,
                                              AjustesCuentasPuerto::Pase pase, QWidget *parent)
-    : PuertaHoja(QStringLiteral("Cambiar contraseña"), QStringLiteral("Cancelar"), TaHoja::chica, QSize(420, 320), parent),
+    : PuertaHoja(QStringLiteral("Cambiar contraseña"), QStringLiteral("Cancelar"), TaHoja::chica, QSize(420, 440), parent),
       m_store(&store), m_pase(std::move(pase))
 {
     setObjectName(QStringLiteral("AjustesHojaContrasena"));
