@@ -72,6 +72,7 @@ void PuertaModel::setAviso(std::optional<PuertaAviso> a)
 
 void PuertaModel::setInvitacionInicial(std::optional<QString> t) { poner(m_invitacionInicial, t); }
 void PuertaModel::setChatPendiente(std::optional<TaEnlaceInterno> e) { poner(m_chatPendiente, e); }
+void PuertaModel::setRestablecerPendiente(std::optional<QString> codigo) { poner(m_restablecerPendiente, codigo); }
 void PuertaModel::setErrorLogin(std::optional<QString> e) { poner(m_errorLogin, e); }
 void PuertaModel::setSinCuenta(bool v) { poner(m_sinCuenta, v); }
 
@@ -81,8 +82,29 @@ void PuertaModel::recibirURL(const QUrl &url)
         setInvitacionInicial(t);
         return;
     }
+    if (std::optional<QString> codigo = ajustesRestablecerDeURL(url)) {
+        setRestablecerPendiente(codigo);
+        return;
+    }
     if (std::optional<TaEnlaceInterno> e = ajustesEnlaceInternoDeURL(url))
         setChatPendiente(e);
+}
+
+QString PuertaModel::textoSesionTerminada(const auth::AuthError &e)
+{
+    if (e.code == 17005)
+        return kDeshabilitada;
+    if (e.motivo == "contrasena")
+        return QStringLiteral("Tu sesión se cerró porque la contraseña de tu cuenta cambió en otro aparato.");
+    return QStringLiteral("Tu sesión se cerró en el servicio. Vuelve a entrar.");
+}
+
+void PuertaModel::alTerminarSesion(const auth::AuthError &e)
+{
+    m_avisoSesion = textoSesionTerminada(e);
+    m_errorLogin.reset();
+    m_sinCuenta = false;
+    emit cambio();
 }
 
 QString PuertaModel::mensaje(const PuertaError &e, const QString &respaldo)
@@ -193,6 +215,7 @@ QCoro::Task<> PuertaModel::entrarConCorreo(QString correo, QString contrasena)
     const QString normal = normalizarCorreo(correo);
     poner(m_trabajando, true);
     poner(m_errorLogin, std::optional<QString>());
+    poner(m_avisoSesion, std::optional<QString>());
     poner(m_sinCuenta, false);
     if (!m_servicios.auth) {
         poner(m_errorLogin, std::optional<QString>(QStringLiteral("No se pudo entrar. Inténtalo de nuevo.")));

@@ -8,7 +8,10 @@
 //    the terms stamp on membresias/{uid} and on the new company's member
 //    document (with the member colour), or a notice when no space was made;
 //  - the links that arrive before the user is inside: a join link
-//    (`invitacionInicial`) and an internal chat or message link (`chatPendiente`).
+//    (`invitacionInicial`), an internal chat or message link (`chatPendiente`) and
+//    a password-reset link's code (`restablecerPendiente`);
+//  - why the last session ended when the service ended it (`avisoSesion`, one
+//    line on the sign-in screen).
 // One instance for the process (compartida()); the app installs the clients
 // with fijarServicios(). GUI thread only.
 #include "gate/TaCallable.h"
@@ -80,6 +83,8 @@ public:
     const std::optional<PuertaAviso> &aviso() const { return m_aviso; }
     const std::optional<QString> &invitacionInicial() const { return m_invitacionInicial; }
     const std::optional<TaEnlaceInterno> &chatPendiente() const { return m_chatPendiente; }
+    const std::optional<QString> &restablecerPendiente() const { return m_restablecerPendiente; }
+    const std::optional<QString> &avisoSesion() const { return m_avisoSesion; }
     const std::optional<QString> &errorLogin() const { return m_errorLogin; }
     bool sinCuenta() const { return m_sinCuenta; }
     bool altaEnCurso() const { return m_altaEnCurso; }
@@ -88,12 +93,21 @@ public:
     void setAviso(std::optional<PuertaAviso> a);
     void setInvitacionInicial(std::optional<QString> t);
     void setChatPendiente(std::optional<TaEnlaceInterno> e);
+    void setRestablecerPendiente(std::optional<QString> codigo);
     void setErrorLogin(std::optional<QString> e);
     void setSinCuenta(bool v);
 
-    // An opened URL: a join link goes to invitacionInicial, else an internal
-    // link to chatPendiente (each replacing an earlier one); others are ignored.
+    // An opened URL: a join link goes to invitacionInicial, a reset link's code
+    // to restablecerPendiente, else an internal link to chatPendiente (each
+    // replacing an earlier one); others are ignored.
     void recibirURL(const QUrl &url);
+
+    // The service ended the session (`e`: the refused refresh): the sign-in
+    // screen says why in `avisoSesion`, and an earlier sign-in's error goes.
+    // The next sign-in attempt takes the line away.
+    void alTerminarSesion(const auth::AuthError &e);
+    // The line for a session the service ended with `e`.
+    static QString textoSesionTerminada(const auth::AuthError &e);
 
     // Signs in; the outcome is in the fields. Does nothing while working.
     QCoro::Task<> entrarConCorreo(QString correo, QString contrasena);
@@ -152,6 +166,8 @@ private:
     std::optional<PuertaAviso> m_aviso;
     std::optional<QString> m_invitacionInicial;
     std::optional<TaEnlaceInterno> m_chatPendiente;
+    std::optional<QString> m_restablecerPendiente;
+    std::optional<QString> m_avisoSesion;
     std::optional<QString> m_errorLogin;
     bool m_sinCuenta = false;
     bool m_altaEnCurso = false;

@@ -203,6 +203,16 @@ std::optional<TaEnlaceInterno> ajustesEnlaceInternoDeURL(const QUrl &url)
     return std::nullopt;
 }
 
+std::optional<QString> ajustesRestablecerDeURL(const QUrl &url)
+{
+    if (!url.isValid() || url.scheme().toLower() != u"tandelo" || url.host(QUrl::FullyDecoded).toLower() != u"restablecer")
+        return std::nullopt;
+    const QString codigo = QUrlQuery(url).queryItemValue(QStringLiteral("codigo"), QUrl::FullyDecoded).trimmed();
+    if (!ajustesValorSeguro(codigo, kAjustesMaxCodigo))
+        return std::nullopt;
+    return codigo;
+}
+
 QString taTextoEstadoInvitacion(TaEstadoInvitacion e)
 {
     switch (e) {

@@ -6,7 +6,8 @@
 //    @handle ("empresa"/"handle") or a join code ("codigo"/"code"). The same
 //    reader classifies what a user types into a join field;
 //  - an internal link: tandelo://c/{empresaId}/{chatId} or
-//    tandelo://m/{empresaId}/{chatId}/{msgId}.
+//    tandelo://m/{empresaId}/{chatId}/{msgId};
+//  - the password-reset mail's link: tandelo://restablecer?codigo=….
 // Everything read from a link is untrusted: values are percent-decoded, then
 // ids, codes and tokens that are empty, ".", "..", hold "/" or control
 // characters, or are too long, are refused before they reach a document path
@@ -77,6 +78,9 @@ struct TaEnlaceInterno {
     friend bool operator==(const TaEnlaceInterno &, const TaEnlaceInterno &) = default;
 };
 std::optional<TaEnlaceInterno> ajustesEnlaceInternoDeURL(const QUrl &url);
+
+// The code of a password-reset link (tandelo://restablecer?codigo=…), or none.
+std::optional<QString> ajustesRestablecerDeURL(const QUrl &url);
 
 // The state of an e-mail invitation, stored as its raw text.
 enum class TaEstadoInvitacion { pendiente, usada, caducada, reemplazada, noExiste };

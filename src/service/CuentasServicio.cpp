@@ -48,19 +48,21 @@ std::unique_ptr<DocumentosFunciones> documentosDe(Servicio &servicio)
 
 namespace {
 
-RespuestaHttp errorCuenta(ErrorCuenta e, const std::string &mensaje = {})
+RespuestaHttp errorCuenta(ErrorCuenta e, const std::string &mensaje = {}, const std::string &motivo = {})
 {
     const int http = e == ErrorCuenta::noDisponible                                           ? 503
                    : e == ErrorCuenta::tokenInvalido || e == ErrorCuenta::sesionCaducada ? 401
                                                                                           : 400;
-    return RespuestaHttp::json(http, {{"error", {{"code", static_cast<int>(e)},
-                                                 {"message", mensaje.empty() ? textoErrorCuenta(e) : mensaje}}}});
+    json error = {{"code", static_cast<int>(e)}, {"message", mensaje.empty() ? textoErrorCuenta(e) : mensaje}};
+    if (!motivo.empty())
+        error["motivo"] = motivo;
+    return RespuestaHttp::json(http, {{"error", error}});
 }
 
 template <class T>
 RespuestaHttp errorCuenta(const ResultadoCuenta<T> &r)
 {
-    return errorCuenta(r.error, r.texto());
+    return errorCuenta(r.error, r.texto(), r.motivo);
 }
 
 // With the service's time, so that a client whose clock is off reads what the service stamps
@@ -69,6 +71,12 @@ json sesionJson(const SesionCuenta &s)
 {
     return {{"usuario", aJson(s.usuario)}, {"idToken", s.idToken}, {"refreshToken", s.refreshToken},
             {"expiraMs", s.expiraMs}, {"ahoraMs", QDateTime::currentMSecsSinceEpoch()}};
+}
+
+// The app's link that opens the reset sheet with `codigo` filled (TaEnlaces, ajustesRestablecerDeURL).
+std::string enlaceRestablecimiento(const std::string &codigo)
+{
+    return "tandelo://restablecer?codigo=" + codigo;
 }
 
 RespuestaHttp deSesion(const ResultadoCuenta<SesionCuenta> &r)
@@ -235,6 +243,8 @@ RespuestaHttp CuentasServicio::manejarCuentas(const PeticionHttp &p)
             m.para = Cuentas::normalizarCorreo(campo(cuerpo, "correo"));
             m.asunto = "Restablece tu contraseña de Tandelo";
             m.texto = "Para elegir una contraseña nueva usa este código en la app:\n\n    " + *codigo
+                    + "\n\nO abre este enlace en el equipo donde tienes Tandelo abierto:\n\n    "
+                    + enlaceRestablecimiento(*codigo)
                     + "\n\nCaduca en una hora. Si no lo pediste tú, ignora este correo.\n";
             const std::string motivo = m_estado->correo->enviar(m);
             if (motivo == "sin_remitente")
@@ -257,9 +267,9 @@ RespuestaHttp CuentasServicio::manejarCuentas(const PeticionHttp &p)
         return RespuestaHttp::json(200, j);
     }
     if (r == "/cuentas/restablecer/confirmar") {
-        auto hecho = c.restablecerContrasena(campo(cuerpo, "correo"), campo(cuerpo, "codigo"), campo(cuerpo, "nueva"),
-                                             paseDelLlamante(cuerpo));
-        return hecho.ok() ? RespuestaHttp::json(200, json::object()) : errorCuenta(hecho);
+        // The caller's new session (callers that want none ignore it).
+        return deSesion(c.restablecerContrasena(campo(cuerpo, "correo"), campo(cuerpo, "codigo"), campo(cuerpo, "nueva"),
+                                                paseDelLlamante(cuerpo)));
     }
 
     // The rest act on the bearer's own account.

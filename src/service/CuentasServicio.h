@@ -7,18 +7,22 @@
 // storage permission asks the service, so direct calls of `almacen()` need it
 // running). Who may touch which stored object: ReglasAlmacen (docs/reglas.md).
 //
-// Account routes (JSON bodies; errors {"error": {"code": 17xxx, "message"}}):
+// Account routes (JSON bodies; errors {"error": {"code": 17xxx, "message", "motivo"?}}):
 //   POST /cuentas/alta        {correo, contrasena}        → sesión (rate-limited per address and in all)
 //   POST /cuentas/entrar      {correo, contrasena}        → sesión
 //   POST /cuentas/token       {token}  (custom token)     → sesión
-//   POST /cuentas/refrescar   {refreshToken}              → sesión
+//   POST /cuentas/refrescar   {refreshToken}              → sesión (an ended one: 17021, "motivo"
+//                             "contrasena" when a password change or reset ended it)
 //   POST /cuentas/salir       {refreshToken}              → {}
 //   GET  /cuentas/usuario     bearer                      → usuario (reload)
 //   POST /cuentas/perfil      bearer {nombre?, fotoUrl?}  → usuario
 //   POST /cuentas/contrasena  bearer {nueva, deviceId?, secreto?} → sesión (recent sign-in; every
 //                             device pass goes but the one shown)
-//   POST /cuentas/restablecer {correo}                    → {} (mails a reset code)
-//   POST /cuentas/restablecer/confirmar {correo, codigo, nueva, deviceId?, secreto?} → {} (as above)
+//   POST /cuentas/restablecer {correo}                    → {} (mails a reset code and its
+//                             tandelo://restablecer?codigo=… link)
+//   POST /cuentas/restablecer/confirmar {correo, codigo, nueva, deviceId?, secreto?} → sesión (the
+//                             pass as above; a refused code: 17004 with "motivo" codigo, usado,
+//                             caducado or agotado)
 //   POST /cuentas/proveedor   {proveedor, idToken, nonce} → sesión + "nueva" (outside provider)
 // A sesión is {"usuario", "idToken", "refreshToken", "expiraMs"}. When the accounts file cannot
 // be written (full disk, read-only file, I/O error) or password hashing is saturated, the answer

@@ -36,6 +36,13 @@ public:
     // The signed-in account's uid and e-mail (empty when none).
     virtual QString uidActual() const = 0;
     virtual QString correoActual() const = 0;
+    // This device's pass for the signed-in account (its device id and secret), which a password
+    // reset shows the service so that it outlives the reset; both empty when it keeps none.
+    struct Pase {
+        QString deviceId;
+        QString secreto;
+    };
+    virtual Pase paseActual() const { return {}; }
     virtual QCoro::Task<AjustesResultadoCambio> cambiar(AjustesCuentaGuardada cuenta) = 0;
     // The last failed switch's text.
     virtual QString textoUltimoFallo() const = 0;

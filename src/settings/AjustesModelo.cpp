@@ -44,6 +44,14 @@ AjustesModelo::AjustesModelo(db::Database &db, TaCanal canal, QObject *parent)
 
 AjustesModelo::~AjustesModelo() = default;
 
+void AjustesModelo::pedirRestablecimiento(const QString &codigo)
+{
+    setPanel(PanelAjustes::cuenta);
+    m_restablecimiento = codigo;
+    emit restablecimientoPedido();
+    emit cambio();
+}
+
 void AjustesModelo::setPanel(PanelAjustes p)
 {
     if (p == m_panel)

@@ -23,6 +23,7 @@ class TaSubidaMedios;
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The settings key (QSettings) naming the accounts that see the release notes.
 inline constexpr const char *kAjustesClaveEquipoNotas = "notas/equipo";
@@ -69,6 +70,11 @@ public:
     db::Database &db() { return m_db; }
     const TaCanal &canal() const { return m_canal; }
 
+    // A password-reset link: the account pane, its reset sheet open with `codigo` filled.
+    void pedirRestablecimiento(const QString &codigo);
+    // The code a reset link left for the account pane, taken once.
+    std::optional<QString> tomarRestablecimiento() { return std::exchange(m_restablecimiento, std::nullopt); }
+
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre);
     void reanudar();
     // Stops the three stores (the area does before it lets the model go).
@@ -101,6 +107,8 @@ public:
 
 signals:
     void cambio();
+    // pedirRestablecimiento left a code for the account pane.
+    void restablecimientoPedido();
 
 private:
     bool veNovedades() const;
@@ -117,4 +125,5 @@ private:
     std::optional<QString> m_nombreCache;
     std::optional<bool> m_novedadesCache;
     QList<PanelAjustes> m_panelesCache = panelesAjustes();
+    std::optional<QString> m_restablecimiento;
 };

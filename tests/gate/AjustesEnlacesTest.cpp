@@ -168,6 +168,27 @@ TEST(AjustesEnlaces, EnlaceInterno)
     EXPECT_FALSE(ajustesEnlaceInternoDeURL(QUrl("tandelo://c/" + largo + "/c9")).has_value());
 }
 
+TEST(AjustesEnlaces, EnlaceDeRestablecimiento)
+{
+    const struct {
+        const char *url;
+        std::optional<QString> esperado;
+    } casos[] = {
+        {"tandelo://restablecer?codigo=ABCD-EF23", QStringLiteral("ABCD-EF23")},
+        {"TANDELO://Restablecer?codigo=abcd-ef23&x=1", QStringLiteral("abcd-ef23")},
+        {"tandelo://restablecer?codigo=%20ABCD-EF23%20", QStringLiteral("ABCD-EF23")},
+        {"tandelo://restablecer?codigo=a%2Fb", std::nullopt},
+        {"tandelo://restablecer?codigo=..", std::nullopt},
+        {"tandelo://restablecer?codigo=", std::nullopt},
+        {"tandelo://restablecer", std::nullopt},
+        {"https://tandelo.app/restablecer?codigo=ABCD-EF23", std::nullopt},
+        {"tandelo://unirse?codigo=ABCD-EF23", std::nullopt},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(ajustesRestablecerDeURL(QUrl(u8(c.url))), c.esperado) << c.url;
+    EXPECT_FALSE(ajustesRestablecerDeURL(QUrl("tandelo://restablecer?codigo=" + QString(65, u'A'))).has_value());
+}
+
 TEST(AjustesEnlaces, LecturaDeInvitacion)
 {
     const auto leer = [](const char *json) {

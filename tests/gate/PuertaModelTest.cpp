@@ -141,6 +141,38 @@ TEST(PuertaModelTextos, ValidacionDelAlta)
     EXPECT_FALSE(m.altaEnCurso());
 }
 
+// A session the service ended: the sign-in screen's line says why as far as it is known, and an
+// earlier attempt's error goes with it; the next attempt takes the line away.
+TEST(PuertaModelTextos, SesionTerminadaEnElServicio)
+{
+    const struct {
+        const char *caso;
+        int codigo;
+        const char *motivo;
+        const char *texto;
+    } casos[] = {
+        {"la contraseña cambió en otro aparato", 17021, "contrasena",
+         "Tu sesión se cerró porque la contraseña de tu cuenta cambió en otro aparato."},
+        {"sesiones cerradas por otra razón", 17021, "", "Tu sesión se cerró en el servicio. Vuelve a entrar."},
+        {"sesión que el servicio no conoce", 17017, "", "Tu sesión se cerró en el servicio. Vuelve a entrar."},
+        {"cuenta deshabilitada", 17005, "", "Esta cuenta está deshabilitada."},
+    };
+    for (const auto &c : casos) {
+        PuertaModel m;
+        m.setErrorLogin(u8("La contraseña no es correcta. Si la olvidaste, entra con un código por correo."));
+        m.setSinCuenta(true);
+        auth::AuthError e;
+        e.code = c.codigo;
+        e.motivo = c.motivo;
+        m.alTerminarSesion(e);
+        EXPECT_EQ(m.avisoSesion().value_or(""), u8(c.texto)) << c.caso;
+        EXPECT_FALSE(m.errorLogin().has_value()) << c.caso;
+        EXPECT_FALSE(m.sinCuenta()) << c.caso;
+        QCoro::waitFor(m.entrarConCorreo(u8("ana@x.com"), u8("x")));   // no clients: its own error
+        EXPECT_FALSE(m.avisoSesion().has_value()) << c.caso;
+    }
+}
+
 TEST(PuertaModelTextos, EnlacesAntesDeEntrar)
 {
     PuertaModel m;
@@ -153,6 +185,9 @@ TEST(PuertaModelTextos, EnlacesAntesDeEntrar)
     m.recibirURL(QUrl("https://otra.app/x"));
     m.recibirURL(QUrl("tandelo://c/../c9"));
     EXPECT_EQ(m.chatPendiente(), TaEnlaceInterno::chat("e1", "c9"));
+    m.recibirURL(QUrl("tandelo://restablecer?codigo=ABCD-EF23"));
+    EXPECT_EQ(m.restablecerPendiente().value_or(""), u8("ABCD-EF23"));
+    EXPECT_EQ(m.chatPendiente(), TaEnlaceInterno::chat("e1", "c9")) << "a reset link is no chat link";
 
     QString copiado;
     PuertaServicios s;

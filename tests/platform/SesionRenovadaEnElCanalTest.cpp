@@ -1,12 +1,15 @@
 // A password change ends the session it was made from and gives the client a new one, whose token
 // goes on the same channel to the standalone service: what the client listened to under the old
 // session keeps coming under the new one.
+#include "support/CorreoDePrueba.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 
 #include "platform/auth/Auth.h"
 
 #include <gtest/gtest.h>
+
+#include <regex>
 
 using db::Value;
 
@@ -87,4 +90,45 @@ TEST(SesionRenovadaEnElCanal, LaSesionQueOtroEquipoTerminaSeCierraAqui)
             << "the device whose session ended stayed signed in";
         EXPECT_TRUE(alla.plataforma->auth().currentUser()) << "the device that changed it stays in";
     }
+}
+
+// A reset with the mailed code on one device: the device that made it goes on in the session the
+// reset gave it (what it listened to keeps coming), and the other is signed out knowing that a
+// password change ended its session ("contrasena"), which its sign-in screen then says.
+TEST(SesionRenovadaEnElCanal, UnRestablecimientoCierraLaOtraSesionDiciendoPorQue)
+{
+    EntornoServicio e({}, true);
+    OtraSesion aqui(e.url(), e.servicio().opciones().clave);
+    const std::string ruta = anaEnNorte(e, aqui);
+    ASSERT_FALSE(ruta.empty());
+    std::optional<std::int64_t> vistoAqui;
+    auto escuchaAqui = escucharN(aqui, ruta, vistoAqui);
+    ASSERT_TRUE(esperarQue([&] { return vistoAqui == 1; }));
+    int avisos = 0;
+    QObject::connect(&aqui.plataforma->auth(), &auth::Auth::sesionCerradaPorServicio, [&] { ++avisos; });
+
+    OtraSesion alla(e.url(), e.servicio().opciones().clave);
+    ASSERT_TRUE(QCoro::waitFor(alla.plataforma->auth().signIn("ana@ejemplo.test", "secreta-123")).ok());
+    std::optional<std::int64_t> visto;
+    auto escucha = escucharN(alla, ruta, visto);
+    ASSERT_TRUE(esperarQue([&] { return visto == 1; }));
+    ASSERT_TRUE(QCoro::waitFor(alla.plataforma->auth().sendPasswordReset("ana@ejemplo.test")).ok());
+    const std::string texto = ultimoTextoEnCarpeta((e.carpeta.path() + QStringLiteral("/correo")).toStdString(), "ana@ejemplo.test");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(texto, m, std::regex("tandelo://restablecer\\?codigo=(\\S+)"))) << texto;
+    const auto hecho = QCoro::waitFor(alla.plataforma->auth().confirmPasswordReset("ana@ejemplo.test", m[1], "otra-clave-1"));
+    ASSERT_TRUE(hecho.ok()) << hecho.error.message;
+
+    EXPECT_TRUE(esperarQue([&] { return !aqui.plataforma->auth().currentUser(); }, 10000))
+        << "the other device stayed signed in";
+    ASSERT_TRUE(aqui.plataforma->auth().sesionTerminadaPorServicio());
+    EXPECT_EQ(aqui.plataforma->auth().sesionTerminadaPorServicio()->motivo, "contrasena");
+    EXPECT_EQ(avisos, 1);
+
+    ASSERT_TRUE(alla.plataforma->auth().currentUser()) << "the device that reset it stays in";
+    EXPECT_FALSE(alla.plataforma->auth().sesionTerminadaPorServicio());
+    EXPECT_TRUE(QCoro::waitFor(alla.plataforma->auth().getIDToken(true)).ok());
+    ASSERT_TRUE(esperarQue([&] { return alla.db->online(); }));
+    ASSERT_TRUE(e.escribir(ruta, ficha(2)));
+    EXPECT_TRUE(esperarQue([&] { return visto == 2; })) << "the listen was left without changes";
 }

@@ -18,3 +18,13 @@ inline std::string ultimoCodigoEnCarpeta(const std::filesystem::path &carpeta, c
     }
     return codigo;
 }
+
+// The text of the newest mail to `para` in `carpeta`; empty when none.
+inline std::string ultimoTextoEnCarpeta(const std::filesystem::path &carpeta, const std::string &para)
+{
+    std::string texto;
+    for (const auto &m : service::Correo::leerCarpeta(carpeta))   // oldest first
+        if (m.para == para)
+            texto = m.texto;
+    return texto;
+}

@@ -3,10 +3,10 @@
 #include "app/acceso/PiezasPantalla.h"
 #include "app/acceso/TaContrasenaPendiente.h"
 #include "app/acceso/TaCuentasGuardadas.h"
+#include "gate/TaContrasenaNueva.h"
 #include "platform/auth/Auth.h"
 #include "theme/color/TaColor.h"
 #include "theme/texto/TaEstilo.h"
-#include "theme/texto/TaGrafemas.h"
 #include "theme/color/TaLienzo.h"
 #include "theme/controles/TaTarjeta.h"
 
@@ -87,16 +87,14 @@ HojaNuevaContrasena::HojaNuevaContrasena(auth::Auth *auth, TaContrasenaPendiente
 
 bool HojaNuevaContrasena::lista(const QString &nueva, const QString &repite, bool trabajando)
 {
-    return TaGrafemas(nueva).cantidad() >= 6 && repite == nueva && !trabajando;
+    return taContrasenaLista(nueva, repite, trabajando);
 }
 
 QString HojaNuevaContrasena::mensajeDeCodigo(int codigo)
 {
-    if (codigo == 17014)
-        return QStringLiteral("Por seguridad, vuelve a pedir el código y repite el cambio.");
-    if (codigo == 17026)
-        return QStringLiteral("Esa contraseña es muy corta o muy común.");
-    return QStringLiteral("No se pudo guardar la contraseña. Intenta de nuevo.");
+    auth::AuthError e;
+    e.code = codigo;
+    return taMensajeContrasena(e);
 }
 
 bool HojaNuevaContrasena::distintas() const { return m_distintas->isVisibleTo(this); }
@@ -109,8 +107,7 @@ std::optional<QString> HojaNuevaContrasena::error() const
 void HojaNuevaContrasena::refrescar()
 {
     const bool difieren = !m_repite->text().isEmpty() && m_repite->text() != m_nueva->text();
-    taPonerNota(m_distintas, difieren ? std::optional<QString>(QStringLiteral("Las dos contraseñas no coinciden."))
-                                      : std::nullopt);
+    taPonerNota(m_distintas, difieren ? std::optional<QString>(taTextoContrasenasDistintas()) : std::nullopt);
     m_guardar->setEnabled(lista(m_nueva->text(), m_repite->text(), m_trabajando));
     m_guardar->setTrabajando(m_trabajando);
     m_salir->setEnabled(!m_trabajando);
@@ -142,7 +139,7 @@ void HojaNuevaContrasena::guardar()
         if (!yo)
             co_return;
         if (!r.ok())
-            taPonerNota(yo->m_error, mensajeDeCodigo(r.error.code));
+            taPonerNota(yo->m_error, taMensajeContrasena(r.error));
         yo->m_trabajando = false;
         yo->refrescar();
     }(this, m_auth, &m_lista, uid, m_nueva->text().toStdString(), propia);

@@ -29,6 +29,7 @@ public:
     // then outlives it (every other device's ends). Without them this device's pass ends too.
     void fijarCuentas(TaCuentasGuardadas *cuentas) { m_cuentas = cuentas; }
 
+    // The gate's rules for a new password (gate/TaContrasenaNueva.h), as this screen applies them.
     // Ready to save: at least 6 user-perceived characters, the repetition equal, not working.
     static bool lista(const QString &nueva, const QString &repite, bool trabajando);
     // The sentence for a failed password change of the authentication client.

@@ -127,6 +127,17 @@ LoginView::LoginView(PuertaModel &puerta, CodigoCorreoServicios servicios, Fabri
         columna->addLayout(fila);
     }
 
+    // Why the last session ended, when the service ended it: one line above the fields.
+    m_avisoSesion = new QLabel(this);
+    m_avisoSesion->setObjectName(QStringLiteral("avisoSesion"));
+    m_avisoSesion->setWordWrap(true);
+    m_avisoSesion->setTextFormat(Qt::PlainText);
+    m_avisoSesion->setAlignment(Qt::AlignCenter);
+    m_avisoSesion->setFixedWidth(kColumna);
+    taEstilo(m_avisoSesion, TaEstilo::leyenda2, TaColor::etiqueta2());
+    m_avisoSesion->hide();
+    columna->addWidget(m_avisoSesion, 0, Qt::AlignHCenter);
+
     m_correo = taCampoTexto(QStringLiteral("Correo"), this);
     m_correo->setObjectName(QStringLiteral("correo"));
     m_contrasena = taCampoTexto(QStringLiteral("Contraseña"), this, true);
@@ -210,6 +221,7 @@ LoginView::LoginView(PuertaModel &puerta, CodigoCorreoServicios servicios, Fabri
 
 bool LoginView::tarjetaVisible() const { return m_tarjeta->isVisibleTo(this); }
 QString LoginView::textoError() const { return tarjetaVisible() ? m_error->text() : QString(); }
+QString LoginView::textoAvisoSesion() const { return m_avisoSesion->isVisibleTo(this) ? m_avisoSesion->text() : QString(); }
 QDialog *LoginView::hojaAbierta() const { return m_hoja && m_hoja->isVisible() ? m_hoja.data() : nullptr; }
 
 void LoginView::refrescar()
@@ -219,6 +231,10 @@ void LoginView::refrescar()
     m_tarjeta->setVisible(error.has_value());
     m_error->setText(error.value_or(QString()));
     m_crearConCorreo->setVisible(error && m_puerta.sinCuenta());
+    const std::optional<QString> &aviso = m_puerta.avisoSesion();
+    m_avisoSesion->setText(aviso.value_or(QString()));
+    m_avisoSesion->setMinimumHeight(aviso ? m_avisoSesion->heightForWidth(kColumna) : 0);
+    m_avisoSesion->setVisible(aviso.has_value());
     m_entrar->setTrabajando(trabajando);
     m_entrar->setEnabled(!trabajando && !m_correo->text().isEmpty() && !m_contrasena->text().isEmpty());
     m_codigo->setEnabled(!trabajando);

@@ -43,6 +43,8 @@ public:
     // The error card while it shows, and its text.
     bool tarjetaVisible() const;
     QString textoError() const;
+    // The line saying why the service ended the last session, while it shows; else empty.
+    QString textoAvisoSesion() const;
     // The sheet open now (code sheet or sign-up sheet), or null.
     QDialog *hojaAbierta() const;
     const QString &correoConfirmado() const { return m_correoConfirmado; }
@@ -81,6 +83,7 @@ private:
     QLineEdit *m_contrasena = nullptr;
     TaTarjeta *m_tarjeta = nullptr;
     QLabel *m_error = nullptr;
+    QLabel *m_avisoSesion = nullptr;
     QPushButton *m_crearConCorreo = nullptr;
     TaBotonPrincipal *m_entrar = nullptr;
     QPushButton *m_codigo = nullptr;

@@ -32,6 +32,15 @@ QString TaCuentasAjustes::correoActual() const
     return m_canal.auth && m_canal.auth->currentUser() ? QString::fromStdString(m_canal.auth->currentUser()->email) : QString();
 }
 
+AjustesCuentasPuerto::Pase TaCuentasAjustes::paseActual() const
+{
+    const QString uid = uidActual();
+    for (const TaCuentaGuardada &c : m_cuentas.cuentas())
+        if (!uid.isEmpty() && c.uid == uid && c.entraDeUnToque())
+            return {c.deviceId, c.secreto};
+    return {};
+}
+
 QCoro::Task<AjustesResultadoCambio> TaCuentasAjustes::cambiar(AjustesCuentaGuardada cuenta)
 {
     TaCuentaGuardada elegida;

@@ -18,6 +18,7 @@ public:
     QList<AjustesCuentaGuardada> cuentas() const override;
     QString uidActual() const override;
     QString correoActual() const override;
+    Pase paseActual() const override;
     QCoro::Task<AjustesResultadoCambio> cambiar(AjustesCuentaGuardada cuenta) override;
     QString textoUltimoFallo() const override;
     QCoro::Task<> olvidar(QString uid, bool enServidor) override;

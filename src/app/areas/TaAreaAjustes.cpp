@@ -121,6 +121,12 @@ void TaAreaAjustes::abrirSeccion(const QString &seccionId)
         m_modelo->setPanel(PanelAjustes::espacios);
 }
 
+void TaAreaAjustes::abrirElemento(const QString &clase, const QString &id)
+{
+    if (clase == u"restablecer")
+        m_modelo->pedirRestablecimiento(id);
+}
+
 TaAreaAjustes *TaAreaAjustes::hacer(QWidget *ventana, db::Database &db, TaCanal canal, std::function<void()> salir,
                                     AuthModel *sesion, storage::Storage *almacen, auth::Auth *auth, bool conColumnas)
 {

@@ -35,6 +35,8 @@ public:
     void olvidar() override;
     // "espacios" (a notice's join answer or invitation) shows that pane; other ids nothing.
     void abrirSeccion(const QString &seccionId) override;
+    // "restablecer": the account pane with its password-reset sheet, `id` the code to fill.
+    void abrirElemento(const QString &clase, const QString &id) override;
     // The spaces pane (every invitation and join answer is there).
     QList<AjustesDestinoAviso> aLaVista() const override;
     // The profile, the company and the @ read (AjustesModelo::respondido).

@@ -39,6 +39,8 @@ MainSplitModelo::MainSplitModelo(Partes partes, std::optional<TaUsuarioSesion> u
     connect(m_p.puerta, &PuertaModel::cambio, this, [this] {
         if (m_mostrada && m_p.puerta->chatPendiente())
             abrirEnlaceDeChat();
+        if (m_mostrada && m_p.puerta->restablecerPendiente())
+            abrirEnlaceRestablecer();
     });
 }
 
@@ -111,6 +113,7 @@ void MainSplitModelo::mostrar()
     m_vistaClaveArea = claveArea();
     m_revisando = true;
     abrirEnlaceDeChat();
+    abrirEnlaceRestablecer();
     tareaUsuario();
     tareaEmpresa();
     arrancarArea();
@@ -166,11 +169,13 @@ void MainSplitModelo::revisar()
         if (uid != m_vistoUid) {
             m_vistoUid = uid;
             abrirEnlaceDeChat();
+            abrirEnlaceRestablecer();
             tareaUsuario();
         }
         if (m_p.ws->cargando() != m_vistoCargando) {
             m_vistoCargando = m_p.ws->cargando();
             abrirEnlaceDeChat();
+            abrirEnlaceRestablecer();
         }
         const std::optional<QString> empresa =
             m_p.ws->activo() ? std::optional<QString>(m_p.ws->activo()->id) : std::nullopt;
@@ -510,6 +515,21 @@ void MainSplitModelo::abrirSeccionEmpresa(const QString &seccionId)
     revisar();   // the area starts (or keeps) the company's stores first
     if (TaModeloArea *m = area(Seccion::empresa))
         m->abrirSeccion(seccionId);
+}
+
+void MainSplitModelo::abrirEnlaceRestablecer()
+{
+    const std::optional<QString> codigo = m_p.puerta->restablecerPendiente();
+    if (!codigo || miUid().isEmpty() || m_p.ws->cargando())
+        return;   // kept for later
+    m_p.puerta->setRestablecerPendiente(std::nullopt);
+    // Settings › Cuenta, its reset sheet open with the link's code.
+    m_hiloSel.reset();
+    m_modoChats = ModoColumnaChats::chats();
+    m_seccion = Seccion::ajustes;
+    revisar();   // the area starts first
+    if (TaModeloArea *m = area(Seccion::ajustes))
+        m->abrirElemento(QStringLiteral("restablecer"), *codigo);
 }
 
 void MainSplitModelo::abrirEnlaceDeChat()

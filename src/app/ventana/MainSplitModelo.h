@@ -178,6 +178,8 @@ public:
     // The company area at one of its sections (by SeccionEmpresa id).
     void abrirSeccionEmpresa(const QString &seccionId);
     void abrirEnlaceDeChat();
+    // A password-reset link kept by the gate: Settings › Cuenta with its sheet and code.
+    void abrirEnlaceRestablecer();
     // What a desktop notice opens: its chat, task, post, story, request, event, record, company
     // section or settings pane, in company `empresaId` (MainSplitModeloDestinos.cpp). Another of
     // the user's companies is made active first (its list read again when it is not there yet,

@@ -323,6 +323,13 @@ void RootView::prepararSesionPropia()
     m_espaciosPropio = std::make_unique<WorkspaceModel>(*db, arranque->llamadaNube());
     PuertaModel::compartida().fijarServicios(
         {auth, callable, db, [] { return QGuiApplication::clipboard()->text(); }});
+    // A session the service ended (another device changed the password, the account was
+    // disabled…): the sign-in screen that follows says why.
+    disconnect(m_avisoFinSesion);
+    m_avisoFinSesion = connect(auth, &auth::Auth::sesionCerradaPorServicio, this, [auth] {
+        if (const std::optional<auth::AuthError> &e = auth->sesionTerminadaPorServicio())
+            PuertaModel::compartida().alTerminarSesion(*e);
+    });
     fijarSesion({auth, callable, authModel, m_espaciosPropio.get(), db});
     if (m_authPropio)
         m_authPropio->empezar();

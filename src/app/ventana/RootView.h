@@ -151,4 +151,5 @@ private:
     QLabel *m_listo = nullptr;
     TaErrorPanel *m_error = nullptr;
     TaCortinaCambioCuenta *m_cortina = nullptr;
+    QMetaObject::Connection m_avisoFinSesion;   // the session's Auth::sesionCerradaPorServicio
 };

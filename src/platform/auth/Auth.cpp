@@ -130,14 +130,14 @@ QString q(const std::string &s)
 
 // Bodies built outside the coroutines (GCC 12 trips over braced literals inside them).
 QByteArray cuerpo(const char *k1, const std::string &v1, const char *k2 = nullptr, const std::string &v2 = {},
-                  const char *k3 = nullptr, const std::string &v3 = {})
+                  const char *k3 = nullptr, const std::string &v3 = {}, const char *k4 = nullptr,
+                  const std::string &v4 = {}, const char *k5 = nullptr, const std::string &v5 = {})
 {
     QJsonObject o;
     o.insert(QLatin1String(k1), q(v1));
-    if (k2)
-        o.insert(QLatin1String(k2), q(v2));
-    if (k3)
-        o.insert(QLatin1String(k3), q(v3));
+    for (const auto &[k, v] : {std::pair{k2, &v2}, std::pair{k3, &v3}, std::pair{k4, &v4}, std::pair{k5, &v5}})
+        if (k)
+            o.insert(QLatin1String(k), q(*v));
     return json(o);
 }
 
@@ -254,6 +254,7 @@ std::optional<AuthError> Auth::errorDe(const RespuestaHttp &r)
         AuthError err;
         err.code = e.value(QLatin1String("code")).toInt(r.estado);
         err.message = e.value(QLatin1String("message")).toString().toStdString();
+        err.motivo = e.value(QLatin1String("motivo")).toString().toStdString();
         if (err.message.empty())
             err.message = "El servicio respondió " + std::to_string(r.estado) + ".";
         return err;
@@ -277,6 +278,7 @@ AuthResult<User> Auth::tomarSesion(const RespuestaHttp &r, bool avisarCambio)
     m_sesion = s;
     m_usuario = s.usuario;
     m_reintentos = 0;
+    m_terminadaPorServicio.reset();
     guardar();
     programarRefresco();
     if (avisarCambio)
@@ -344,6 +346,8 @@ QCoro::Task<AuthResult<bool>> Auth::restore()
         if (sesionTerminada(u.error)) {
             if (m_guardar)
                 m_guardar(std::string());
+            m_terminadaPorServicio = u.error;
+            emit sesionCerradaPorServicio();
         } else if (kept.usuario && !m_sesion) {
             // The service cannot answer now (not running, unreachable, failing): the kept account
             // goes on from the cache, without an ID token, and the session is renewed as soon as
@@ -407,6 +411,10 @@ QCoro::Task<AuthResult<std::string>> Auth::getIDToken(bool forceRefresh)
     if (auto e = errorDe(r)) {
         if (sesionTerminada(*e)) {
             qCInfo(lcPlatform) << "la sesión ya no es válida; se cierra";
+            m_terminadaPorServicio = *e;
+            emit sesionCerradaPorServicio();
+            if (!yo)
+                co_return AuthResult<std::string>::fallo(cancelado());
             olvidar();
         }
         co_return AuthResult<std::string>::fallo(*e);
@@ -500,20 +508,32 @@ QCoro::Task<AuthResult<bool>> Auth::sendPasswordReset(std::string email)
     co_return si();
 }
 
-QCoro::Task<AuthResult<bool>> Auth::confirmPasswordReset(std::string email, std::string code, std::string newPassword)
+QCoro::Task<AuthResult<bool>> Auth::confirmPasswordReset(std::string email, std::string code, std::string newPassword,
+                                                         std::string deviceId, std::string pase)
 {
     QPointer<Auth> yo(this);
-    auto r = co_await pedir(latin("/cuentas/restablecer/confirmar"),
-                            cuerpo("correo", email, "codigo", code, "nueva", newPassword));
+    // Named first: a conditional's temporary handed straight to a coroutine is not copied safely.
+    const QByteArray datos = deviceId.empty() || pase.empty()
+                               ? cuerpo("correo", email, "codigo", code, "nueva", newPassword)
+                               : cuerpo("correo", email, "codigo", code, "nueva", newPassword, "deviceId", deviceId,
+                                        "secreto", pase);
+    auto r = co_await pedir(latin("/cuentas/restablecer/confirmar"), datos);
     if (!yo)
         co_return AuthResult<bool>::fallo(cancelado());
     if (auto e = errorDe(r))
         co_return AuthResult<bool>::fallo(*e);
+    // The account signed in here goes on in the session the reset opened: the one it had ended
+    // with every other.
+    const QJsonObject o = QJsonDocument::fromJson(r.cuerpo).object();
+    const std::string uid = texto(o.value(QLatin1String("usuario")).toObject(), "uid");
+    if (m_sesion && !uid.empty() && m_sesion->usuario.uid == uid)
+        (void)tomarSesion(r, false);
     co_return si();
 }
 
 void Auth::signOut()
 {
+    m_terminadaPorServicio.reset();
     if (m_sesion) {
         // Revoke on the service without making the caller wait for it.
         const QByteArray c = cuerpo("refreshToken", m_sesion->refreshToken);

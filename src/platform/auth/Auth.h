@@ -43,6 +43,9 @@ struct AuthError {
     int code = 0;
     std::string message;
     functions::FalloRed red = functions::FalloRed::ninguno;
+    // What the service told apart under `code` ("motivo"): a reset code's "codigo", "usado",
+    // "caducado" or "agotado"; "contrasena" for a session ended by a password change. Else empty.
+    std::string motivo;
 };
 
 template <class T>
@@ -122,7 +125,15 @@ public:
     // stays.
     QCoro::Task<AuthResult<User>> updatePassword(std::string newPassword, std::string deviceId = {}, std::string pase = {});
     QCoro::Task<AuthResult<bool>> sendPasswordReset(std::string email);
-    QCoro::Task<AuthResult<bool>> confirmPasswordReset(std::string email, std::string code, std::string newPassword);
+    // Sets the password of `email`'s account with the code its reset mail carried. Every session
+    // and every other device's pass of the account ends (this device's, shown as `deviceId` and
+    // `pase`, stays); signed in to that account, this client goes on in the new session the
+    // service answers with. A refused code is 17004 with its `motivo`.
+    QCoro::Task<AuthResult<bool>> confirmPasswordReset(std::string email, std::string code, std::string newPassword,
+                                                       std::string deviceId = {}, std::string pase = {});
+    // Why the service ended the last session, when it did (the refresh refused: ended elsewhere,
+    // revoked, the account disabled); none after a sign-in or a sign-out of this client's own.
+    const std::optional<AuthError> &sesionTerminadaPorServicio() const { return m_terminadaPorServicio; }
     // Revokes the refresh token on the service (best effort) and forgets the session at once.
     void signOut();
 
@@ -136,6 +147,9 @@ signals:
     // The signed-in uid and its current ID token (both empty after sign-out): what the database
     // client needs (Database::setUser).
     void idTokenChanged(const QString &uid, const QString &idToken);
+    // The service refused the session (sesionTerminadaPorServicio says why), before the
+    // sign-out it causes is announced.
+    void sesionCerradaPorServicio();
 
 private:
     friend class AuthStateRegistration;
@@ -169,6 +183,7 @@ private:
     std::optional<Sesion> m_sesion;
     quint64 m_generacion = 0;   // bumps with every session change; stale refreshes are dropped
     int m_reintentos = 0;       // renewals of a session kept offline, for the back-off
+    std::optional<AuthError> m_terminadaPorServicio;
     std::function<void(const std::string &)> m_guardar;
     std::function<std::string()> m_leer;
     int m_siguiente = 1;

@@ -434,7 +434,7 @@ ResultadoCuenta<SesionCuenta> Cuentas::cambiarContrasena(const std::string &idTo
         return noDisponible<SesionCuenta>(c, "cambiar la contraseña");
     // Whoever knew the old password loses their sessions and their devices' passes; this one
     // goes on with a new session, and its device keeps its pass.
-    if (auto rv = revocarEnTransaccion(id->uid, propio); !rv.ok())
+    if (auto rv = revocarEnTransaccion(id->uid, propio, kRevocadaPorContrasena); !rv.ok())
         return R::fallo(rv);
     auto u = usuario(id->uid);
     if (!u)

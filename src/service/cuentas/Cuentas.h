@@ -95,17 +95,22 @@ struct [[nodiscard]] ResultadoCuenta {
     T valor{};
     ErrorCuenta error = ErrorCuenta::ninguno;
     std::string mensaje;
+    // What a client tells its user apart under one code (the wire's "motivo"): a reset code's
+    // "codigo", "usado", "caducado" or "agotado"; "contrasena" for a session that ended because
+    // the password changed. Empty otherwise.
+    std::string motivo;
     bool ok() const { return error == ErrorCuenta::ninguno; }
     std::string texto() const { return mensaje.empty() ? textoErrorCuenta(error) : mensaje; }
-    static ResultadoCuenta fallo(ErrorCuenta e, std::string mensaje = {})
+    static ResultadoCuenta fallo(ErrorCuenta e, std::string mensaje = {}, std::string motivo = {})
     {
         ResultadoCuenta r;
         r.error = e;
         r.mensaje = std::move(mensaje);
+        r.motivo = std::move(motivo);
         return r;
     }
     template <class U>
-    static ResultadoCuenta fallo(const ResultadoCuenta<U> &otro) { return fallo(otro.error, otro.mensaje); }
+    static ResultadoCuenta fallo(const ResultadoCuenta<U> &otro) { return fallo(otro.error, otro.mensaje, otro.motivo); }
 };
 // What an operation that gives nothing back answers.
 using HechoCuenta = ResultadoCuenta<bool>;
@@ -275,12 +280,18 @@ public:
     // Disabling ends every session of the account.
     HechoCuenta deshabilitar(const std::string &uid, bool deshabilitada);
 
-    // Password reset: a single-use code for the address (none when no account
-    // or when the address had its hourly sends), then the code and a new password.
+    // Password reset: a single-use code for the address ("XXXX-XXXX", Tokens::codigoLegible;
+    // none when no account or when the address had its hourly sends), then the code and a new
+    // password. A code lives an hour and takes `intentosCodigo` tries, each counted before it is
+    // compared; it is read in any case and with or without its dash, and a code of the older
+    // long form is compared as given.
     ResultadoCuenta<std::optional<std::string>> crearCodigoRestablecimiento(const std::string &correo);
-    // Ends every session and every device pass but `propio`'s.
-    HechoCuenta restablecerContrasena(const std::string &correo, const std::string &codigo, const std::string &nueva,
-                                      const PaseDelLlamante &propio = {});
+    // Ends every session and every device pass but `propio`'s, and opens a new session for the
+    // caller, who has just proved both the address and the new password. A refusal is
+    // credencialInvalida with its `motivo`: "codigo" (not the address's code), "usado",
+    // "caducado" (both only for the right code) or "agotado" (its tries spent, not compared).
+    ResultadoCuenta<SesionCuenta> restablecerContrasena(const std::string &correo, const std::string &codigo,
+                                                        const std::string &nueva, const PaseDelLlamante &propio = {});
 
     // E-mail codes. `emitirCodigo` gives the code to mail, or a reason
     // ("limite"); `comprobarCodigo` gives "" when it matches, else "caducado",
@@ -354,8 +365,12 @@ private:
         return ResultadoCuenta<T>::fallo(ErrorCuenta::noDisponible, textoFallo(codigo, que));
     }
     std::string textoFallo(int codigo, const char *que) const;
-    // Every session and device pass of `uid` (but `propio`'s pass) ends. Called in a transaction.
-    HechoCuenta revocarEnTransaccion(const std::string &uid, const PaseDelLlamante &propio = {});
+    // Why the sessions of an account ended, kept in `sesiones.revocada` (0 while it stands): a
+    // refresh of a session ended by a password change or reset answers motivo "contrasena".
+    static constexpr int kRevocadaPorContrasena = 2;
+    // Every session and device pass of `uid` (but `propio`'s pass) ends, marked `porque` (1, or
+    // kRevocadaPorContrasena); one ended before keeps its mark. Called in a transaction.
+    HechoCuenta revocarEnTransaccion(const std::string &uid, const PaseDelLlamante &propio = {}, int porque = 1);
     // A sign-in's password check for the account of `correo` (none: no account): the try
     // counted first, a right one taken back; gives the account when right. Takes its own turn
     // on the password pool.

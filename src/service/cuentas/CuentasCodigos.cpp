@@ -165,13 +165,39 @@ HechoCuenta Cuentas::verificarConConfirmacion(const std::string &uid, const std:
     return {true};
 }
 
+namespace {
+
+// The form a reset code is stored under: a code of the short kind ("XXXX-XXXX" of
+// Tokens::codigoLegible) read however it was typed (any case, spaces, with or without its dash);
+// any other text as given (the codes of the older, long form).
+std::string codigoRestablecimiento(const std::string &dado)
+{
+    static const std::string alfabeto = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
+    std::string limpio;
+    for (const char c : dado) {
+        if (c == '-' || c == ' ')
+            continue;
+        const char m = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        if (alfabeto.find(m) == std::string::npos)
+            return dado;
+        limpio += m;
+    }
+    if (limpio.size() != 8)
+        return dado;
+    return limpio.substr(0, 4) + "-" + limpio.substr(4);
+}
+
+} // namespace
+
 ResultadoCuenta<std::optional<std::string>> Cuentas::crearCodigoRestablecimiento(const std::string &correoDado)
 {
     using R = ResultadoCuenta<std::optional<std::string>>;
     const auto correo = normalizarCorreo(correoDado);
     if (!usuarioPorCorreo(correo))
         return {};
-    const std::string codigo = Tokens::aleatorio(24);
+    // Short enough to type from the mail; 31^8 codes (about 40 bits) against at most
+    // intentosCodigo tries per code and enviosPorHora codes an hour.
+    const std::string codigo = Tokens::codigoLegible(2, 4);
     std::lock_guard l(m_mutex);
     Transaccion t(m_db);
     if (!t.empezada())
@@ -197,65 +223,88 @@ ResultadoCuenta<std::optional<std::string>> Cuentas::crearCodigoRestablecimiento
     return r;
 }
 
-HechoCuenta Cuentas::restablecerContrasena(const std::string &correoDado, const std::string &codigo,
-                                           const std::string &nueva, const PaseDelLlamante &propio)
+ResultadoCuenta<SesionCuenta> Cuentas::restablecerContrasena(const std::string &correoDado, const std::string &codigoDado,
+                                                             const std::string &nueva, const PaseDelLlamante &propio)
 {
+    using R = ResultadoCuenta<SesionCuenta>;
+    // A code is spent by marking its row so (expira_ms 0), so that the same code again is told
+    // apart from a wrong one; a new code for the address replaces the row.
+    const auto rechazo = [](const char *motivo) {
+        return R::fallo(ErrorCuenta::credencialInvalida, {}, motivo);
+    };
     const auto correo = normalizarCorreo(correoDado);
     auto u = usuarioPorCorreo(correo);
     if (!u)
-        return HechoCuenta::fallo(ErrorCuenta::sinUsuario);
+        return R::fallo(ErrorCuenta::sinUsuario);
+    const std::string resumen = m_tokens->resumen("restablecer:" + codigoRestablecimiento(codigoDado));
     std::string hashCodigo;
+    qint64 expira = 0;
     {
         std::lock_guard l(m_mutex);
         Transaccion t(m_db);
         if (!t.empezada())
-            return noDisponible(t.codigo(), "comprobar el código de restablecimiento");
+            return noDisponible<SesionCuenta>(t.codigo(), "comprobar el código de restablecimiento");
         Sentencia s(m_db, "SELECT hash, expira_ms, intentos FROM restablecimientos WHERE correo = ?1");
         s.bind(1, correo);
         if (!s.paso())
-            return s.fallo() ? noDisponible(s.codigo(), "comprobar el código de restablecimiento")
-                             : HechoCuenta::fallo(ErrorCuenta::credencialInvalida);
-        if (s.entero(1) <= ahoraMs() || s.entero(2) >= m_op.intentosCodigo)
-            return HechoCuenta::fallo(ErrorCuenta::credencialInvalida);
+            return s.fallo() ? noDisponible<SesionCuenta>(s.codigo(), "comprobar el código de restablecimiento")
+                             : rechazo("codigo");
+        if (s.entero(2) >= m_op.intentosCodigo)
+            return rechazo("agotado");
         hashCodigo = s.texto(0);
+        expira = s.entero(1);
         // Counted before the code is compared, and stored first.
         Sentencia mas(m_db, "UPDATE restablecimientos SET intentos = intentos + 1 WHERE correo = ?1");
         mas.bind(1, correo);
         if (!mas.ejecutar())
-            return noDisponible(mas.codigo(), "contar el intento");
+            return noDisponible<SesionCuenta>(mas.codigo(), "contar el intento");
         if (const int c = t.confirmar(); c != SQLITE_OK)
-            return noDisponible(c, "contar el intento");
+            return noDisponible<SesionCuenta>(c, "contar el intento");
     }
-    if (!Tokens::iguales(hashCodigo, m_tokens->resumen("restablecer:" + codigo)))
-        return HechoCuenta::fallo(ErrorCuenta::credencialInvalida);
+    // Whether a code was used or is late is said only to whoever holds it.
+    if (!Tokens::iguales(hashCodigo, resumen))
+        return rechazo("codigo");
+    if (expira == 0)
+        return rechazo("usado");
+    if (expira <= ahoraMs())
+        return rechazo("caducado");
     if (!contrasenaValida(nueva))
-        return HechoCuenta::fallo(ErrorCuenta::contrasenaDebil);
+        return R::fallo(ErrorCuenta::contrasenaDebil);
     std::string hash;
     if (!m_turnos->hash(nueva, m_op.opsContrasena, m_op.memContrasena, hash))
-        return HechoCuenta::fallo(ErrorCuenta::noDisponible, TurnosContrasena::textoOcupado());
+        return R::fallo(ErrorCuenta::noDisponible, TurnosContrasena::textoOcupado());
     if (hash.empty())
-        return HechoCuenta::fallo(ErrorCuenta::contrasenaDebil);
+        return R::fallo(ErrorCuenta::contrasenaDebil);
     std::lock_guard l(m_mutex);
-    // The code is spent, the password set and every session and other device's pass ended together.
+    // The code is spent, the password set, every session and other device's pass ended and the
+    // caller's new session opened together.
     Transaccion t(m_db);
     if (!t.empezada())
-        return noDisponible(t.codigo(), "restablecer la contraseña");
-    Sentencia gasta(m_db, "DELETE FROM restablecimientos WHERE correo = ?1");
-    gasta.bind(1, correo);
+        return noDisponible<SesionCuenta>(t.codigo(), "restablecer la contraseña");
+    Sentencia gasta(m_db, "UPDATE restablecimientos SET expira_ms = 0 WHERE correo = ?1 AND hash = ?2 AND expira_ms > 0");
+    gasta.bind(1, correo).bind(2, hashCodigo);
     if (!gasta.ejecutar())
-        return noDisponible(gasta.codigo(), "restablecer la contraseña");
+        return noDisponible<SesionCuenta>(gasta.codigo(), "restablecer la contraseña");
+    if (m_db->cambios() != 1)
+        return rechazo("usado");   // spent meanwhile by another request with it
     Sentencia pon(m_db, "UPDATE usuarios SET hash_contrasena = ?2, correo_verificado = 1 WHERE uid = ?1");
     pon.bind(1, u->uid).bind(2, hash);
     if (!pon.ejecutar())
-        return noDisponible(pon.codigo(), "restablecer la contraseña");
+        return noDisponible<SesionCuenta>(pon.codigo(), "restablecer la contraseña");
     if (const int c = agregarProveedor(u->uid, "password"); c != SQLITE_OK)
-        return noDisponible(c, "restablecer la contraseña");
-    if (auto r = revocarEnTransaccion(u->uid, propio); !r.ok())
+        return noDisponible<SesionCuenta>(c, "restablecer la contraseña");
+    if (auto r = revocarEnTransaccion(u->uid, propio, kRevocadaPorContrasena); !r.ok())
+        return R::fallo(r);
+    auto ahora = usuario(u->uid);
+    if (!ahora)
+        return R::fallo(ErrorCuenta::sinUsuario);
+    R r = nuevaSesion(*ahora, ahoraMs());
+    if (!r.ok())
         return r;
     if (const int c = t.confirmar(); c != SQLITE_OK)
-        return noDisponible(c, "restablecer la contraseña");
+        return noDisponible<SesionCuenta>(c, "restablecer la contraseña");
     terminaronTodas(u->uid);
-    return {true};
+    return r;
 }
 
 } // namespace service

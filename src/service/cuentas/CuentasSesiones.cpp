@@ -314,8 +314,9 @@ ResultadoCuenta<SesionCuenta> Cuentas::refrescar(const std::string &refreshToken
         if (!s.paso())
             return s.fallo() ? noDisponible<SesionCuenta>(s.codigo(), "leer la sesión")
                              : R::fallo(ErrorCuenta::tokenInvalido);
-        if (s.entero(2) != 0)
-            return R::fallo(ErrorCuenta::sesionCaducada);
+        if (const qint64 revocada = s.entero(2); revocada != 0)
+            return R::fallo(ErrorCuenta::sesionCaducada, {},
+                            revocada == kRevocadaPorContrasena ? "contrasena" : std::string());
         uid = s.texto(0);
         entrada = s.entero(1);
         sid = s.texto(3);
@@ -348,7 +349,7 @@ HechoCuenta Cuentas::cerrarSesion(const std::string &refreshToken)
     return {true};
 }
 
-HechoCuenta Cuentas::revocarEnTransaccion(const std::string &uid, const PaseDelLlamante &propio)
+HechoCuenta Cuentas::revocarEnTransaccion(const std::string &uid, const PaseDelLlamante &propio, int porque)
 {
     std::lock_guard l(m_mutex);
     // A pass enters without the password: it ends with the sessions, but for the asking
@@ -368,8 +369,8 @@ HechoCuenta Cuentas::revocarEnTransaccion(const std::string &uid, const PaseDelL
     pases.bind(1, uid).bind(2, conservado);
     if (!pases.ejecutar())
         return noDisponible(pases.codigo(), "revocar los pases");
-    Sentencia s(m_db, "UPDATE sesiones SET revocada = 1 WHERE uid = ?1");
-    s.bind(1, uid);
+    Sentencia s(m_db, "UPDATE sesiones SET revocada = ?2 WHERE uid = ?1 AND revocada = 0");
+    s.bind(1, uid).bind(2, porque);
     if (!s.ejecutar())
         return noDisponible(s.codigo(), "revocar las sesiones");
     Sentencia g(m_db, "UPDATE usuarios SET generacion = generacion + 1 WHERE uid = ?1");

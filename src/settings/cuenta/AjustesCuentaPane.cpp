@@ -4,6 +4,7 @@
 #include "settings/piezas/AjustesEstados.h"
 #include "settings/piezas/AjustesFormulario.h"
 #include "settings/piezas/AjustesAvatar.h"
+#include "settings/cuenta/AjustesHojaContrasena.h"
 #include "settings/perfil/AjustesHojaFoto.h"
 #include "settings/perfil/AjustesHojaHandle.h"
 #include "settings/AjustesModelo.h"
@@ -22,6 +23,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -171,6 +173,15 @@ AjustesCuentaPane::AjustesCuentaPane(AjustesModelo &modelo, QWidget *parent)
     const QString uid = uidActual();
     if (const auto &sabidos = m_modelo.vinculosSabidos; sabidos && !uid.isEmpty() && sabidos->uid == uid)
         m_vinculos.partirDe(uid, sabidos->telefonos, sabidos->correo);
+    // The reset mail went: its code's sheet is offered at once.
+    connect(&m_modelo.store(), &AjustesStore::correoContrasenaEnviado, this, [this] {
+        if (isVisible())
+            abrirHojaContrasena();
+    });
+    connect(&m_modelo, &AjustesModelo::restablecimientoPedido, this, [this] {
+        if (isVisible())
+            tomarRestablecimiento();
+    });
     connect(&m_modelo.store(), &AjustesStore::cambio, this, [this] {
         // Another account in the same column: its numbers are followed, not the last one's.
         if (m_vinculos.escuchando() && m_vinculos.uid() != uidActual())
@@ -207,6 +218,7 @@ void AjustesCuentaPane::showEvent(QShowEvent *evento)
 {
     AjustesPanel::showEvent(evento);
     seguir();
+    tomarRestablecimiento();
     // A switch's function may start cold: warm it while another account can be entered at once.
     if (AjustesCuentasPuerto *p = m_modelo.cuentas) {
         const QString yo = p->uidActual();
@@ -270,7 +282,7 @@ QString AjustesCuentaPane::firma() const
 {
     const AjustesStore &s = m_modelo.store();
     QStringList f;
-    f << QString::number(int(s.cargando())) << correo() << s.miHandle() << m_modelo.miUid() << s.perfil().fotoUrl << s.perfil().nombre
+    f << QString::number(int(s.cargando())) << correo() << s.correoRestablecimiento() << s.miHandle() << m_modelo.miUid() << s.perfil().fotoUrl << s.perfil().nombre
       << s.empresaId() << s.empresa().nombre
       << s.empresa().fotoUrl << s.empresa().handle << QString::number(int(m_vinculos.cargado())) << m_vinculos.telefonos()
       << QString::number(int(TaApariencia::compartida().oscuro())) << QString::number(TaMarcaEmpresa::compartida().colorMarca().value_or(0));
@@ -368,6 +380,31 @@ void AjustesCuentaPane::pedirEliminar()
                                QStringLiteral("Se borrará tu perfil y tu acceso a Tandelo de forma permanente. Esta acción no se puede deshacer."),
                                QStringLiteral("Eliminar"), QStringLiteral("Cancelar")))
         m_modelo.store().eliminarCuenta();
+}
+
+void AjustesCuentaPane::tomarRestablecimiento()
+{
+    if (const std::optional<QString> codigo = m_modelo.tomarRestablecimiento())
+        abrirHojaContrasena(*codigo);
+}
+
+AjustesHojaContrasena *AjustesCuentaPane::hojaContrasena() const { return m_hojaContrasena.data(); }
+
+void AjustesCuentaPane::abrirHojaContrasena(const QString &codigo)
+{
+    if (m_hojaContrasena) {
+        // Already open: a link's code takes the field.
+        if (!codigo.isEmpty())
+            m_hojaContrasena->campoCodigo()->setText(codigo);
+        return;
+    }
+    AjustesStore &s = m_modelo.store();
+    const QString a = !s.correoRestablecimiento().isEmpty() ? s.correoRestablecimiento() : correo();
+    const AjustesCuentasPuerto::Pase pase = m_modelo.cuentas ? m_modelo.cuentas->paseActual() : AjustesCuentasPuerto::Pase{};
+    auto *hoja = new AjustesHojaContrasena(s, a, codigo, pase, this);
+    hoja->setAttribute(Qt::WA_DeleteOnClose);
+    m_hojaContrasena = hoja;
+    hoja->open();
 }
 
 void AjustesCuentaPane::cambiarHandle()
@@ -497,6 +534,13 @@ QWidget *AjustesCuentaPane::construir()
                                              [this] { m_modelo.store().enviarCorreoContrasena(); });
     contrasena->setObjectName(QStringLiteral("cambiarContrasena"));
     cuenta->agregarFila(contrasena);
+    if (!s.correoRestablecimiento().isEmpty()) {
+        auto *codigo = new AjustesFilaAccion(QStringLiteral("lock.fill"), AjustesTono::naranja(), QStringLiteral("Escribir el código del correo…"),
+                                             QStringLiteral("Te lo enviamos a ") + s.correoRestablecimiento(), std::nullopt, false, false,
+                                             [this] { abrirHojaContrasena(); });
+        codigo->setObjectName(QStringLiteral("escribirCodigo"));
+        cuenta->agregarFila(codigo);
+    }
     cuenta->pie()->addWidget(new AjustesPie(
         sinCorreo() ? QStringLiteral("Sin correo, esta cuenta solo se abre con el número desde el teléfono. Con un correo entras aquí, en la web y en "
                                      "cualquier aparato.")

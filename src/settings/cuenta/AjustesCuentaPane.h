@@ -2,7 +2,8 @@
 // The "Cuenta" pane: what belongs to the signed-in account rather than to the member in a company:
 // its e-mail (or "Agrega tu correo" by a code when it entered with a phone), its @ (changed in its
 // sheet), its user id,
-// the password-reset mail, the phones linked to it (live), the current workspace's identity, the
+// the password-reset mail and the sheet that takes its code (opened once the mail went, again from
+// "Escribir el código del correo…", or by the mail's tandelo://restablecer link), the phones linked to it (live), the current workspace's identity, the
 // accounts saved on this device (switched to with one click after "¿Cambiar de cuenta?", forgotten
 // with a swipe, or "Agregar otra cuenta" signing out while this one stays saved), signing out and
 // deleting the account. Outcomes show in the detail column's banner; the switch's own failures in
@@ -87,6 +88,10 @@ public:
     void pedirCerrarSesion();
     void pedirEliminar();
     void agregarCorreo();
+    // Opens the sheet that sets a new password with the reset mail's code (`codigo` filled).
+    void abrirHojaContrasena(const QString &codigo = {});
+    // That sheet while it is open, else null.
+    class AjustesHojaContrasena *hojaContrasena() const;
     // Opens the sheet that changes the @.
     void cambiarHandle();
     void cambiarFoto();
@@ -110,6 +115,9 @@ private:
     bool sinCorreo() const;
     void seccionCuentas(class AjustesFormulario *form);
     void despuesDelCambio(const AjustesCuentaGuardada &c, AjustesResultadoCambio r);
+    // A code a reset link left, into the sheet, once the pane shows.
+    void tomarRestablecimiento();
     AjustesModelo &m_modelo;
     AjustesVinculos m_vinculos;
+    QPointer<class AjustesHojaContrasena> m_hojaContrasena;
 };

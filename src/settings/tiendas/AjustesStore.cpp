@@ -3,6 +3,7 @@
 #include "settings/piezas/AjustesAyudas.h"
 
 #include "gate/TaEspaciosStore.h"   // ajustesParseLista
+#include "gate/TaContrasenaNueva.h"
 #include "gate/TaEstado.h"
 #include "model/personas/DirectorioMiembros.h"
 #include "model/LectorCampos.h"
@@ -667,12 +668,45 @@ void AjustesStore::enviarCorreoContrasena()
         const auth::AuthResult<bool> r = co_await a->sendPasswordReset(correo.toStdString());
         if (!yo)
             co_return;
-        if (r.value)
+        if (r.value) {
+            yo->m_correoRestablecimiento = correo;
             yo->setAviso(QStringLiteral("Te enviamos un correo a ") + correo);
-        else
+            emit yo->correoContrasenaEnviado();
+        } else {
             yo->setErrorMsg(TaFallo::deAuth(r.error).descripcion());
+        }
     };
     tarea(m_canal.auth, correo, yo);
+}
+
+QString AjustesStore::textoContrasenaCambiada()
+{
+    return QStringLiteral("Tu contraseña cambió. Cerramos la sesión de tu cuenta en los otros aparatos.");
+}
+
+QCoro::Task<std::optional<QString>> AjustesStore::restablecerContrasena(QString codigo, QString nueva, QString deviceId,
+                                                                        QString secreto)
+{
+    const std::optional<TaUsuarioSesion> u = usuario();
+    const QString correo = !m_correoRestablecimiento.isEmpty() ? m_correoRestablecimiento
+                           : u && !u->correo.isEmpty()        ? u->correo
+                                                              : m_perfil.email;
+    if (correo.isEmpty())
+        co_return QStringLiteral("No hay correo en tu cuenta.");
+    QPointer<auth::Auth> a = m_canal.auth;
+    if (!a)
+        co_return QStringLiteral("No se pudo guardar la contraseña. Intenta de nuevo.");
+    QPointer<AjustesStore> yo(this);
+    const auth::AuthResult<bool> r = co_await a->confirmPasswordReset(
+        correo.toStdString(), codigo.trimmed().toStdString(), nueva.toStdString(), deviceId.toStdString(),
+        secreto.toStdString());
+    if (!r.ok())
+        co_return taMensajeContrasena(r.error);
+    if (yo) {
+        yo->m_errorMsg.reset();
+        yo->setAviso(textoContrasenaCambiada());
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<> AjustesStore::reclamarAdmin()

@@ -116,13 +116,28 @@ public:
     bool prefsEnEspera() const { return m_tareaPrefs.isActive(); }
 
     // Account.
+    // Sends the password-reset mail to the signed-in address; once it went, the address is
+    // kept (correoRestablecimiento) and correoContrasenaEnviado() offers the code's sheet.
     void enviarCorreoContrasena();
+    // The address this run's last reset mail went to; empty before one went.
+    const QString &correoRestablecimiento() const { return m_correoRestablecimiento; }
+    // Sets a new password with the mailed code, for the address the mail went to (or, from a
+    // link before any mail of this run, the signed-in one), showing the service this device's
+    // pass (`deviceId`, `secreto`; empty: none) so that it outlives the change. Success says so
+    // in `aviso` and gives none; a refusal gives its sentence (TaContrasenaNueva) and changes
+    // nothing here.
+    QCoro::Task<std::optional<QString>> restablecerContrasena(QString codigo, QString nueva, QString deviceId = {},
+                                                              QString secreto = {});
+    // The sentence `aviso` says after a reset.
+    static QString textoContrasenaCambiada();
     QCoro::Task<> reclamarAdmin();
     QCoro::Task<> eliminarCuenta();
     void cerrarSesion();
 
 signals:
     void cambio();
+    // The reset mail went to correoRestablecimiento().
+    void correoContrasenaEnviado();
 
 private:
     void adoptarPerfil(const AjustesPerfil &nuevo);
@@ -164,6 +179,7 @@ private:
     bool m_guardando = false;
     std::optional<QString> m_aviso;
     std::optional<QString> m_errorMsg;
+    QString m_correoRestablecimiento;
     db::ListenerRegistration m_listener;
     db::ListenerRegistration m_empresaListener;
     db::ListenerRegistration m_catalogosListener;

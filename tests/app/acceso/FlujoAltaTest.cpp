@@ -27,6 +27,7 @@
 #include "model/sesion/WorkspaceModel.h"
 #include "platform/auth/Auth.h"
 #include "support/CorreoDePrueba.h"
+#include "support/ServicioDePrueba.h"
 #include "support/CapturaPng.h"
 #include "gate/PuertaModel.h"
 #include "service/AltaEmpresa.h"
@@ -478,4 +479,53 @@ TEST_F(FlujoAlta, EnlaceParaUnirseDesdeLaVentana)
     capturarPng(&app.v, QStringLiteral("app_enlace_unirse_dentro"));
     capturarOscuro(&app.v, QStringLiteral("app_enlace_unirse_dentro"));
     EXPECT_FALSE(PuertaModel::compartida().invitacionInicial().has_value());
+}
+
+// Another device changes the password while this copy is signed in on a standalone service: this
+// copy is signed out, and its sign-in screen says why in one line. The error of an attempt
+// before the sign-in (made another way than this form, as a code or a saved account does) does
+// not come back with it.
+TEST_F(FlujoAlta, SesionCerradaEnOtroAparatoLoDiceElAcceso)
+{
+    ServicioEnCarpeta servicio;
+    OtraSesion alla(servicio.url(), {});
+    ASSERT_FALSE(alla.entrar("ana@ejemplo.test").isEmpty());
+    ConexionServicio::Opciones o = opciones();
+    o.direccion = servicio.url().toString();
+    App app(std::move(o));
+    RootView *raiz = app.raiz;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::login; }, kEspera));
+    LoginView *login = paginaDe<LoginView>(raiz);
+    ASSERT_NE(login, nullptr);
+    QTest::keyClicks(login->campoCorreo(), QStringLiteral("ana@ejemplo.test"));
+    QTest::keyClicks(login->campoContrasena(), QStringLiteral("no-es-esta"));
+    QTest::mouseClick(login->botonEntrar(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !login->textoError().isEmpty(); }, kEspera));
+    EXPECT_EQ(login->textoError(), QStringLiteral("La contraseña no es correcta. Si la olvidaste, entra con un código por correo."));
+    EXPECT_TRUE(login->textoAvisoSesion().isEmpty());
+
+    auth::Auth *auth = app.conexion.auth();
+    ASSERT_TRUE(auth);
+    ASSERT_TRUE(QCoro::waitFor(auth->signIn("ana@ejemplo.test", "secreta-123")).ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() != RutaRaiz::login; }, kEspera));
+    db::Database *db = app.conexion.database();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return db->uid() == auth->currentUser()->uid && db->online(); }, kEspera));
+
+    ASSERT_TRUE(QCoro::waitFor(alla.plataforma->auth().updatePassword("otra-clave-1")).ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::login; }, kEspera))
+        << "this copy stayed signed in";
+    login = paginaDe<LoginView>(raiz);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->textoAvisoSesion(),
+              QStringLiteral("Tu sesión se cerró porque la contraseña de tu cuenta cambió en otro aparato."));
+    EXPECT_TRUE(login->textoError().isEmpty()) << login->textoError().toStdString();
+    capturarPng(&app.v, QStringLiteral("app_sesion_cerrada_en_otro_aparato"));
+
+    // The next attempt takes the line away.
+    QTest::keyClicks(login->campoCorreo(), QStringLiteral("ana@ejemplo.test"));
+    QTest::keyClicks(login->campoContrasena(), QStringLiteral("otra-clave-1"));
+    QTest::mouseClick(login->botonEntrar(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() != RutaRaiz::login; }, kEspera));
+    EXPECT_FALSE(PuertaModel::compartida().avisoSesion().has_value());
 }

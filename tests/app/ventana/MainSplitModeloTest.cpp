@@ -562,3 +562,26 @@ TEST_F(Ventana, LasAreasSePidenCuandoSeMuestran)
     EXPECT_FALSE(pedidas.contains(Seccion::ajustes));
     EXPECT_TRUE(v.ajustes.llamadas.isEmpty());
 }
+
+// A password-reset link kept by the gate: once the window shows with the companies loaded, Settings
+// with its item "restablecer" and the link's code, taken once.
+TEST_F(Ventana, EnlaceDeRestablecimientoAbreAjustesConSuCodigo)
+{
+    v.puerta.setRestablecerPendiente(QStringLiteral("ABCD-EF23"));
+    m.mostrar();
+    EXPECT_TRUE(v.ws.cargando());
+    EXPECT_TRUE(v.puerta.restablecerPendiente()) << "kept while the companies load";
+    ASSERT_TRUE(esperarQue([&] { return !v.puerta.restablecerPendiente(); }));
+    EXPECT_EQ(m.seccion(), Seccion::ajustes);
+    EXPECT_TRUE(v.ajustes.llamadas.contains(QStringLiteral("abrirElemento restablecer ABCD-EF23")))
+        << v.ajustes.llamadas.join(", ").toStdString();
+
+    // Shown already: at once.
+    m.setDestinoBarra(DestinoBarra::area(Seccion::feed));
+    v.ajustes.llamadas.clear();
+    v.puerta.recibirURL(QUrl(QStringLiteral("tandelo://restablecer?codigo=WXYZ-2345")));
+    EXPECT_FALSE(v.puerta.restablecerPendiente());
+    EXPECT_EQ(m.seccion(), Seccion::ajustes);
+    EXPECT_TRUE(v.ajustes.llamadas.contains(QStringLiteral("abrirElemento restablecer WXYZ-2345")))
+        << v.ajustes.llamadas.join(", ").toStdString();
+}

@@ -79,7 +79,7 @@ struct EnMarcha {
         std::string codigo;
         for (const auto &c : Correo::leerCarpeta(buzon.path().toStdString())) {
             std::smatch x;
-            if (std::regex_search(c.texto, x, std::regex("\\n    ([A-Za-z0-9_-]{20,})\\r?\\n")))
+            if (std::regex_search(c.texto, x, std::regex("\\n    ([A-Z0-9]{4}-[A-Z0-9]{4})\\r?\\n")))
                 codigo = x[1];
         }
         return codigo;
@@ -359,7 +359,15 @@ TEST_P(CuentasServicioEnDeposito, PerfilYRestablecerLaContrasenaPorLaRed)
     auto mal = m.pedir("POST", "/cuentas/restablecer/confirmar",
                        QByteArray::fromStdString(json{{"correo", "ana@x.com"}, {"codigo", "otro"}, {"nueva", "clave-nueva"}}.dump()));
     EXPECT_EQ(mal.objeto()["error"]["code"], 17004);
-    m.sesion("/cuentas/restablecer/confirmar", {{"correo", "ana@x.com"}, {"codigo", codigo}, {"nueva", "clave-nueva"}});
+    EXPECT_EQ(mal.objeto()["error"]["motivo"], "codigo");
+    const auto correos = Correo::leerCarpeta(m.buzon.path().toStdString());
+    ASSERT_FALSE(correos.empty());
+    EXPECT_NE(correos.back().texto.find("tandelo://restablecer?codigo=" + codigo), std::string::npos) << correos.back().texto;
+    auto nueva = m.sesion("/cuentas/restablecer/confirmar", {{"correo", "ana@x.com"}, {"codigo", codigo}, {"nueva", "clave-nueva"}});
+    EXPECT_EQ(m.pedir("GET", "/cuentas/usuario", {}, nueva["idToken"]).estado, 200) << "the caller's new session";
+    auto viejo = m.pedir("POST", "/cuentas/refrescar", QByteArray::fromStdString(json{{"refreshToken", s["refreshToken"]}}.dump()));
+    EXPECT_EQ(viejo.objeto()["error"]["code"], 17021);
+    EXPECT_EQ(viejo.objeto()["error"]["motivo"], "contrasena");
     m.sesion("/cuentas/entrar", {{"correo", "ana@x.com"}, {"contrasena", "clave-nueva"}});
     EXPECT_EQ(m.pedir("GET", "/cuentas/usuario", {}, s["idToken"]).estado, 401) << "sessions from before the reset end";
 }

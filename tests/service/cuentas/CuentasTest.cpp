@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <regex>
+
 #include <QFile>
 
 
@@ -181,7 +184,10 @@ TEST_P(CuentasEnDeposito, ElTokenPersonalizadoCaeConLasSesionesDeLaCuenta)
          }},
         {"restablecimiento", [](Cuentas &c, const std::string &) {
              const auto codigo = c.crearCodigoRestablecimiento("ana@x.com").valor;
-             return codigo ? c.restablecerContrasena("ana@x.com", *codigo, "nueva-clave") : HechoCuenta::fallo(ErrorCuenta::sinUsuario);
+             if (!codigo)
+                 return HechoCuenta::fallo(ErrorCuenta::sinUsuario);
+             auto r = c.restablecerContrasena("ana@x.com", *codigo, "nueva-clave");
+             return r.ok() ? HechoCuenta{true} : HechoCuenta::fallo(r);
          }},
         {"contraseña quitada por código", [](Cuentas &c, const std::string &uid) { return c.quitarContrasena(uid); }},
         {"un proveedor toma la cuenta", [](Cuentas &c, const std::string &) {
@@ -270,6 +276,54 @@ TEST_P(CuentasEnDeposito, RestablecerLaContrasenaConSuCodigo)
     for (int i = 0; i < 4; ++i) // with the first one, five this hour
         EXPECT_TRUE(c.crearCodigoRestablecimiento("ana@x.com").valor) << i;
     EXPECT_FALSE(c.crearCodigoRestablecimiento("ana@x.com").valor) << "no flood of reset mails";
+}
+
+// A reset code is short enough to type ("XXXX-XXXX", read in any case and without its dash);
+// each refusal says why (only to whoever holds the right code that it was used or is late) and
+// changes nothing; five tries spend it; the right one opens a session and marks the other
+// sessions as ended by a password change.
+TEST_P(CuentasEnDeposito, CodigoDeRestablecimientoCortoYSusRechazos)
+{
+    CuentasPrueba p(GetParam());
+    auto &c = *p.cuentas;
+    auto antes = c.crearConCorreo("ana@x.com", "secreto1");
+    ASSERT_TRUE(antes.ok());
+    const std::string codigo = c.crearCodigoRestablecimiento("ana@x.com").valor.value_or("");
+    ASSERT_TRUE(std::regex_match(codigo, std::regex("[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}"))) << codigo;
+    std::string escrito = codigo.substr(0, 4) + codigo.substr(5);
+    for (auto &ch : escrito)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+
+    auto r = c.restablecerContrasena("ana@x.com", "AAAA-AAAA" == codigo ? "BBBB-BBBB" : "AAAA-AAAA", "nueva-clave");
+    EXPECT_EQ(r.error, ErrorCuenta::credencialInvalida);
+    EXPECT_EQ(r.motivo, "codigo");
+    EXPECT_TRUE(c.entrarConCorreo("ana@x.com", "secreto1").ok()) << "a wrong code changes nothing";
+
+    auto hecho = c.restablecerContrasena("ana@x.com", escrito, "nueva-clave");
+    ASSERT_TRUE(hecho.ok()) << hecho.texto();
+    EXPECT_TRUE(c.verificarIdToken(hecho.valor.idToken)) << "the caller goes on in a session of its own";
+    EXPECT_TRUE(c.entrarConCorreo("ana@x.com", "nueva-clave").ok());
+    auto viejo = c.refrescar(antes.valor.refreshToken);
+    EXPECT_EQ(viejo.error, ErrorCuenta::sesionCaducada);
+    EXPECT_EQ(viejo.motivo, "contrasena");
+
+    r = c.restablecerContrasena("ana@x.com", codigo, "otra-clave");
+    EXPECT_EQ(r.motivo, "usado");
+    EXPECT_TRUE(c.entrarConCorreo("ana@x.com", "nueva-clave").ok()) << "a used code changes nothing";
+
+    const std::string tarde = c.crearCodigoRestablecimiento("ana@x.com").valor.value_or("");
+    p.reloj.avanzar(3600 * 1000 + 1);
+    EXPECT_EQ(c.restablecerContrasena("ana@x.com", "AAAA-AAAA" == tarde ? "BBBB-BBBB" : "AAAA-AAAA", "x-clave-1").motivo, "codigo")
+        << "late, a wrong code is just wrong";
+    EXPECT_EQ(c.restablecerContrasena("ana@x.com", tarde, "otra-clave").motivo, "caducado");
+    EXPECT_TRUE(c.entrarConCorreo("ana@x.com", "nueva-clave").ok()) << "an expired code changes nothing";
+
+    const std::string gastado = c.crearCodigoRestablecimiento("ana@x.com").valor.value_or("");
+    ASSERT_FALSE(gastado.empty());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(c.restablecerContrasena("ana@x.com", "2222-2222", "otra-clave").motivo, "codigo") << i;
+    EXPECT_EQ(c.restablecerContrasena("ana@x.com", gastado, "otra-clave").motivo, "agotado") << "five tries per code";
+    EXPECT_TRUE(c.entrarConCorreo("ana@x.com", "nueva-clave").ok());
 }
 
 TEST_P(CuentasEnDeposito, PasesDeDispositivo)

@@ -8,10 +8,13 @@
 #include "settings/piezas/AjustesEstados.h"
 #include "settings/piezas/AjustesFormulario.h"
 #include "settings/perfil/AjustesHojaHandle.h"
+#include "settings/cuenta/AjustesHojaContrasena.h"
+#include "gate/PuertaModel.h"
 #include "gate/TaPieHandle.h"
 #include "settings/AjustesModelo.h"
 
 #include "support/CapturaPng.h"
+#include "support/CorreoDePrueba.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/color/TaApariencia.h"
 #include "theme/controles/TaBotonProminente.h"
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -214,6 +218,113 @@ TEST_F(PanelCuenta, CuentaEspacioYTelefonos)
     QTest::mouseClick(hijo<AjustesFilaAccion>("cambiarContrasena"), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return modelo->store().aviso().has_value() || modelo->store().errorMsg().has_value(); }));
     EXPECT_EQ(modelo->store().aviso().value_or(""), QStringLiteral("Te enviamos un correo a ana@ejemplo.test"));
+}
+
+// "Cambiar contraseña…" mails a code and a link; each leads, through the pane and its sheet, to a
+// new password while this device stays signed in. A wrong code and a used one are refused in
+// the sheet with their sentence and change nothing.
+TEST_F(PanelCuenta, ContrasenaNuevaConElCodigoDelCorreoYConSuEnlace)
+{
+    mostrar();
+    const std::filesystem::path buzon = (e.carpeta.path() + QStringLiteral("/correo")).toStdString();
+    // Whether `clave` is Ana's password now, asked by a device of its own.
+    const auto esSuClave = [&](const char *clave) {
+        OtraSesion otro(e.integrado);
+        return QCoro::waitFor(otro.plataforma->auth().signIn("ana@ejemplo.test", clave)).ok();
+    };
+    // The code and the link of the newest reset mail.
+    const auto delCorreo = [&](QString &codigo, QString &enlace) {
+        const QString texto = QString::fromStdString(ultimoTextoEnCarpeta(buzon, "ana@ejemplo.test"));
+        codigo = QRegularExpression(QStringLiteral("\\b([A-Z2-9]{4}-[A-Z2-9]{4})\\b")).match(texto).captured(1);
+        enlace = QRegularExpression(QStringLiteral("(tandelo://restablecer\\?codigo=\\S+)")).match(texto).captured(1);
+    };
+    const auto guardar = [](AjustesHojaContrasena *hoja, const QString &codigo, const QString &clave) {
+        hoja->campoCodigo()->setText(codigo);
+        hoja->campoNueva()->setText(clave);
+        hoja->campoRepite()->setText(clave);
+        EXPECT_TRUE(hoja->botonGuardar()->isEnabled());
+        QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
+    };
+
+    // The mail goes and its sheet opens at once.
+    QTest::mouseClick(hijo<AjustesFilaAccion>("cambiarContrasena"), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return pane->hojaContrasena() && pane->hojaContrasena()->isVisible(); }));
+    EXPECT_EQ(modelo->store().aviso().value_or(""), QStringLiteral("Te enviamos un correo a ana@ejemplo.test"));
+    QPointer<AjustesHojaContrasena> hoja = pane->hojaContrasena();
+    QString codigo, enlace;
+    delCorreo(codigo, enlace);
+    ASSERT_FALSE(codigo.isEmpty()) << ultimoTextoEnCarpeta(buzon, "ana@ejemplo.test");
+    EXPECT_EQ(enlace, QStringLiteral("tandelo://restablecer?codigo=") + codigo);
+    capturarPng(hoja, QStringLiteral("ajustes-hoja-contrasena"));
+
+    // The gate's rules: the repetition, six characters.
+    hoja->campoCodigo()->setText(codigo);
+    hoja->campoNueva()->setText(QStringLiteral("clave-nueva-1"));
+    hoja->campoRepite()->setText(QStringLiteral("clave-nueva-2"));
+    EXPECT_EQ(hoja->textoDistintas(), QStringLiteral("Las dos contraseñas no coinciden."));
+    EXPECT_FALSE(hoja->botonGuardar()->isEnabled());
+    hoja->campoNueva()->setText(QStringLiteral("corta"));
+    hoja->campoRepite()->setText(QStringLiteral("corta"));
+    EXPECT_FALSE(hoja->botonGuardar()->isEnabled());
+
+    // A wrong code: its sentence, the sheet stays, nothing changed.
+    const QString otro = codigo == QStringLiteral("AAAA-AAAA") ? QStringLiteral("BBBB-BBBB") : QStringLiteral("AAAA-AAAA");
+    guardar(hoja, otro, QStringLiteral("clave-nueva-1"));
+    ASSERT_TRUE(esperarQue([&] { return !hoja->textoError().isEmpty(); }));
+    EXPECT_EQ(hoja->textoError(), QStringLiteral("El código no es correcto. Revisa el correo y vuelve a escribirlo."));
+    EXPECT_TRUE(hoja->isVisible());
+    EXPECT_TRUE(esSuClave("secreta-123"));
+
+    // The mail's code, typed in lower case without its dash: the password changes, the band says
+    // so, the sheet closes and this device goes on signed in with a working session.
+    QString escrito = codigo.toLower();
+    escrito.remove(QLatin1Char('-'));
+    guardar(hoja, escrito, QStringLiteral("clave-nueva-1"));
+    ASSERT_TRUE(esperarQue([&] { return !hoja; }));
+    EXPECT_EQ(modelo->store().aviso().value_or(""), AjustesStore::textoContrasenaCambiada());
+    EXPECT_EQ(AjustesStore::textoContrasenaCambiada(), QStringLiteral("Tu contraseña cambió. Cerramos la sesión de tu cuenta en los otros aparatos."));
+    ASSERT_TRUE(e.auth->currentUser());
+    EXPECT_EQ(QString::fromStdString(e.auth->currentUser()->uid), ana);
+    EXPECT_TRUE(QCoro::waitFor(e.auth->getIDToken(true)).ok()) << "this device's session was ended with the others";
+    EXPECT_TRUE(esSuClave("clave-nueva-1"));
+    EXPECT_FALSE(esSuClave("secreta-123"));
+
+    // The same code again, from the row that reopens the sheet: used, nothing changes.
+    auto *escribir = hijo<AjustesFilaAccion>("escribirCodigo");
+    ASSERT_TRUE(escribir);
+    QTest::mouseClick(escribir, Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return pane->hojaContrasena() && pane->hojaContrasena()->isVisible(); }));
+    hoja = pane->hojaContrasena();
+    guardar(hoja, codigo, QStringLiteral("clave-nueva-2"));
+    ASSERT_TRUE(esperarQue([&] { return !hoja->textoError().isEmpty(); }));
+    EXPECT_EQ(hoja->textoError(), QStringLiteral("Ese código ya se usó. Pide otro con «Cambiar contraseña…»."));
+    EXPECT_TRUE(esSuClave("clave-nueva-1"));
+    hoja->reject();
+    ASSERT_TRUE(esperarQue([&] { return !hoja; }));
+
+    // A new mail, its sheet closed; the link, read by the gate as the desktop hands it over, opens
+    // the sheet with its code filled.
+    QTest::mouseClick(hijo<AjustesFilaAccion>("cambiarContrasena"), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return pane->hojaContrasena() && pane->hojaContrasena()->isVisible(); }));
+    pane->hojaContrasena()->reject();
+    ASSERT_TRUE(esperarQue([&] { return !pane->hojaContrasena(); }));
+    delCorreo(codigo, enlace);
+    ASSERT_FALSE(enlace.isEmpty());
+    PuertaModel puerta;
+    puerta.recibirURL(QUrl(enlace));
+    ASSERT_EQ(puerta.restablecerPendiente().value_or(""), codigo);
+    modelo->pedirRestablecimiento(*puerta.restablecerPendiente());
+    ASSERT_TRUE(esperarQue([&] { return pane->hojaContrasena() && pane->hojaContrasena()->isVisible(); }));
+    hoja = pane->hojaContrasena();
+    EXPECT_EQ(hoja->campoCodigo()->text(), codigo);
+    EXPECT_EQ(modelo->panel(), PanelAjustes::cuenta);
+    hoja->campoNueva()->setText(QStringLiteral("clave-nueva-3"));
+    hoja->campoRepite()->setText(QStringLiteral("clave-nueva-3"));
+    QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !hoja; }));
+    EXPECT_EQ(modelo->store().aviso().value_or(""), AjustesStore::textoContrasenaCambiada());
+    EXPECT_TRUE(esSuClave("clave-nueva-3"));
+    EXPECT_TRUE(e.auth->currentUser());
 }
 
 // A pane opened again starts from the phones the one before heard: its first build (before any
