@@ -40,6 +40,7 @@ const Accion kAcciones[] = {
     {"pedirEntrar", "Pedir unirme", "Pedir unirme a "},
     {"cambiarAEmpresa", "Entrar", "Entrar a "},
     {"verFicha", "Ver", "Ver la ficha de "},
+    {"reactivar", "Reactivar", "Reactivar a "},
 };
 
 const Accion *accion(const QString &clave)

@@ -608,3 +608,69 @@ TEST_F(EntornoVista, DelPanelACadaHojaDeLoCompartido)
     EXPECT_TRUE(esperarQue([&] { return campoDe(e, "empresas/e1/chats/c1/mensajes/e1", "votos." + s(ana)) == db::Value(std::int64_t(1)); }));
     EXPECT_TRUE(encuestas->isVisible());
 }
+
+// One given "Dar de baja" counts neither in a group nor in a channel, in the header or in the
+// panel's members, one rule for both: the group lists her marked "Baja" (an admin may still take
+// her off), the channel, whose people are the company's, lists her not at all. Reactivated, both
+// count her again.
+TEST_F(EntornoVista, UnoDadoDeBajaNoCuentaNiEnElGrupoNiEnElCanal)
+{
+    const QString dada = QStringLiteral("dada-uid");
+    ASSERT_TRUE(e.escribir(miembro(bea), db::Value::map({{"nombre", "Bea"}})));
+    ASSERT_TRUE(e.escribir(miembro(dada), db::Value::map({{"nombre", "Dada"}, {"activo", false}})));
+    const db::Value tres = db::Value::array({db::Value(s(ana)), db::Value(s(bea)), db::Value(s(dada))});
+    ASSERT_TRUE(chat("g", "Obra", {{"miembros", tres}, {"admins", db::Value::array({db::Value(s(ana))})}}));
+    ASSERT_TRUE(chat("canal", "Avisos", {{"esCanal", db::Value(true)}, {"miembros", db::Value::array({db::Value(s(ana))})},
+                                         {"admins", db::Value::array({db::Value(s(ana))})}}));
+    ChatDetailView &v = *sa.vista;
+    v.resize(760, 900);
+    v.show();
+    // Each row as "name|tag".
+    const auto filas = [&] {
+        QStringList r;
+        const QAbstractItemModel *m = v.panelInfo()->miembros()->lista()->model();
+        for (int i = 0; i < m->rowCount(); ++i)
+            r << m->index(i, 0).data().toString() + u'|' + m->index(i, 0).data(ModeloGente::rolEtiqueta).toString();
+        return r;
+    };
+    const struct {
+        const char *id;
+        const char *subtitulo;
+        const char *seccion;
+        QStringList filas;
+    } antes[] = {
+        {"g", "Grupo · 2 integrantes", "Integrantes (2)", {"Ana|Tú", "Bea|", "Dada|Baja"}},
+        {"canal", "Canal · 2 integrantes", "Integrantes (2)", {"Ana|Tú", "Bea|"}},
+    }, despues[] = {
+        {"g", "Grupo · 3 integrantes", "Integrantes (3)", {"Ana|Tú", "Bea|", "Dada|"}},
+        {"canal", "Canal · 3 integrantes", "Integrantes (3)", {"Ana|Tú", "Bea|", "Dada|"}},
+    };
+    const auto mirar = [&](const auto &casos, const char *cuando) {
+        for (const auto &c : casos) {
+            SCOPED_TRACE(std::string(cuando) + " " + c.id);
+            ASSERT_TRUE(sa.abrir(QString::fromLatin1(c.id)));
+            ASSERT_TRUE(esperarQue([&] { return v.listo() && v.idCargado() == QLatin1String(c.id); }));
+            v.mostrarInfo(true);
+            EXPECT_TRUE(esperarQue([&] {
+                return v.subtitulo() == QString::fromUtf8(c.subtitulo) && filas() == c.filas;
+            })) << s(v.subtitulo()) << " / " << s(filas().join(", "));
+            EXPECT_TRUE(v.panelInfo()->secciones().contains(QString::fromUtf8(c.seccion)))
+                << s(v.panelInfo()->secciones().join(", "));
+        }
+    };
+    mirar(antes, "dada de baja");
+    // The group's admin may still take her off; nobody offers what a member of the channel's list has.
+    ASSERT_TRUE(sa.abrir("g"));
+    ASSERT_TRUE(esperarQue([&] { return v.idCargado() == "g"; }));
+    v.panelInfo()->refrescar();
+    QStringList ids;
+    for (const AccionMiembro &a : accionesMiembro(v.vivo(), ana, dada, false))
+        ids << a.id;
+    EXPECT_EQ(ids, QStringList({"hacerAdmin", "quitar"}));
+    ASSERT_TRUE(sa.abrir("canal"));
+    ASSERT_TRUE(esperarQue([&] { return v.idCargado() == "canal"; }));
+    EXPECT_TRUE(accionesMiembro(v.vivo(), ana, bea, false).isEmpty()) << "Bea is not in the channel's own list";
+
+    ASSERT_TRUE(e.escribir(miembro(dada), db::Value::map({{"nombre", "Dada"}, {"activo", true}})));
+    mirar(despues, "reactivada");
+}

@@ -32,8 +32,6 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 QWidget *banda(QWidget *padre, const char *nombre)
@@ -295,16 +293,10 @@ QString ChatDetailView::subtitulo() const
     if (listo() && m_doc)
         if (std::optional<QString> t = m_doc->textoEscribiendo(*m_p.dir, c.nombres))
             return *t;
-    // "1 integrante", never "1 integrantes". A channel is the whole company's (anyone in it reads and
-    // writes there, open or not), so its people are the company's members (the directory), not the
-    // few uids its member list happens to hold (and not one given "Dar de baja", who reads it no
-    // more); the list only until the directory has arrived.
-    const bool deLaEmpresa = c.esCanal && !c.espacioId && m_p.dir && !m_p.dir->personas().isEmpty();
-    qsizetype n = c.miembros.size();
-    if (deLaEmpresa) {
-        const QHash<QString, Persona> &gente = m_p.dir->personas();
-        n = std::count_if(gente.cbegin(), gente.cend(), [](const Persona &p) { return p.activo; });
-    }
+    // "1 integrante", never "1 integrantes". Who counts is the one rule the information panel's
+    // members read too (Chat::integrantes): a channel the company's members, never one given "Dar
+    // de baja", who is not counted in a group either.
+    const qsizetype n = c.integrantes(m_p.dir ? &m_p.dir->directorio() : nullptr).cuenta;
     const QString integrantes = taConteo(n, QStringLiteral("integrante"), QStringLiteral("integrantes"));
     if (c.esSolo)
         return QStringLiteral("Nota personal · Solo tú");

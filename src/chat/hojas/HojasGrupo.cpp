@@ -115,7 +115,8 @@ QList<AccionMiembro> accionesMiembro(const Chat &c, const QString &miUid, const 
         r.append({QStringLiteral("perfil"), QStringLiteral("Ver perfil")});
     if (uid == miUid || uid.isEmpty())
         return r;
-    if (gestionaGrupo(c, miUid)) {
+    // Only one the chat lists can be made admin or taken off (a channel also shows the company).
+    if (gestionaGrupo(c, miUid) && c.miembros.contains(uid)) {
         // Decided on the chat as it is now: the last admin keeps the role.
         if (c.admins.contains(uid))
             r.append({QStringLiteral("quitarAdmin"), QStringLiteral("Quitar como administrador"), c.admins.size() >= 2,
@@ -218,10 +219,12 @@ void SeccionMiembros::fijar(const Chat &c, Partes partes)
         m_modelo->clear();
         return;
     }
-    m_cabecera->setText(QStringLiteral("Integrantes (%1)").arg(c.miembros.size()));
-    // One row per entry, in the chat's own order (an uid listed twice shows twice).
+    // Who is listed and counted is the members line's rule too (Chat::integrantes): one given "Dar de
+    // baja" is listed, marked "Baja" as the directory's rows mark her, but not counted.
+    const IntegrantesChat gente = c.integrantes(m_p.dir ? &m_p.dir->directorio() : nullptr);
+    m_cabecera->setText(QStringLiteral("Integrantes (%1)").arg(gente.cuenta));
     m_modelo->clear();
-    for (const QString &uid : c.miembros) {
+    for (const QString &uid : gente.uids) {
         const Persona p = m_p.dir ? m_p.dir->personas().value(uid) : Persona();
         const QString nombre = m_p.dir ? m_p.dir->nombreVisible(uid, c.nombres.value(uid))
                                        : c.nombres.value(uid, QStringLiteral("Sin nombre"));
@@ -235,6 +238,9 @@ void SeccionMiembros::fijar(const Chat &c, Partes partes)
             item->setData(p.puesto->trimmed(), ModeloGente::rolPuesto);
         if (uid == m_p.miUid) {
             item->setData(QStringLiteral("Tú"), ModeloGente::rolEtiqueta);
+        } else if (gente.deBaja.contains(uid)) {
+            item->setData(QStringLiteral("Baja"), ModeloGente::rolEtiqueta);
+            item->setToolTip(QStringLiteral("Dado de baja"));
         } else if (c.admins.contains(uid)) {
             item->setData(QStringLiteral("Admin"), ModeloGente::rolEtiqueta);
             item->setData(true, ModeloGente::rolEtiquetaMarca);

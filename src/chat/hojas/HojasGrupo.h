@@ -2,10 +2,11 @@
 // The sheets of a group's membership and its name, opened from the chat information panel: add
 // members (people of the directory not in the group yet, ticked in a list) and edit the group
 // (name and description). Neither writes: they hand what the user chose to their opener, which
-// writes it and closes them. `SeccionMiembros` is the panel's member section: the members in the
-// chat's own order with "Tú" or "Admin", and what the user may do with each (see a profile, make
-// or unmake an admin, remove from the group, block or unblock), plus "Añadir integrante" and
-// "Salir del grupo". GUI thread only.
+// writes it and closes them. `SeccionMiembros` is the panel's member section: the chat's people
+// as its members line counts them (Chat::integrantes: a group's members in its own order, a
+// channel's the company's) with "Tú", "Baja" (given "Dar de baja": listed, not counted) or "Admin",
+// and what the user may do with each (see a profile, make or unmake an admin, remove from the
+// group, block or unblock), plus "Añadir integrante" and "Salir del grupo". GUI thread only.
 #include "chat/TiposChat.h"
 #include "chat/hojas/HojasMensaje.h"
 #include "kit/SelectorGente.h"
@@ -71,7 +72,7 @@ struct AccionMiembro {
     friend bool operator==(const AccionMiembro &, const AccionMiembro &) = default;
 };
 // The menu of the member `uid` for the user, in order: "Ver perfil" (with `conPerfil`); for the
-// group's managers, on somebody else, the role ("Hacer administrador" / "Quitar como
+// group's managers, on somebody else the chat lists, the role ("Hacer administrador" / "Quitar como
 // administrador", the latter disabled for the last admin: a group keeps one) and "Quitar del
 // grupo"; on somebody else, the block ("Bloquear a esta persona", or "Desbloquear" when
 // `bloqueado`; none without a block store, `conBloqueo` false). The user's own row offers only the

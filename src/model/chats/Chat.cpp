@@ -4,7 +4,10 @@
 #include "model/personas/TaDirectorio.h"
 #include "model/personas/TaIdentidad.h"
 
+#include <QCollator>
 #include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 using namespace LectorCampos;
 
@@ -182,6 +185,45 @@ TipoChat Chat::tipo() const
     if (esDirecto)
         return TipoChat::directo;
     return TipoChat::grupo;
+}
+
+IntegrantesChat Chat::integrantes(const TaDirectorio *dir) const
+{
+    IntegrantesChat r;
+    if (esCanal && !espacioId && dir && !dir->personas.isEmpty()) {
+        QSet<QString> puestos;
+        for (const QString &uid : miembros) {
+            const auto p = dir->personas.constFind(uid);
+            if (p != dir->personas.cend() && p->activo && !puestos.contains(uid)) {
+                puestos.insert(uid);
+                r.uids.append(uid);
+            }
+        }
+        QList<std::pair<QString, QString>> resto;   // name, uid
+        for (auto p = dir->personas.cbegin(); p != dir->personas.cend(); ++p)
+            if (p->activo && !puestos.contains(p.key()))
+                resto.append({p->nombreVisible(), p.key()});
+        QCollator orden;
+        orden.setCaseSensitivity(Qt::CaseInsensitive);
+        orden.setNumericMode(true);
+        std::sort(resto.begin(), resto.end(), [&orden](const auto &a, const auto &b) {
+            const int c = orden.compare(a.first, b.first);
+            return c != 0 ? c < 0 : a.second < b.second;
+        });
+        for (const auto &[nombre, uid] : std::as_const(resto))
+            r.uids.append(uid);
+        r.cuenta = r.uids.size();
+        return r;
+    }
+    r.uids = miembros;
+    for (const QString &uid : miembros) {
+        const auto p = dir ? dir->personas.constFind(uid) : QHash<QString, Persona>::const_iterator();
+        if (dir && p != dir->personas.cend() && !p->activo)
+            r.deBaja.insert(uid);
+        else
+            ++r.cuenta;
+    }
+    return r;
 }
 
 QString Chat::tituloVisible(const TaDirectorio *dir) const

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,15 @@ const QList<NotaTipo> &kNotaTipos();
 inline const QString kResumenNota = QStringLiteral("Nota actualizada");
 // The kind with that id; the "general" row for none or an unknown id.
 const NotaTipo &notaTipoInfo(const std::optional<QString> &id);
+
+// Who a group, channel or space chat has as its people, as its members line ("Grupo · 2
+// integrantes") and its information panel ("Integrantes (2)" and the rows) both read them.
+struct IntegrantesChat {
+    QStringList uids;       // listed, in order (an uid the chat lists twice, twice)
+    QSet<QString> deBaja;   // those listed given "Dar de baja": shown marked, never counted
+    qsizetype cuenta = 0;   // the listed ones not given "Dar de baja"
+    friend bool operator==(const IntegrantesChat &, const IntegrantesChat &) = default;
+};
 
 struct Chat {
     QString id;
@@ -89,6 +99,14 @@ struct Chat {
     QString tituloVisible(const TaDirectorio *dir = nullptr) const;
     bool sinNombre(const TaDirectorio *dir = nullptr) const;
     QString inicialesVisibles(const TaDirectorio *dir = nullptr) const;
+    // The one rule of who the chat's people are. A channel outside a space is the whole company's
+    // (anyone in it reads and writes there, open or not): the directory's members not given "Dar
+    // de baja", the chat's listed ones first in its order, then the rest by name; never the uids its
+    // list holds alone (one who left the company, one given "Dar de baja", who reads it no more),
+    // which stand only until the directory has arrived. Any other chat: its `miembros` in their
+    // order, those the directory holds as given "Dar de baja" still listed (an admin may take them
+    // off) but not counted; an uid the directory does not hold counts.
+    IntegrantesChat integrantes(const TaDirectorio *dir) const;
     // The chat shows as unread to the signed-in user.
     bool noLeido() const;
     // Every other member has read everything.

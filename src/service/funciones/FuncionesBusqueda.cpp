@@ -6,6 +6,7 @@
 // "limite" that the caller has searched too often for now.
 #include "service/cuentas/Cuentas.h"
 #include "service/reglas/DireccionImagen.h"
+#include "service/reglas/Reglas.h"
 #include "service/funciones/Funciones.h"
 #include "service/funciones/FuncionesReglas.h"
 #include "service/funciones/FuncionesValores.h"
@@ -271,8 +272,21 @@ json Funciones::buscarGente(const Contexto &c)
         std::string estado;
         std::optional<std::string> etiqueta;
         json acciones = json::array();
-        const bool colega = !empresaId.empty() && yo && leer("empresas/" + empresaId + "/usuarios/" + otro);
-        if (*contexto == Pantalla::invitarEquipo) {
+        // One given "Dar de baja" keeps his member document but is not in the team: he reads nothing
+        // of the company, so he is nobody to write to. His own state, "baja" (a client that knows
+        // only the older three shows the label and offers nothing), with the way back the directory
+        // offers an administrator ("reactivar", its "Reactivar").
+        const std::optional<db::Document> ficha =
+            !empresaId.empty() && yo ? leer("empresas/" + empresaId + "/usuarios/" + otro) : std::nullopt;
+        const bool deBaja = ficha && dadoDeBaja(&ficha->fields());
+        const bool colega = ficha && !deBaja;
+        if (deBaja) {
+            estado = "baja";
+            etiqueta = "Dado de baja";
+            if (*contexto == Pantalla::invitarEquipo && texto(yo, "rol") == "admin")
+                acciones.push_back("reactivar");
+            acciones.push_back("verPerfil");
+        } else if (*contexto == Pantalla::invitarEquipo) {
             if (colega) {
                 estado = "miembro";
                 etiqueta = "Ya está en el equipo";

@@ -5,8 +5,10 @@
 // e-mail field, a failed search with "Reintentar" that then finds, the rate-limit sentence, and
 // the caption for a member who may not invite. Captured.
 #include "company/ModeloMiEmpresa.h"
+#include "company/comun/DirectorioEmpresaStore.h"
 #include "company/ingresos/IngresosStore.h"
 #include "company/directorio/vistas/CampoCorreosEtiquetas.h"
+#include "company/directorio/vistas/BusquedaInvitarEmp.h"
 #include "company/directorio/vistas/HojaInvitarEquipo.h"
 #include "company/comun/vistas/MarcoModuloEmp.h"
 #include "gate/TaCallable.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -327,4 +330,75 @@ TEST_F(BusquedaInvitar, UnMiembroQueNoInvitaVeElRotulo)
     EXPECT_EQ(hoja.correos()->chips()[0].texto, "nueva@x.mx");
     EXPECT_EQ(hoja.campoBuscar()->text(), "");
     EXPECT_TRUE(hoja.campoCorreos()->hasFocus());
+}
+
+// One given "Dar de baja" is found by her @ and by her name, and her row says so ("Dado de baja"),
+// not "Ya está en el equipo": she reads nothing of the company. A plain member gets no button on
+// her; an administrator the directory's "Reactivar", which asks its "¿Reactivar persona?" and,
+// answered, brings her back: the row then reads "Ya está en el equipo".
+TEST_F(BusquedaInvitar, UnaPersonaDadaDeBajaTieneSuEstado)
+{
+    OtraSesion olga(e.integrado);
+    identidad(olga, "olga@norte.mx", "Olga Vidal", "olga.vidal");
+    const QString uidOlga = QString::fromStdString(olga.db->uid());
+    const std::string suya = "empresas/e1/usuarios/" + uidOlga.toStdString();
+    ASSERT_TRUE(e.escribir(suya, Value::map({{"nombre", "Olga Vidal"}, {"handle", "olga.vidal"}, {"rol", "member"}, {"activo", false}})));
+    OtraSesion beto(e.integrado);
+    const QString uidBeto = beto.entrar("beto@norte.mx");
+    ASSERT_FALSE(uidBeto.isEmpty());
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + uidBeto.toStdString(), Value::map({{"nombre", "Beto Gil"}, {"rol", "member"}})));
+
+    const auto lectura = [](HojaInvitarEquipo &h) {
+        return h.listaGente()->model()->index(0, 0).data(Qt::AccessibleTextRole).toString();
+    };
+    auto deBeto = abrir(*beto.db, {&beto.plataforma->auth(), &beto.plataforma->callable()}, uidBeto);
+    auto deJefa = abrirJefa();
+    ASSERT_TRUE(esperarQue([&] { return deJefa->directorio().por(uidOlga).has_value(); }, 8000));
+    for (const char *texto : {"@olga.vidal", "Olga"}) {
+        for (const bool jefaBusca : {false, true}) {
+            SCOPED_TRACE(std::string(texto) + (jefaBusca ? " (administradora)" : " (miembro)"));
+            HojaInvitarEquipo hoja(jefaBusca ? *deJefa : *deBeto);
+            hoja.resize(900, hoja.height());
+            hoja.show();
+            buscar(hoja, QString::fromUtf8(texto));
+            ASSERT_TRUE(esperarQue([&] { return filas(hoja) == 1 && !hoja.buscador()->cargando(); }, 8000));
+            EXPECT_TRUE(lectura(hoja).endsWith("Dado de baja")) << lectura(hoja).toStdString();
+            EXPECT_FALSE(lectura(hoja).contains("Ya está en el equipo"));
+            auto *l = static_cast<TaListaGente *>(hoja.listaGente());
+            EXPECT_EQ(l->modelo().botones(0), jefaBusca ? QStringList{"reactivar"} : QStringList{});
+            if (jefaBusca && QByteArrayView(texto) == "Olga")
+                capturarAmbas(&hoja, "invitar-buscar-dada-de-baja");
+        }
+    }
+
+    // The administrator brings her back from the row.
+    HojaInvitarEquipo hoja(*deJefa);
+    hoja.resize(900, hoja.height());
+    hoja.show();
+    buscar(hoja, "olga");
+    ASSERT_TRUE(esperarQue([&] { return filas(hoja) == 1 && !hoja.buscador()->cargando(); }, 8000));
+    auto *l = static_cast<TaListaGente *>(hoja.listaGente());
+    const QRect donde = l->rectoAccion(0, "reactivar");
+    ASSERT_FALSE(donde.isEmpty());
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, donde.center());
+    auto *busqueda = hoja.findChild<BusquedaInvitarEmp *>();
+    ASSERT_TRUE(busqueda);
+    QMessageBox *pregunta = busqueda->confirmacion();
+    ASSERT_TRUE(pregunta);
+    EXPECT_EQ(pregunta->text(), QString::fromUtf8("¿Reactivar persona?"));
+    EXPECT_EQ(pregunta->informativeText(),
+              QString::fromUtf8("Olga Vidal vuelve al equipo SIN puesto: un administrador tendrá que reasignárselo."));
+    QPushButton *si = nullptr;
+    for (QAbstractButton *b : pregunta->buttons())
+        if (b->text() == "Reactivar")
+            si = qobject_cast<QPushButton *>(b);
+    ASSERT_TRUE(si);
+    si->click();
+    ASSERT_TRUE(esperarQue([&] { return lectura(hoja).endsWith("Ya está en el equipo"); }, 8000)) << lectura(hoja).toStdString();
+    EXPECT_TRUE(l->modelo().botones(0).isEmpty());
+    const auto doc = e.leer(suya);
+    ASSERT_TRUE(doc);
+    const db::Value *activo = doc->get(db::FieldPath::parse("activo").value());
+    ASSERT_TRUE(activo && activo->isBoolean());
+    EXPECT_TRUE(activo->boolValue());
 }

@@ -214,6 +214,42 @@ TEST(Chat, NombresVisiblesConYSinDirectorio)
     }
 }
 
+// Who a chat's members line and panel count and list: a group's list less those given "Dar de
+// baja" (still listed, marked), a company channel the directory's active members (its own listed
+// first, then by name), a channel of a space or without a directory its list.
+TEST(Chat, Integrantes)
+{
+    TaDirectorio dir;
+    dir.personas.insert("ana", Persona{"ana", "Ana", {}, {}, {}, {}, "ana"});
+    dir.personas.insert("zoe", Persona{"zoe", "Zoe", {}, {}, {}, {}, "zoe"});
+    dir.personas.insert("beto", Persona{"beto", "beto", {}, {}, {}, {}, "beto"});
+    dir.personas.insert("dada", Persona{"dada", "Dada", {}, {}, {}, {}, "dada", false});
+    const TaDirectorio vacio;
+    const auto chat = [](const Value &datos) { return Chat::mapear("c", datos, "ana"); };
+    const struct {
+        const char *nombre;
+        Chat chat;
+        const TaDirectorio *dir;
+        QStringList uids;
+        QStringList deBaja;
+        qsizetype cuenta;
+    } casos[] = {
+        {"grupo", chat(mapa({{"miembros", lista({"zoe", "dada", "ana", "ido"})}})), &dir, {"zoe", "dada", "ana", "ido"}, {"dada"}, 3},
+        {"grupo repetido", chat(mapa({{"miembros", lista({"ana", "dada", "dada"})}})), &dir, {"ana", "dada", "dada"}, {"dada"}, 1},
+        {"grupo sin directorio", chat(mapa({{"miembros", lista({"ana", "dada"})}})), nullptr, {"ana", "dada"}, {}, 2},
+        {"canal", chat(mapa({{"esCanal", true}, {"miembros", lista({"zoe", "dada", "ido", "zoe"})}})), &dir, {"zoe", "ana", "beto"}, {}, 3},
+        {"canal sin directorio aún", chat(mapa({{"esCanal", true}, {"miembros", lista({"zoe", "dada"})}})), &vacio, {"zoe", "dada"}, {}, 2},
+        {"canal de un espacio", chat(mapa({{"esCanal", true}, {"espacioId", "s1"}, {"miembros", lista({"zoe", "dada"})}})), &dir,
+         {"zoe", "dada"}, {"dada"}, 1},
+    };
+    for (const auto &c : casos) {
+        const IntegrantesChat r = c.chat.integrantes(c.dir);
+        EXPECT_EQ(r.uids, c.uids) << c.nombre;
+        EXPECT_EQ(r.deBaja, QSet<QString>(c.deBaja.begin(), c.deBaja.end())) << c.nombre;
+        EXPECT_EQ(r.cuenta, c.cuenta) << c.nombre;
+    }
+}
+
 TEST(Chat, NoLeidoYTodosLeyeron)
 {
     const Value ultimo = ts(kT0);

@@ -260,6 +260,39 @@ TEST(FuncionesBusqueda, EstadosQueCambianConLasAcciones)
     EXPECT_EQ(r["sugerencia"], (json{{"tipo", "correo"}, {"valor", "nadie@prueba.test"}}));
 }
 
+// One given "Dar de baja" keeps his member document, yet he is not in the team: found by his @ or
+// by his name (the start of his @), he reads "Dado de baja" in a state of his own, with nothing to
+// write to him, and the way back only for an administrator. Reactivated, he is a colleague again.
+TEST(FuncionesBusqueda, UnoDadoDeBajaNoEstaEnElEquipo)
+{
+    Vecindario v;
+    const std::string olga = v.alta("olga@prueba.test");
+    v.ok("guardarIdentidad", {{"nombre", "Olga Vidal"}, {"handle", "olga.vidal"}}, olga);
+    v.docs.poner("empresas/e1/usuarios/" + olga, Value::map({{"nombre", "Olga Vidal"}, {"rol", "member"}, {"activo", false}}));
+    const struct {
+        const char *nombre;
+        const char *q;
+        const char *contexto;
+        bool comoJefa;
+        const char *fila;
+    } casos[] = {
+        {"su @, un miembro", "@olga.vidal", "invitarEquipo", false, "usuario:olga.vidal|baja|Dado de baja|verPerfil"},
+        {"su nombre, un miembro", "Olga", "invitarEquipo", false, "usuario:olga.vidal|baja|Dado de baja|verPerfil"},
+        {"su @, la administradora", "@olga.vidal", "invitarEquipo", true,
+         "usuario:olga.vidal|baja|Dado de baja|reactivar,verPerfil"},
+        {"su nombre, la administradora", "olga", "invitarEquipo", true,
+         "usuario:olga.vidal|baja|Dado de baja|reactivar,verPerfil"},
+        {"búsqueda global", "olga", "global", false, "usuario:olga.vidal|baja|Dado de baja|verPerfil"},
+    };
+    for (const auto &c : casos) {
+        const json r = v.ok("buscarGente", {{"q", c.q}, {"contexto", c.contexto}, {"empresaId", "e1"}}, c.comoJefa ? v.jefa : v.ana);
+        EXPECT_EQ(v.filas(r), Filas{c.fila}) << c.nombre;
+    }
+    v.docs.poner("empresas/e1/usuarios/" + olga, Value::map({{"nombre", "Olga Vidal"}, {"rol", "member"}, {"activo", true}}));
+    EXPECT_EQ(v.filas(v.ok("buscarGente", {{"q", "olga"}, {"contexto", "invitarEquipo"}, {"empresaId", "e1"}}, v.jefa)),
+              Filas{"usuario:olga.vidal|miembro|Ya está en el equipo|mensaje,verPerfil"});
+}
+
 TEST(FuncionesBusqueda, LimiteDeResultadosYDeBusquedas)
 {
     Vecindario v;

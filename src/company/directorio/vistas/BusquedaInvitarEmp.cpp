@@ -3,6 +3,7 @@
 #include "company/ModeloMiEmpresa.h"
 #include "company/directorio/TroceoCorreos.h"
 #include "company/comun/vistas/MarcoModuloEmp.h"
+#include "company/directorio/vistas/HojasMiembroEmp.h"
 #include "gate/TaCallable.h"
 #include "gate/TaBuscadorGente.h"
 #include "gate/TaListaGente.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -121,7 +123,8 @@ BusquedaInvitarEmp::BusquedaInvitarEmp(ModeloMiEmpresa &modelo, QWidget *parent)
     m_buscador = new TaBuscadorGente(TaGenteContexto::invitarEquipo, std::nullopt, m_modelo.canal(), this);
     m_lista = new TaListaGente(*m_buscador, this);
     m_lista->setObjectName(QStringLiteral("invitarGente"));
-    m_lista->modelo().fijarOfrecidas(QStringList{QStringLiteral("invitar")});   // the sheet invites; profiles are elsewhere
+    // The sheet invites, and brings back one given "Dar de baja"; profiles are elsewhere.
+    m_lista->modelo().fijarOfrecidas(QStringList{QStringLiteral("invitar"), QStringLiteral("reactivar")});
     m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);   // rows elide to the width
     m_lista->hide();
     col->addWidget(m_lista);
@@ -163,8 +166,11 @@ BusquedaInvitarEmp::BusquedaInvitarEmp(ModeloMiEmpresa &modelo, QWidget *parent)
     connect(m_lista, &TaListaGente::accion, this, [this](const TaGenteEncontrada &f, const QString &accion) {
         if (accion == QLatin1String("invitar"))
             invitar(f.refId);
+        else if (accion == QLatin1String("reactivar"))
+            reactivar(f.refId);
     });
     connect(m_buscador, &TaBuscadorGente::cambio, this, &BusquedaInvitarEmp::refrescar);
+    connect(&m_modelo.directorio(), &DirectorioEmpresaStore::cambio, this, &BusquedaInvitarEmp::seguirDirectorio);
     refrescar();
 }
 
@@ -240,5 +246,36 @@ void BusquedaInvitarEmp::invitar(const QString &refId)
                                  co_return std::nullopt;
                              });
         return;
+    }
+}
+
+void BusquedaInvitarEmp::reactivar(const QString &uid)
+{
+    // As the directory's own "Reactivar persona": an administrator, on someone else given "Dar de baja".
+    const std::optional<MiembroDirectorioEmp> m = m_modelo.directorio().por(uid);
+    if (!m_modelo.soyAdmin() || !m || m->activo || uid == m_modelo.miUid())
+        return;
+    ModeloMiEmpresa *modelo = &m_modelo;
+    HojasMiembroEmp::confirmarBaja(
+        m_confirmacion, *m, QStringLiteral("emp.invitar.confirmarReactivar"), QString(), HojasMiembroEmp::kVuelveSinPuesto,
+        [modelo, m = *m] { modelo->directorio().establecerActivo(modelo->empresaId(), m, true, modelo->soyAdmin()); }, this);
+}
+
+void BusquedaInvitarEmp::seguirDirectorio()
+{
+    // A found member the directory now shows come back (or given "Dar de baja") is in another state:
+    // the search runs again, so the row reads what the service says of him now.
+    const auto &r = m_buscador->respuesta();
+    if (!r || m_buscador->cargando())
+        return;
+    for (const TaGenteEncontrada &f : r->resultados) {
+        if (f.tipo != QLatin1String("usuario"))
+            continue;
+        const std::optional<MiembroDirectorioEmp> m = m_modelo.directorio().por(f.refId);
+        const bool deBaja = f.estado == QLatin1String("baja");
+        if (m && (deBaja ? m->activo : f.estado == QLatin1String("miembro") && !m->activo)) {
+            m_buscador->reintentar();
+            return;
+        }
     }
 }

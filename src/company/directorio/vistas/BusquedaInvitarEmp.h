@@ -7,14 +7,17 @@
 // when the reply says so), three skeleton rows while the first answer is on its way, or "Sin
 // resultados" with "Invitar por correo". The footer asks to type more when the service found more
 // than it returned. Typing searches after the model's pause, Return at once; only the newest
-// answer lands. A row's "Invitar" calls "invitarUsuario" through the model's marks. GUI thread
-// only; nothing here waits.
+// answer lands. A row's "Invitar" calls "invitarUsuario" through the model's marks; the
+// "Reactivar" the service offers an administrator on one given "Dar de baja" asks the directory's
+// question ("¿Reactivar persona?") and reactivates her as the directory does; the search runs again
+// once the directory shows a found member come back or leave. GUI thread only; nothing here waits.
 #include <QWidget>
 
 class EsqueletoListaEmp;
 class ModeloMiEmpresa;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 class TaBuscadorGente;
 class TaIndicadorCarga;
@@ -57,6 +60,8 @@ public:
     EsqueletoListaEmp *esqueleto() const { return m_esqueleto; }
     TaIndicadorCarga *buscando() const { return m_buscando; }
     QLabel *pie() const { return m_pie; }
+    // The reactivation's question while it waits for an answer.
+    QMessageBox *confirmacion() const { return m_confirmacion; }
 
 signals:
     // Hands over to the e-mail section: `correo` (when not empty) becomes a chip there, and the
@@ -66,6 +71,8 @@ signals:
 private:
     void refrescar();
     void invitar(const QString &refId);
+    void reactivar(const QString &uid);
+    void seguirDirectorio();
     ModeloMiEmpresa &m_modelo;
     TaBuscadorGente *m_buscador = nullptr;
     QLineEdit *m_campo = nullptr;
@@ -79,5 +86,6 @@ private:
     TaListaGente *m_lista = nullptr;
     EsqueletoListaEmp *m_esqueleto = nullptr;
     QLabel *m_pie = nullptr;
+    QMessageBox *m_confirmacion = nullptr;
     Resultados m_mostrado = Resultados::nada;
 };

@@ -475,8 +475,7 @@ void DirectorioVistaEmp::pedirBaja(const MiembroDirectorioEmp &m)
         m_confirmacion, m, QStringLiteral("emp.dir.confirmarBaja"),
         QStringLiteral(" dejará de aparecer en directorio, organigrama y selectores. Se libera su puesto y pierde el rol de "
                        "administrador (se recuerda para reactivarla)."),
-        QStringLiteral(" vuelve al equipo SIN puesto: un administrador tendrá que reasignárselo."),
-        [modelo, admin, m] { modelo->directorio().establecerActivo(modelo->empresaId(), m, !m.activo, admin); }, this);
+        HojasMiembroEmp::kVuelveSinPuesto, [modelo, admin, m] { modelo->directorio().establecerActivo(modelo->empresaId(), m, !m.activo, admin); }, this);
 }
 
 void DirectorioVistaEmp::borrarSeleccion()

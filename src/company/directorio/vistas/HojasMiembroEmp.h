@@ -28,6 +28,9 @@ void abrir(QPointer<QDialog> &abierta, QDialog *hoja);
 // The question before `m` is given leave ("Dar de baja", destructive, `baja` after the name) or
 // comes back ("Reactivar", a plain yes, `reactivar`), as the one `campo` holds (closing the one it
 // held), named `nombre`, its yes `<nombre>.si`; the yes runs `hacer`. It goes once answered.
+// What the directory's question says of one coming back (after the name), also asked by the
+// invitation sheet's search.
+inline const QString kVuelveSinPuesto = QStringLiteral(" vuelve al equipo SIN puesto: un administrador tendrá que reasignárselo.");
 void confirmarBaja(QMessageBox *&campo, const MiembroDirectorioEmp &m, const QString &nombre, const QString &baja,
                    const QString &reactivar, std::function<void()> hacer, QWidget *padre);
 // The card of `m` as the model stands (the company's name, the boss, who reports to `m`, the
