@@ -4,58 +4,16 @@
 #include "chat/ListaChatsDelegado.h"
 #include "chat/ListaChatsModelo.h"
 #include "support/CapturaPng.h"
+#include "support/TextosPintados.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QListView>
-#include <QPaintDevice>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOptionViewItem>
-#include <QTextItem>
 
 namespace {
-
-// A paint engine that keeps the text of every text item drawn, and draws nothing.
-class MotorDeTextos final : public QPaintEngine {
-public:
-    MotorDeTextos() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice *) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState &) override {}
-    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-    void drawPath(const QPainterPath &) override {}
-    void drawTextItem(const QPointF &, const QTextItem &item) override { textos << item.text(); }
-    Type type() const override { return QPaintEngine::User; }
-    QStringList textos;
-};
-
-class HojaDeTextos final : public QPaintDevice {
-public:
-    QPaintEngine *paintEngine() const override { return &m_motor; }
-    QStringList textos() const { return m_motor.textos; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return 360;
-        case PdmHeight: return ListaChatsDelegado::kAltoFila;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-
-private:
-    mutable MotorDeTextos m_motor;
-};
 
 // The texts row 0 of `m` paints, joined by " | ".
 QString pintado(ListaChatsModelo &m)
@@ -64,7 +22,7 @@ QString pintado(ListaChatsModelo &m)
     QStyleOptionViewItem opcion;
     opcion.rect = QRect(0, 0, 360, ListaChatsDelegado::kAltoFila);
     opcion.state = QStyle::State_Enabled;
-    HojaDeTextos hoja;
+    HojaDeTextos hoja(QSize(360, ListaChatsDelegado::kAltoFila));
     {
         QPainter p(&hoja);
         delegado.paint(&p, opcion, m.index(0));

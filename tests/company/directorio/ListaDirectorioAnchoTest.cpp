@@ -8,7 +8,10 @@
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
+#include "support/TextosPintados.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QStyleOptionFrame>
@@ -105,23 +108,42 @@ TEST_F(ListaDirectorioAncho, CadaFilaCabeEnLaListaATodoAncho)
 
 // The search field reads its whole invitation at the width the window's default size gives the
 // directory, and wider; narrower, the bar takes its other forms rather than cut it (it had sat at
-// 200 px, "Nombre, puesto, área, sucursal, habil…").
+// 200 px, "Nombre, puesto, área, sucursal, habil…"). In the tests' font and in the app's (Inter, at
+// the desktop's size, 9 points on a bare X server, or 10): what the field paints is the whole
+// text. Its least width had been the text's advance in whole pixels, 244 for Inter's 244.3, and
+// the field painted "habilida…".
 TEST_F(ListaDirectorioAncho, LaBusquedaLeeSuInvitacionEntera)
 {
-    ModeloMiEmpresa modelo(*e.db);
-    DetalleEmp router(modelo);
-    DirectorioVistaEmp *dir = abrir(modelo, router);
-    ASSERT_TRUE(dir);
-    auto *campo = dir->findChild<QLineEdit *>(QStringLiteral("emp.dir.buscar"));
-    ASSERT_TRUE(campo);
-    EXPECT_EQ(campo->placeholderText(), QStringLiteral("Nombre, puesto, área, sucursal, habilidad…"));
-    const int texto = campo->fontMetrics().horizontalAdvance(campo->placeholderText());
-    for (const int w : {660, 600, 760, 1300, 660}) {
-        router.resize(w, 640);
-        girar(50);
-        ASSERT_TRUE(campo->isVisible()) << w;
-        EXPECT_GE(anchoTexto(*campo), texto) << "at " << w << " px the field is " << campo->width() << " px wide";
-        EXPECT_LE(campo->geometry().right(), campo->parentWidget()->width()) << w;
+    const QFont antes = QApplication::font();
+    const auto inter = [&](double puntos) {
+        QFont f = antes;
+        f.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Color Emoji")});
+        f.setPointSizeF(puntos);
+        return f;
+    };
+    for (const auto &[nombre, fuente] : {std::pair{"la de las pruebas", antes}, std::pair{"Inter 9", inter(9)},
+                                         std::pair{"Inter 10", inter(10)}}) {
+        SCOPED_TRACE(nombre);
+        QApplication::setFont(fuente);
+        ModeloMiEmpresa modelo(*e.db);
+        DetalleEmp router(modelo);
+        DirectorioVistaEmp *dir = abrir(modelo, router);
+        ASSERT_TRUE(dir);
+        auto *campo = dir->findChild<QLineEdit *>(QStringLiteral("emp.dir.buscar"));
+        ASSERT_TRUE(campo);
+        const QString invitacion = QStringLiteral("Nombre, puesto, área, sucursal, habilidad…");
+        EXPECT_EQ(campo->placeholderText(), invitacion);
+        EXPECT_EQ(QFontInfo(campo->font()).family(), QFontInfo(fuente).family());
+        const int texto = campo->fontMetrics().horizontalAdvance(campo->placeholderText());
+        for (const int w : {660, 600, 760, 1300, 660}) {
+            router.resize(w, 640);
+            girar(50);
+            ASSERT_TRUE(campo->isVisible()) << w;
+            EXPECT_EQ(textosPintados(*campo).join(QStringLiteral(" | ")).toStdString(), invitacion.toStdString()) << "at " << w << " px the field is " << campo->width() << " px wide";
+            EXPECT_GE(anchoTexto(*campo), texto) << "at " << w << " px the field is " << campo->width() << " px wide";
+            EXPECT_LE(campo->geometry().right(), campo->parentWidget()->width()) << w;
+        }
+        capturarPng(campo->parentWidget(), QStringLiteral("directorio-busqueda-entera-%1").arg(QString::fromLatin1(nombre).replace(' ', '-')));
     }
-    capturarPng(campo->parentWidget(), "directorio-busqueda-entera");
+    QApplication::setFont(antes);
 }

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -102,8 +103,14 @@ TituloModuloEmp::TituloModuloEmp(const QString &titulo, const QString &prefijo, 
 
 int anchoInvitacionEntera(const QLineEdit &campo)
 {
-    const QFontMetrics m = campo.fontMetrics();
-    return campo.sizeHint().width() - 17 * m.horizontalAdvance(QLatin1Char('x')) + m.horizontalAdvance(campo.placeholderText());
+    // The hint first: it polishes the field, which may give it its font.
+    const int hint = campo.sizeHint().width();
+    // The placeholder's own width, not rounded: the edit cuts it with "…" as soon as the sum of
+    // its glyphs' advances passes the room, and the whole pixels of QFontMetrics round that sum
+    // to the nearest (in the app's Inter at 9 points the placeholder is 244.3 px, given 244 it
+    // read "habilida…").
+    const double texto = QFontMetricsF(campo.font(), &campo).horizontalAdvance(campo.placeholderText());
+    return hint - 17 * campo.fontMetrics().horizontalAdvance(QLatin1Char('x')) + int(std::ceil(texto));
 }
 
 QLineEdit *TituloModuloEmp::agregarBusqueda(const QString &id, const QString &texto, int maxAncho, const QString &accesible)

@@ -43,8 +43,9 @@ class TaColor;
 class TaErrorFila;
 class TaNoDisponible;
 
-// The width at which a search field reads its whole placeholder: the edit's own hint is 17 "x"
-// wide, with the frame, the margins and the clear button round the text.
+// The width at which a search field reads its whole placeholder, as the edit paints it (its own
+// hint is 17 "x" wide, with the frame, the margins and the clear button round the text), in the
+// font it has then.
 int anchoInvitacionEntera(const QLineEdit &campo);
 
 class TituloModuloEmp : public QWidget {
