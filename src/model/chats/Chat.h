@@ -89,7 +89,9 @@ struct Chat {
     QString tituloVisible(const TaDirectorio *dir = nullptr) const;
     bool sinNombre(const TaDirectorio *dir = nullptr) const;
     QString inicialesVisibles(const TaDirectorio *dir = nullptr) const;
-    // The chat shows as unread to the signed-in user.
+    // The chat shows as unread to the signed-in user: someone else's last message with no read mark
+    // of hers (never read, or marked unread), or after her mark while her count holds something
+    // (or the service never counted the chat for her).
     bool noLeido() const;
     // Every other member has read everything.
     bool todosLeyeron() const;
