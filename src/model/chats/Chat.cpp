@@ -259,7 +259,16 @@ bool Chat::noLeido() const
 {
     if (!ultimoTs || miUid.isEmpty() || ultimoAutorUid == miUid)
         return false;
-    return !leidoMio || *leidoMio < *ultimoTs;
+    // No read mark of hers: never read, or marked unread ("Marcar no leído" takes it away).
+    if (!leidoMio)
+        return true;
+    if (*leidoMio >= *ultimoTs)
+        return false;
+    // Something came after her reading: the service's count says whether any of it is left (a
+    // message deleted for everybody takes itself off). A chat it never counted for her reads by
+    // the mark alone.
+    const auto n = noLeidos.constFind(miUid);
+    return n == noLeidos.cend() || *n > 0;
 }
 
 bool Chat::todosLeyeron() const

@@ -100,6 +100,24 @@ bool muestraUno(const Value &v)
     return !texto(&v, "fuente").empty() || esPersonal(texto(&v, "tipo"));
 }
 
+// The chat to open, `destino` with its message gone, for what a notice still counts (`contados`,
+// oldest first): the chat of the newest message among them, which may not be the deleted one's
+// (his messages of a direct chat folded into the notice of one in a group). None among them is a
+// message of the notice's company (`empresaId`) or of a connection: `destino` as it was.
+Value chatDeLoQueQueda(Value destino, const db::Array &contados, std::string_view empresaId)
+{
+    for (auto it = contados.rbegin(); it != contados.rend(); ++it) {
+        const db::Result<db::Path> p = db::Path::parse(texto(&*it, "fuente"));
+        if (!p.ok() || !esMensaje(*p) || (p->segment(0) == "empresas" && p->segment(1) != empresaId))
+            continue;
+        destino = conCampo(std::move(destino), "id", Value(std::string(p->segment(3))));
+        const bool deConexion = p->segment(0) == "conexiones";
+        return conCampo(std::move(destino), "conexionId",
+                        deConexion ? std::optional<Value>(Value(std::string(p->segment(1)))) : std::nullopt);
+    }
+    return destino;
+}
+
 } // namespace
 
 std::string indiceDe(std::string_view fuente)
@@ -274,7 +292,9 @@ Retocado sinFuente(const db::Value &aviso, std::string_view fuente, bool listado
             r = conCampo(std::move(r), "titulo", Value(std::string(nombre)));
         r = conCampo(std::move(r), "fuente", std::nullopt);
         if (const Value *d = campo(&aviso, "destino"); d && d->isMap() && texto(d, "clase") == "chat")
-            r = conCampo(std::move(r), "destino", conCampo(conCampo(*d, "mensajeId", std::nullopt), "seccion", std::nullopt));
+            r = conCampo(std::move(r), "destino",
+                         chatDeLoQueQueda(conCampo(conCampo(*d, "mensajeId", std::nullopt), "seccion", std::nullopt),
+                                          contados, texto(&aviso, "empresaId")));
     }
     r = conCampo(std::move(r), "cuenta", queda >= 2 ? std::optional<Value>(Value(static_cast<long long>(queda))) : std::nullopt);
     r = conCampo(std::move(r), "anteriores", resto.empty() ? std::nullopt : std::optional<Value>(Value(std::move(resto))));

@@ -41,11 +41,19 @@ public:
                 return m.error();
             salida.mutations.push_back(std::move(*m));
         }
+        for (const std::string &documento : m_borrados) {
+            db::Result<db::Path> ruta = db::Path::parse(documento);
+            if (!ruta.ok())
+                return ruta.error();
+            salida.mutations.push_back(db::Mutation::deleteDocument(*ruta));
+        }
         return {};
     }
+    void borrar(const std::string &documento) { m_borrados.insert(documento); }
 
 private:
     std::map<std::string, std::map<std::string, std::pair<FieldPath, db::FieldInput>>> m_campos;
+    std::set<std::string> m_borrados;
 };
 
 std::string contadoresDe(std::string_view uid)
@@ -83,6 +91,14 @@ const Value *camposDe(const std::optional<db::Document> &doc)
 bool esChatDeEmpresa(const db::Path &p)
 {
     return p.segmentCount() == 4 && p.segment(0) == "empresas" && p.segment(2) == "chats";
+}
+
+// Whom a message's creation counted as unread, kept by the service where no member reads or
+// writes it (`contadosPorMensaje/ruta/{the message's path}`: `ruta`, `para`), so that deleting it
+// takes off only what it added, whoever joined, left or blocked since.
+std::string registroDe(std::string_view mensaje)
+{
+    return std::string(kRaizContados) + std::string(mensaje);
 }
 
 Value itemPendiente(std::string_view empresaId, db::Timestamp ts)
@@ -153,6 +169,8 @@ struct MensajeNuevo {
     std::string empresaId;
     std::string autor;
     std::vector<std::string> destinatarios;
+    std::string ruta;       // the message's path
+    bool registrado = false;   // deleted: `destinatarios` are whom its creation counted for
 };
 
 std::optional<MensajeNuevo> mensajeNuevo(const ContextoDerivacion &c, const db::DocumentUpdate &u)
@@ -162,7 +180,8 @@ std::optional<MensajeNuevo> mensajeNuevo(const ContextoDerivacion &c, const db::
     const Value *miembros = camposDe(docChat) ? campo(camposDe(docChat), "miembros") : nullptr;
     if (!miembros || !miembros->isArray())
         return std::nullopt;
-    MensajeNuevo m{chat.toString(), std::string(chat.segment(1)), textoDe(u.document->get(std::string_view("autorUid"))), {}};
+    MensajeNuevo m{chat.toString(), std::string(chat.segment(1)), textoDe(u.document->get(std::string_view("autorUid"))), {},
+                   u.path.toString()};
     if (m.autor.empty())
         m.autor = textoDe(u.document->get(std::string_view("de")));
     if (m.autor.empty())
@@ -202,17 +221,23 @@ std::set<std::pair<std::string, std::string>> bloqueosDe(const ContextoDerivacio
 
 // A new message: the chat is pending for each of its recipients but those who blocked its author.
 // `sumados` holds what the commit added so far to each chat·person: one write per field, so two
-// messages of one commit add two.
+// messages of one commit add two. Whom it counted for, maybe nobody, is recorded (registroDe) for
+// its deletion.
 void contarMensaje(const MensajeNuevo &m, const std::set<std::pair<std::string, std::string>> &bloqueos,
                    db::Timestamp hora, std::map<std::string, std::int64_t> &sumados, Escrituras &w)
 {
+    db::Array para;
     for (const std::string &uid : m.destinatarios) {
         if (bloqueos.count({uid, m.autor}))
             continue;
         ponerItem(w, uid, "pendientes", m.chat, itemPendiente(m.empresaId, hora));
         const std::int64_t n = ++sumados[m.chat + "|" + uid];
         w.poner(m.chat, FieldPath{"noLeidos", uid}, FieldValue::increment(n));
+        para.push_back(Value(uid));
     }
+    const std::string registro = registroDe(m.ruta);
+    w.poner(registro, FieldPath{"ruta"}, Value(m.ruta));
+    w.poner(registro, FieldPath{"para"}, Value(std::move(para)));
 }
 
 // The count a chat document holds for `uid` after the batch (0: none, or not a number).
@@ -223,7 +248,9 @@ std::int64_t cuentaDe(const Value *chat, const std::string &uid)
 }
 
 // A message the batch deleted for everybody (`eliminado` made true) and whom it still counted for:
-// the active members but its author whose read mark is missing or older than the message.
+// whom its creation counted for (its record, registroDe), else, for a message stored before
+// records were kept, the active members but its author as the chat stands; of those, only who
+// had not read it (her read mark missing or older than the message).
 std::optional<MensajeNuevo> mensajeBorrado(const ContextoDerivacion &c, const db::DocumentUpdate &u)
 {
     const Value *antes = c.previo(u.path);
@@ -236,6 +263,17 @@ std::optional<MensajeNuevo> mensajeBorrado(const ContextoDerivacion &c, const db
     std::optional<MensajeNuevo> m = mensajeNuevo(c, u);
     if (!m)
         return std::nullopt;
+    if (const db::Result<db::Path> ruta = db::Path::parse(registroDe(m->ruta)); ruta.ok()) {
+        if (const std::optional<db::Document> registro = c.despues(*ruta)) {
+            m->registrado = true;
+            m->destinatarios.clear();
+            const Value *para = campo(camposDe(registro), "para");
+            if (para && para->isArray())
+                for (const Value &v : para->arrayValue())
+                    if (const std::string uid = textoDe(&v); db::Path::isValidId(uid) && uid != m->autor)
+                        m->destinatarios.push_back(uid);
+        }
+    }
     const std::optional<db::Document> chat = c.despues(u.path.parent().parent());
     std::erase_if(m->destinatarios, [&](const std::string &uid) {
         const std::optional<db::Timestamp> marca = horaDe(campo(camposDe(chat), "leido", uid));
@@ -252,8 +290,10 @@ void descontarMensaje(const ContextoDerivacion &c, const MensajeNuevo &m,
                       std::map<std::string, std::int64_t> &sumados, Escrituras &w)
 {
     const std::optional<db::Document> chat = c.despues(*db::Path::parse(m.chat));
+    if (m.registrado)
+        w.borrar(registroDe(m.ruta));   // taken off once: a deleted message stays so
     for (const std::string &uid : m.destinatarios) {
-        if (bloqueos.count({uid, m.autor}))
+        if (!m.registrado && bloqueos.count({uid, m.autor}))
             continue;
         const std::int64_t base = cuentaDe(camposDe(chat), uid);
         std::int64_t &n = sumados[m.chat + "|" + uid];
@@ -389,10 +429,12 @@ db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
         if (esMensaje(u.path) && u.document) {
             const bool nuevo = !c.previo(u.path);
             std::optional<MensajeNuevo> m = nuevo ? mensajeNuevo(c, u) : mensajeBorrado(c, u);
-            if (!m || m->destinatarios.empty())
+            // A new one is recorded even when it counts for nobody: who joins later is no recipient.
+            if (!m || (m->destinatarios.empty() && !nuevo && !m->registrado))
                 continue;
-            for (const std::string &uid : m->destinatarios)
-                autoresDe[uid].insert(m->autor);
+            if (!m->registrado)
+                for (const std::string &uid : m->destinatarios)
+                    autoresDe[uid].insert(m->autor);
             (nuevo ? nuevos : borrados).emplace(i, std::move(*m));
         } else if (esMencion(u.path) && mencionCuenta(camposDe(u.document)) && !mencionCuenta(c.previo(u.path))) {
             const std::string de = textoDe(campo(camposDe(u.document), "deUid"));
@@ -411,6 +453,9 @@ db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
                 contarMensaje(it->second, bloqueos, c.hora, sumados, w);
             else if (const auto b = borrados.find(i); b != borrados.end())
                 descontarMensaje(c, b->second, bloqueos, sumados, w);
+            else if (!u.document && c.previo(p))
+                if (const db::Result<db::Path> r = db::Path::parse(registroDe(p.toString())); r.ok() && c.despues(*r))
+                    w.borrar(r->toString());   // the message is gone: its record with it
         } else if (esChatDeEmpresa(p)) {
             marcasDeLectura(c, u, w);
         } else if (esMencion(p)) {

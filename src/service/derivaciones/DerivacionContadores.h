@@ -4,8 +4,8 @@
 //   - a new message in empresas/{e}/chats/{c}/mensajes puts the chat under "pendientes" of
 //     every other member of the chat and adds one to their `noLeidos`;
 //   - a message deleted for everybody (`eliminado` made true) takes one off the `noLeidos` of
-//     each it counted for who had not read it, never below zero; a count left at zero takes
-//     the chat out of her "pendientes";
+//     each its creation counted for (recorded under kRaizContados) who had not read it, never
+//     below zero; a count left at zero takes the chat out of her "pendientes";
 //   - a member's read mark (`leido.{uid}` on the chat) that reaches the chat's pending time
 //     takes it out of "pendientes", with the mentions made in it, and sets `noLeidos` to 0;
 //     taking the mark away (marked unread) puts the chat back when its last message is
@@ -20,7 +20,13 @@
 // nothing of this derives nothing, and a retry answered by the write-id table none either.
 #include "service/derivaciones/Derivaciones.h"
 
+#include <string_view>
+
 namespace service {
+
+// Where the service records whom each new message counted for: `kRaizContados` + the message's
+// path holds {`ruta`, `para`: the uids}; no member reads or writes it (Reglas.cpp).
+inline constexpr std::string_view kRaizContados = "contadosPorMensaje/ruta/";
 
 Derivador derivacionContadores();
 

@@ -76,6 +76,8 @@ const std::vector<ReglaAcceso> kTabla = {
     {"avisos/{uid}/**", Condicion::Propio, Condicion::Nadie, "la bandeja de avisos la lleva el servidor"},
     {"avisosPorFuente/**", Condicion::Nadie, Condicion::Nadie,
      "qué avisos dejó cada contenido, para retirarlos al borrarlo: solo del servidor"},
+    {"contadosPorMensaje/**", Condicion::Nadie, Condicion::Nadie,
+     "para quiénes contó cada mensaje como no leído, para descontarlo al borrarlo: solo del servidor"},
     {"handles/{handle}", Condicion::Autenticado, Condicion::Nadie, "la unicidad de los @ la garantiza el servidor"},
     {"config/medios", Condicion::Autenticado, Condicion::Nadie, "la configuración de medios es del servidor"},
     {"reclamosAdmin/{e}", Condicion::Nadie, Condicion::Nadie,
@@ -137,7 +139,7 @@ const std::vector<ReglaAcceso> kTabla = {
     // per-person entries (votes, reactions, hidden for, confirmed by, replies seen) each
     // person's own.
     {"empresas/{e}/chats/{chat}/mensajes/{msg}", Condicion::Miembro, Condicion::Miembro,
-     "los mensajes: su texto y su borrado para todos, solo su autor; votos, reacciones y marcas, cada uno las suyas; "
+     "los mensajes: su texto y su borrado para todos (que no se deshace), solo su autor; votos, reacciones y marcas, cada uno las suyas; "
      "el documento lo borra su autor o un administrador (lo reportado)",
      false, {}, {}, &mensajeDeChat, nullptr, &borraMensaje},
     {"empresas/{e}/chats/{chat}/mensajes/{msg}/hilo/{resp}", Condicion::Miembro, Condicion::Miembro,

@@ -288,6 +288,9 @@ bool escribeMensaje(const Identidad &quien, const VariablesRegla &vars, const db
     if (!esAutor && std::any_of(std::begin(kCamposDelAutor), std::end(kCamposDelAutor),
                                 [&](std::string_view c) { return cambia(antes, despues, c); }))
         return false;
+    // Deleting for everybody is final: its counts and notices went with it.
+    if (verdadero(antes, "eliminado") && !verdadero(&despues, "eliminado"))
+        return false;
     if (cambia(antes, despues, "replyTo") && !citaValida(vars, despues, leer))
         return false;
     // A reminder is its person's own: nobody turns another's message into a reminder card, which

@@ -4,12 +4,16 @@
 // his only company is told where he is now, as with a second company.
 #include "app/avisos/TaInsignia.h"
 #include "app/ventana/SidebarView.h"
+#include "chat/ChatsColumna.h"
+#include "chat/ListaChatsModelo.h"
 #include "chat/TaNumerosVentana.h"
 #include "gate/TaNube.h"
 #include "kit/TaAvisoBreve.h"
 #include "permissions/TaNumeroRojo.h"
 #include "support/CapturaPng.h"
 #include "support/VentanaDePrueba.h"
+
+#include <QLabel>
 
 #include <functional>
 
@@ -137,6 +141,122 @@ TEST_F(CuentaDeLaVentana, ElTituloYElIconoDicenLaCuentaDeLaBarra)
         EXPECT_EQ(lanzador.value(QStringLiteral("count")).toLongLong(), c.barra);
         EXPECT_EQ(lanzador.value(QStringLiteral("count-visible")).toBool(), c.barra > 0);
     }
+}
+
+// A colleague's message deleted for everybody takes off Ana's unread count only what it added,
+// whatever happened in between: he brought it back and deleted it again (the service refuses the
+// restore), it was written before she was in the chat, or while she had him blocked. His other
+// message stays unread: the row's badge "1", "1 sin leer", Chats 1 and "Tandelo (1)". Once he
+// deletes that one too nothing is left to read, and nothing says so.
+TEST_F(CuentaDeLaVentana, LoBorradoParaTodosQuitaSoloLoQueContaba)
+{
+    abrir();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string a = ana.toStdString();
+    ASSERT_TRUE(e.escribir("empresas/A/usuarios/u2", Value::map({{"nombre", "Beto"}, {"rol", "member"}})));
+    const auto comoBeto = [&](std::vector<db::Mutation> m) {
+        db::Batch b{std::move(m)};
+        return e.servicio().confirmarAhora(service::Identidad::usuario("u2"), std::move(b)).ok();
+    };
+    const auto enChat = [](const std::string &id) { return "empresas/A/chats/" + id; };
+    // His message and the chat's summary, as his app sends them.
+    const auto enviar = [&](const std::string &chat, const std::string &id) {
+        return comoBeto({db::Mutation::set(*db::Path::parse(enChat(chat) + "/mensajes/" + id),
+                                           Value::map({{"texto", Value("¿Vemos " + id + "?")}, {"autorUid", Value("u2")}}))
+                             .withTransform(db::FieldPath{"ts"}, db::FieldValue::serverTimestamp()),
+                         *db::Mutation::set(*db::Path::parse(enChat(chat)),
+                                            {{db::FieldPath{"ultimoMensaje"}, Value("¿Vemos " + id + "?")},
+                                             {db::FieldPath{"ultimoAutorUid"}, Value("u2")},
+                                             {db::FieldPath{"ultimoTs"}, db::FieldValue::serverTimestamp()}},
+                                            true)});
+    };
+    const auto eliminado = [&](const std::string &chat, const std::string &id, bool si) {
+        return *db::Mutation::set(*db::Path::parse(enChat(chat) + "/mensajes/" + id),
+                                  {{db::FieldPath{"eliminado"}, Value(si)}, {db::FieldPath{"texto"}, Value(si ? "" : "¿Vemos?")}}, true);
+    };
+    const auto miembros = [&](const std::string &chat, bool conAna) {
+        db::Array m{Value("u2"), Value("u3")};
+        if (conAna)
+            m.push_back(Value(a));
+        return e.servicio()
+            .confirmarAhora(service::Identidad::delServidor(),
+                            db::Batch{{*db::Mutation::set(*db::Path::parse(enChat(chat)), {{db::FieldPath{"miembros"}, Value(m)}}, true)}})
+            .ok();
+    };
+    const auto bloqueo = [&](bool puesto) {
+        const db::Path ruta = *db::Path::parse("bloqueos/" + a + "/personas/u2");
+        db::Batch b{{puesto ? db::Mutation::set(ruta, Value::map({{"uid", Value("u2")}})) : db::Mutation::deleteDocument(ruta)}};
+        return e.servicio().confirmarAhora(service::Identidad::usuario(a), std::move(b)).ok();
+    };
+    ChatsColumna *columna = v->chats();
+    const auto fila = [&](const std::string &chat) {
+        const ListaChatsModelo *m = columna->modelo();
+        const QModelIndex i = m->index(m->fila(QString::fromStdString(chat)));
+        // The badge's number, else "·" for the dot, else nothing.
+        const int n = i.data(ListaChatsModelo::MiConteoRol).toInt();
+        return n > 0 ? QString::number(n) : i.data(ListaChatsModelo::PuntoRol).toBool() ? QStringLiteral("·") : QString();
+    };
+    const auto linea = [&] {
+        for (QLabel *l : columna->findChildren<QLabel *>())
+            if (l->text().endsWith(u" sin leer"))
+                return l->isVisible() ? l->text() : QString();
+        return QString();
+    };
+    const auto servicio = [&](const std::string &chat) {
+        const std::optional<db::Document> d = e.leer(enChat(chat));
+        const Value *n = d ? d->get(db::FieldPath{"noLeidos", a}) : nullptr;
+        const std::optional<db::Document> c = e.leer("contadores/" + a);
+        const bool pendiente = c && c->get(db::FieldPath{"pendientes", enChat(chat)});
+        return std::to_string(n && n->isInteger() ? n->integerValue() : -1) + (pendiente ? " pendiente" : "");
+    };
+    const struct {
+        const char *caso;
+        std::string chat;
+        std::function<bool()> antes, entre, tras;   // before m1, between m1 and m2, after m1's deletion
+    } casos[] = {
+        {"borrado, devuelto y borrado otra vez", "devuelto", nullptr, nullptr,
+         [&] {
+             EXPECT_FALSE(comoBeto({eliminado("devuelto", "m1", false)})) << "the service refuses the restore";
+             return comoBeto({eliminado("devuelto", "m1", true)});
+         }},
+        {"escrito antes de que ella entrara", "antes", [&] { return miembros("antes", false); },
+         [&] { return miembros("antes", true); }, nullptr},
+        {"escrito mientras ella lo bloqueaba", "bloqueado", [&] { return bloqueo(true); }, [&] { return bloqueo(false); }, nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        // A group she read a while ago.
+        ASSERT_TRUE(e.escribir(enChat(c.chat), Value::map({{"titulo", Value(c.chat)}, {"esGrupo", Value(true)},
+                                                           {"miembros", Value(db::Array{Value("u2"), Value("u3"), Value(a)})},
+                                                           {"leido", Value::map({{a, Value(db::Timestamp{QDateTime::currentSecsSinceEpoch() - 3600, 0})}})}})));
+        if (c.antes) {
+            ASSERT_TRUE(c.antes());
+        }
+        ASSERT_TRUE(enviar(c.chat, "m1"));
+        if (c.entre) {
+            ASSERT_TRUE(c.entre());
+        }
+        ASSERT_TRUE(enviar(c.chat, "m2"));
+        ASSERT_TRUE(comoBeto({eliminado(c.chat, "m1", true)}));
+        if (c.tras) {
+            ASSERT_TRUE(c.tras());
+        }
+        EXPECT_EQ(servicio(c.chat), "1 pendiente");
+        EXPECT_TRUE(esperarQue([&] { return fila(c.chat) == u"1"; })) << fila(c.chat).toStdString();
+        EXPECT_TRUE(esperarQue([&] { return linea() == u"1 sin leer"; })) << linea().toStdString();
+        EXPECT_TRUE(esperarQue([&] { return barra() == 1; })) << barra();
+        EXPECT_TRUE(esperarQue([&] { return v->windowTitle() == u"Tandelo (1)"; })) << v->windowTitle().toStdString();
+        capturarPng(v.get(), QStringLiteral("app_borrado_para_todos_%1").arg(QString::fromStdString(c.chat)));
+
+        // Every unread message gone: nothing to read, nothing said.
+        ASSERT_TRUE(comoBeto({eliminado(c.chat, "m2", true)}));
+        EXPECT_EQ(servicio(c.chat), "0");
+        EXPECT_TRUE(esperarQue([&] { return fila(c.chat).isEmpty(); })) << fila(c.chat).toStdString();
+        EXPECT_TRUE(esperarQue([&] { return linea().isEmpty(); })) << linea().toStdString();
+        EXPECT_TRUE(esperarQue([&] { return barra() == 0; })) << barra();
+        EXPECT_TRUE(esperarQue([&] { return v->windowTitle() == u"Tandelo"; })) << v->windowTitle().toStdString();
+    }
+    capturarPng(v.get(), QStringLiteral("app_borrado_para_todos_nada_sin_leer"));
 }
 
 TaAvisoBreve *avisoBreve(QWidget *ventana)

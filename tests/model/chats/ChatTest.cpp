@@ -260,6 +260,15 @@ TEST(Chat, NoLeidoYTodosLeyeron)
         {"nunca leido", mapa({{"ultimoTs", ultimo}, {"ultimoAutorUid", "ana"}}), "yo", true, false},
         {"leido antes", mapa({{"ultimoTs", ultimo}, {"leido", mapa({{"yo", ts(kT0 - 1)}})}}), "yo", true, false},
         {"leido a la vez", mapa({{"ultimoTs", ultimo}, {"leido", mapa({{"yo", ultimo}})}}), "yo", false, false},
+        // After her reading, what the service still counts of it: what came after was deleted
+        // for everybody (or was of whom she blocked), or one of it is left.
+        {"leido antes, nada contado", mapa({{"ultimoTs", ultimo}, {"leido", mapa({{"yo", ts(kT0 - 1)}})}, {"noLeidos", mapa({{"yo", 0}})}}),
+         "yo", false, false},
+        {"leido antes, uno contado", mapa({{"ultimoTs", ultimo}, {"leido", mapa({{"yo", ts(kT0 - 1)}})}, {"noLeidos", mapa({{"yo", 1}})}}),
+         "yo", true, false},
+        // "Marcar no leído" takes her mark away: unread with nothing counted.
+        {"marcado no leido", mapa({{"ultimoTs", ultimo}, {"ultimoAutorUid", "ana"}, {"noLeidos", mapa({{"yo", 0}})}}), "yo", true,
+         false},
         {"solo mi entrada", mapa({{"noLeidos", mapa({{"yo", 0}})}}), "yo", false, false},
         {"todos en cero", mapa({{"noLeidos", mapa({{"yo", 4}, {"ana", 0}, {"beto", 0}})}}), "yo", false, true},
         {"uno pendiente", mapa({{"noLeidos", mapa({{"ana", 0}, {"beto", 2}})}}), "yo", false, false},

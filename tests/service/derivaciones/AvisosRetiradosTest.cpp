@@ -407,6 +407,55 @@ TEST_P(AvisosRetirados, UnPlegadoSinTextosGuardadosSigueContandoLoQueQueda)
     }
 }
 
+// Ana's messages to Beto in their direct chat fill her folded notice's kept texts, and one of hers
+// in the group folds into it too. She deletes for everybody the kept ones, then the group's: the
+// notice still stands for the two direct messages it only counts, in the kind's own line, and
+// opens the chat they are in, not the group of the deleted one.
+TEST_P(AvisosRetirados, UnPlegadoSinTextosAbreElChatDeLoQueQueda)
+{
+    const std::string directo = "empresas/e1/chats/dm_ana_beto";
+    servidor({fijar(directo, Value::map({{"esDirecto", true}, {"miembros", Value::array({"ana", "beto"})}}))});
+    const auto enviar = [&](const std::string &chat, const std::string &id) {
+        servidor({db::Mutation::set(P(chat + "/mensajes/" + id), Value::map({{"texto", "hola " + id}, {"autorUid", "ana"}}))
+                      .withTransform(FieldPath{"ts"}, FieldValue::serverTimestamp())});
+    };
+    // 20 notices of their own, then one folded notice for d20–d71 that keeps the texts of d21–d70.
+    for (int i = 1; i <= 71; ++i)
+        enviar(directo, "d" + std::to_string(i));
+    enviar("empresas/e1/chats/c1", "g1");
+    const auto plegado = [&]() -> std::optional<Value> {
+        for (const db::Document &d : bandeja("beto"))
+            if (const Value *c = d.get("cuenta"); c && c->isInteger() && c->integerValue() >= 2)
+                return d.fields();
+        return std::nullopt;
+    };
+    const std::optional<Value> antes = plegado();
+    ASSERT_TRUE(antes);
+    ASSERT_EQ(textoEn(antes->get("destino"), "id", ""), "c1");
+    std::vector<db::Mutation> guardados;
+    const Value *anteriores = antes->get("anteriores");
+    ASSERT_TRUE(anteriores && anteriores->isArray());
+    const auto borrado = [&](const std::string &ruta) {
+        return campo(ruta, FieldPath{"eliminado"}, Value(true));
+    };
+    for (const Value &a : anteriores->arrayValue()) {
+        const std::string fuente = textoEn(&a, "fuente", "");
+        ASSERT_EQ(fuente.rfind(directo + "/mensajes/", 0), 0u) << fuente;
+        guardados.push_back(borrado(fuente));
+    }
+    ASSERT_EQ(como("ana", std::move(guardados)), kSi);
+    ASSERT_EQ(como("ana", {borrado("empresas/e1/chats/c1/mensajes/g1")}), kSi);
+
+    const std::optional<Value> despues = plegado();
+    ASSERT_TRUE(despues);
+    EXPECT_EQ(resumen(*despues), "Ana | Mensajes nuevos en tus chats | 2");
+    const Value *destino = despues->get("destino");
+    EXPECT_EQ(textoEn(destino, "clase", ""), "chat");
+    EXPECT_EQ(textoEn(destino, "id", ""), "dm_ana_beto");
+    EXPECT_EQ(textoEn(destino, "mensajeId", "(ninguno)"), "(ninguno)");
+    EXPECT_EQ(despues->get("fuente"), nullptr);
+}
+
 // What names no actor folds too (The bound): 22 of Beto's tasks, given by Ana, falling due in one
 // pass leave him her 20 notices, the newest standing for 3. Deleting a task takes out of it only that
 // task's news, as for a member's messages.

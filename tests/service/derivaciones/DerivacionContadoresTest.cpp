@@ -1,6 +1,7 @@
 #include "Ayudas.h"
 
 #include "platform/db/FieldValue.h"
+#include "service/derivaciones/DerivacionContadores.h"
 
 #include <gtest/gtest.h>
 
@@ -401,4 +402,110 @@ TEST_P(ContadoresAlBorrar, ElBorradoDeQuienBloqueoNoLeDescuentaYUnLoteSumaAmbos)
     EXPECT_TRUE(e.item("beto", "pendientes", kChat).has_value());
     EXPECT_EQ(e.noLeidos("carla"), 1);
     EXPECT_TRUE(e.item("carla", "pendientes", kChat).has_value());
+}
+
+// Beto deletes for everybody one of his two messages Carla has not read. Whatever happened to the
+// chat or to Carla between his message and its deletion, she keeps the one still there: the
+// deletion takes off only what its creation added. And a message stored before the service
+// recorded whom it counted for (its record missing) is reckoned as the chat stands, never for
+// one who read it.
+TEST_P(ContadoresAlBorrar, UnBorradoQuitaSoloLoQueSumoSuCreacion)
+{
+    const std::string m1 = kChat + "/mensajes/m1";
+    const std::string registro = std::string(service::kRaizContados) + m1;
+    const auto borrar = [&](Empresa &e) {
+        return e.como("beto", {*db::Mutation::set(P(m1), {{FieldPath{"eliminado"}, Value(true)}, {FieldPath{"texto"}, Value("")}}, true)});
+    };
+    const auto bloqueo = [](Empresa &e, bool puesto) {
+        const db::Path ruta = P("bloqueos/carla/personas/beto");
+        return e.como("carla", {puesto ? fijar(ruta.toString(), Value::map({{"uid", Value("beto")}})) : db::Mutation::deleteDocument(ruta)});
+    };
+    struct Caso {
+        const char *nombre;
+        std::function<void(Empresa &)> antes;   // before m1
+        std::function<void(Empresa &)> entre;   // between m1 and m2
+        std::function<void(Empresa &)> tras;    // after m1's deletion, before counting
+        std::int64_t carla;                     // her count at the end (m2 unread)
+    };
+    const Caso casos[] = {
+        {"borrado, devuelto y borrado otra vez", nullptr, nullptr,
+         [&](Empresa &e) {
+             // The author's crafted restore is refused (ReglasMensajesTest), and a second deletion
+             // of what is deleted takes nothing.
+             auto r = e.como("beto", {*db::Mutation::set(P(m1), {{FieldPath{"eliminado"}, Value(false)}, {FieldPath{"texto"}, Value("hola")}}, true)});
+             EXPECT_FALSE(r.ok());
+             ASSERT_TRUE(borrar(e).ok());
+         },
+         1},
+        {"escrito antes de que ella entrara al chat",
+         [&](Empresa &e) {
+             e.comoServidor(*db::Mutation::set(P(kChat), {{FieldPath{"miembros"}, Value(db::Array{Value("ana"), Value("beto")})}}, true));
+         },
+         [&](Empresa &e) {
+             e.comoServidor(*db::Mutation::set(P(kChat), {{FieldPath{"miembros"}, Value(db::Array{Value("ana"), Value("beto"), Value("carla")})}}, true));
+         },
+         nullptr, 1},
+        {"escrito cuando solo él estaba en el chat",
+         [&](Empresa &e) { e.comoServidor(*db::Mutation::set(P(kChat), {{FieldPath{"miembros"}, Value(db::Array{Value("beto")})}}, true)); },
+         [&](Empresa &e) {
+             e.comoServidor(*db::Mutation::set(P(kChat), {{FieldPath{"miembros"}, Value(db::Array{Value("ana"), Value("beto"), Value("carla")})}}, true));
+         },
+         nullptr, 1},
+        {"escrito mientras ella lo tenía bloqueado", [&](Empresa &e) { ASSERT_TRUE(bloqueo(e, true).ok()); },
+         [&](Empresa &e) { ASSERT_TRUE(bloqueo(e, false).ok()); }, nullptr, 1},
+        {"guardado antes del registro, no leído",
+         nullptr, [&](Empresa &e) { e.comoServidor(db::Mutation::deleteDocument(P(registro))); }, nullptr, 1},
+        {"guardado antes del registro, leído",
+         nullptr,
+         [&](Empresa &e) {
+             e.comoServidor(db::Mutation::deleteDocument(P(registro)));
+             ASSERT_TRUE(e.como("carla", {e.marca("carla", true)}).ok());
+         },
+         nullptr, 1},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Empresa e(GetParam());
+        if (c.antes)
+            c.antes(e);
+        ASSERT_TRUE(e.como("beto", e.mensaje("m1", "beto")).ok());
+        if (c.entre)
+            c.entre(e);
+        ASSERT_TRUE(e.como("beto", e.mensaje("m2", "beto")).ok());
+        auto r = borrar(e);
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        if (c.tras)
+            c.tras(e);
+        EXPECT_EQ(e.noLeidos("carla"), c.carla);
+        EXPECT_EQ(e.item("carla", "pendientes", kChat).has_value(), c.carla > 0);
+        // Ana had both unread and counted: m2 is left.
+        EXPECT_EQ(e.noLeidos("ana"), 1);
+        // Taken off once: the record goes with the deletion.
+        EXPECT_FALSE(e.doc(registro).has_value());
+    }
+}
+
+// The record of whom a message counted for is the service's alone: no member reads or writes it,
+// and it goes with its message's document.
+TEST_P(ContadoresAlBorrar, ElRegistroDeAQuienContoEsDelServicio)
+{
+    Empresa e(GetParam());
+    ASSERT_TRUE(e.como("beto", e.mensaje("m1", "beto")).ok());
+    const std::string m1 = kChat + "/mensajes/m1";
+    const std::string registro = std::string(service::kRaizContados) + m1;
+    const std::optional<db::Document> d = e.doc(registro);
+    ASSERT_TRUE(d.has_value());
+    const Value *para = d->get(std::string_view("para"));
+    ASSERT_TRUE(para && para->isArray());
+    EXPECT_EQ(*para, Value(db::Array{Value("ana"), Value("carla")}));
+
+    for (const char *uid : {"beto", "carla"}) {
+        EXPECT_FALSE(e.servicio->leerAhora(Identidad::usuario(uid), P(registro)).ok()) << uid;
+        // Taking herself out of it, so that a deletion takes nothing of hers.
+        auto w = e.como(uid, {fijar(registro, Value::map({{"ruta", Value(m1)}, {"para", Value(db::Array{Value("ana")})}}))});
+        ASSERT_FALSE(w.ok()) << uid;
+        EXPECT_EQ(w.error().code(), db::Code::PermissionDenied) << uid;
+    }
+    ASSERT_TRUE(e.como("beto", {db::Mutation::deleteDocument(P(m1))}).ok());
+    EXPECT_FALSE(e.doc(registro).has_value());
 }

@@ -182,6 +182,23 @@ TEST(ReglasMensajes, UnMensajeExistenteSoloCambiaPorSusCauces)
          con(msg, {{"reacciones", mapa({{"beto", Value(db::Array(21, Value("🎉")))}})}}), false},
         {"fija el mensaje", "beto", kMsg, &msg, con(msg, {{"fijado", true}}), true},
     });
+
+    // Deleting for everybody is its author's, and final: nobody brings the message back, not even
+    // him (its counts and notices went with it), whether by `eliminado` false or by taking it out.
+    const Value borrado = con(msg, {{"eliminado", true}, {"texto", ""}});
+    const Value reply = con(borrado, {{"autorUid", "jefa"}});
+    probar({
+        {"la autora lo borra para todos", "ana", kMsg, &msg, borrado, true},
+        {"otro lo borra para todos", "beto", kMsg, &msg, borrado, false},
+        {"la autora lo devuelve", "ana", kMsg, &borrado, con(borrado, {{"eliminado", false}, {"texto", "hola"}}), false},
+        {"la autora le quita la marca", "ana", kMsg, &borrado, mapa({{"texto", "hola"}, {"autorUid", "ana"},
+                                                                      {"ts", Value(db::Timestamp::fromMillis(1000))}, {"hilo", 2}}),
+         false},
+        {"la autora lo vuelve a borrar", "ana", kMsg, &borrado, con(borrado, {{"texto", ""}}), true},
+        {"otro reacciona al borrado", "beto", kMsg, &borrado, con(borrado, {{"reacciones", mapa({{"beto", Value("👍")}})}}), true},
+        {"una respuesta del hilo devuelta", "jefa", "empresas/e1/chats/c1/mensajes/m1/hilo/r9", &reply,
+         con(reply, {{"eliminado", false}}), false},
+    });
 }
 
 // The thread fields of a parent message: each member adds only himself to the participants, marks
