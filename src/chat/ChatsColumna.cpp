@@ -44,6 +44,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 namespace {
@@ -650,6 +651,14 @@ bool ChatsColumna::eventFilter(QObject *objeto, QEvent *evento)
         m_conTeclas = true;
         QTimer::singleShot(0, this, [this] { m_conTeclas = false; });
     }
+    // The second button opens the row's menu and does nothing else: the view would make the row
+    // current and so open its chat, which reads it at once and undoes "Marcar no leído" before the
+    // menu is even chosen from. The menu itself comes as its own event (customContextMenuRequested).
+    if (objeto == m_lista->viewport()
+        && (evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonDblClick
+            || evento->type() == QEvent::MouseButtonRelease)
+        && static_cast<QMouseEvent *>(evento)->button() == Qt::RightButton)
+        return true;
     if (objeto == m_lista->viewport() && evento->type() == QEvent::Wheel) {
         auto *w = static_cast<QWheelEvent *>(evento);
         const QPoint d = w->pixelDelta().isNull() ? w->angleDelta() / 2 : w->pixelDelta();

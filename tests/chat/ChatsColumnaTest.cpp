@@ -898,3 +898,32 @@ TEST_F(Columna, SinCrearGruposElMenuLoDiceYNoAbre)
     c->hojaAbierta()->close();
     girar(50);
 }
+
+// The row's menu is the pointer's second button: it opens over the row without opening its chat,
+// which would read the chat at once and undo "Marcar no leído" before it was chosen. The left
+// button still opens it.
+TEST_F(Columna, ElBotonSecundarioAbreElMenuSinAbrirElChat)
+{
+    ASSERT_TRUE(variados());
+    abrir();
+    ASSERT_TRUE(llegan(8));
+    c->seleccionar(QStringLiteral("c2"));
+    QSignalSpy elegido(c.get(), &ChatsColumna::chatElegido);
+    QSignalSpy pedido(c->lista(), &QWidget::customContextMenuRequested);
+    QWidget *vp = c->lista()->viewport();
+    const QPoint centro = c->lista()->visualRect(c->modelo()->index(c->modelo()->fila("c1"))).center();
+    QTest::mousePress(vp, Qt::RightButton, {}, centro);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, centro, vp->mapToGlobal(centro));
+    QApplication::sendEvent(vp, &menu);
+    QTest::mouseRelease(vp, Qt::RightButton, {}, centro);
+    EXPECT_EQ(pedido.count(), 1);
+    EXPECT_EQ(elegido.count(), 0);
+    EXPECT_EQ(c->seleccion(), std::optional<QString>(QStringLiteral("c2")));
+    EXPECT_EQ(c->lista()->currentIndex().data(ListaChatsModelo::IdRol).toString(), "c2");
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
+            m->close();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, centro);
+    ASSERT_EQ(elegido.count(), 1);
+    EXPECT_EQ(elegido.first().first().toString(), "c1");
+}
