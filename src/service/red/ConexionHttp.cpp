@@ -314,6 +314,9 @@ void ConexionHttp::cortar(Cesion como)
         m_reloj.stop();
         m_estado = Estado::descartando;
         m_socket->disconnectFromHost();
+    } else if (m_estado == Estado::escribiendo) {
+        // Another head cannot go out in the middle of an answer.
+        m_socket->abort();
     } else {
         fallar(503, "UNAVAILABLE", "Hay demasiadas conexiones abiertas.");
     }

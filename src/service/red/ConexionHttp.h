@@ -32,14 +32,18 @@ public:
     // while it idles between requests (nothing in progress: a client just opens another), or
     // while its body comes slower than the body's minimum rate (LimitesRed::ritmoMinimoCuerpo):
     // what came so far earned less time than has passed.
-    // `cuerpoDeMas`, never returned by cesion(): a body of its group's anonymous ones past
-    // LimitesRed::cuerposAnonimosPorPar, which ServidorHttp counts.
-    enum class Cesion { ninguna, ociosa, cuerpoLento, cuerpoDeMas };
+    // `transferenciaDeMas`, never returned by cesion(): a body or an answer of its group's
+    // anonymous transfers past LimitesRed::transferenciasAnonimasPorPar, which ServidorHttp counts.
+    enum class Cesion { ninguna, ociosa, cuerpoLento, transferenciaDeMas };
     Cesion cesion() const;
-    // Reading a request's body.
-    bool leyendoCuerpo() const { return m_socket && m_estado == Estado::cuerpo; }
-    // Its place was taken (as `cesion()` allowed): an idle one is closed cleanly, a body is
-    // answered as a full server answers.
+    // Reading a request's body, or writing an answer (a file's, as fast as its reader takes it).
+    bool transfiriendo() const
+    {
+        return m_socket && (m_estado == Estado::cuerpo || m_estado == Estado::escribiendo);
+    }
+    // Its place was taken (as `cesion()` allowed, or past the anonymous transfers' bound): an idle
+    // one is closed cleanly, a body is answered as a full server answers, an answer half written
+    // is cut.
     void cortar(Cesion como);
 
     // How soon one let in past a full cap asks again for a place (ServidorHttp::esperaPlaza; a
