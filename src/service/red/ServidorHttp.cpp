@@ -85,8 +85,8 @@ struct ServidorHttp::Recuento {
     // for each account holding some, `nueva` counting one more that holds none yet: the places
     // not held for good by connections of no account (guardadas) over the accounts, never less
     // than `cuotaMinimaPorCuenta` (LimitesRed). Those places count in neither term: counted as
-    // the accounts', they would let a few accounts beside them each hold more than the rest of
-    // the group over them, and none would ever give one up.
+    // the accounts', a few accounts beside them would each stay below a share nobody can reach,
+    // and none would ever give a place up.
     int cuota(const QByteArray *par, bool nueva) const
     {
         const int plazas = (par ? limites.conexionesPorPar : limites.conexionesTotales) - guardadas(par);
@@ -401,11 +401,11 @@ private:
     // (or, for a request all in, a channel that showed nobody), else the oldest such on the
     // reserve (on the reserve's leash then), else the oldest idle between requests, else the
     // oldest whose body comes slower than the minimum rate (see cesion; on its class), else, for a
-    // request all in or a channel, the oldest transfer past the first `transferenciasAnonimasPorPar`
-    // of its group that showed nobody (a body, an answer), else, for a request all in (or a channel of an account), the
-    // newest place of the account holding most past its fair share (deLaCuentaMayor), and none
-    // left, it does not get in (false): it never cuts another request in progress, not even one on
-    // the reserve.
+    // request all in or a channel, the oldest transfer (a body, an answer) past the first
+    // `transferenciasAnonimasPorPar` of its group that showed nobody, else, for a request all in
+    // (or a channel of an account), the newest place of the account holding most past its fair
+    // share (deLaCuentaMayor), and none left, it does not get in (false): it never cuts another
+    // request in progress, not even one on the reserve.
     bool tomarPlaza(bool acreditada, ServidorHttp::Toma toma, const QByteArray &cuenta = {})
     {
         using Toma = ServidorHttp::Toma;
