@@ -705,6 +705,7 @@ void ConexionHttp::escribir(RespuestaHttp r, bool cerrar)
     m_cerrarAlTerminar = cerrar;
     m_porEnviar = m_archivo ? longitud : 0;
     m_estado = Estado::escribiendo;
+    m_desdeRespuesta.start();
     armar(m_limites.esperaInactiva);
     continuarArchivo();
 }

@@ -266,13 +266,17 @@ public:
         return m_canal && m_desdeCanal.elapsed() < m_recuento->limites.esperaReserva.count() / 4;
     }
 
-    // Reading the body of a request that showed nobody, or writing its answer, on a place.
+    // Reading the body of a request that showed nobody, or writing its answer, on a place, past
+    // the first moments of it (a quarter of the reserve's leash, as for a new channel): a request
+    // all in is read and answered within them. One that holds its place is long at it (a body
+    // coming steadily, a download read slowly); a newcomer that just took a place must not look
+    // like one, or the very account whose place it took would take it back mid-answer.
     bool transferenciaAnonima() const
     {
         if (m_acreditada || m_soltada || m_clase == Clase::sobrante)
             return false;
         const ConexionHttp *c = conexion();
-        return c && c->transfiriendo();
+        return c && c->msTransfiriendo() >= m_recuento->limites.esperaReserva.count() / 4;
     }
     // Showed who it is with the key: no account's, and nobody takes its place.
     bool conClave() const { return m_acreditada && !m_soltada && m_cuenta.isEmpty(); }

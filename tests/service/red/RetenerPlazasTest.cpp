@@ -209,7 +209,7 @@ TEST_P(RetenerPlazas, LosCuerposSinCuentaGuardanTreintaYDosPlazasPorGrupo)
         cuerpos.back()->enviar(entrada + "900000\r\n\r\n" + QByteArray(5000, ' '));
         girar(5);
     }
-    girar(200);
+    girar(400);   // past the last body's first moments (a quarter of the reserve's leash)
 
     std::vector<std::unique_ptr<Canal>> canales;
     for (int i = 0; i < 8; ++i) {
@@ -295,7 +295,7 @@ TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
             cuerpos.back()->enviar("POST /quienSoy HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
                                    "Content-Length: 100000\r\n\r\n" + QByteArray(5000, ' '));
         }
-        girar(100);
+        girar(c.cuerpos > 0 ? 400 : 100);   // past a body's first moments
         const auto abiertos = [&](size_t i) {
             return int(std::count_if(suyos[i].begin(), suyos[i].end(), [](const auto &k) { return k->conectado(); }));
         };
