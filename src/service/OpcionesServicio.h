@@ -55,17 +55,20 @@ struct LimitesRed {
     // Many accounts do not buy a group either. When its places are full, a complete newcomer (a
     // request that showed nobody with all of it in, or a channel of an account holding fewer than
     // the fair share of the group) takes the newest place of the account holding most, as long as
-    // that one holds more than the fair share: the group's places over the accounts holding some
-    // (the newcomer's counted when it holds none), never less than this floor. Accounts that
-    // each hold their share keep it, so holding the 64 places takes 64 accounts (32 beside the
-    // anonymous bodies' `cuerposAnonimosPorPar`), more than the group's sign-ups in an hour
+    // that one holds more than the fair share: the group's places that no connection of nobody's
+    // keeps for good (the key's, the first `transferenciasAnonimasPorPar`) over the accounts
+    // holding some (the newcomer's counted when it holds none), never less than this floor.
+    // Accounts that each hold their share keep it, so holding the 64 places takes 64 accounts (32
+    // beside the anonymous transfers' 32), more than the group's sign-ups in an hour
     // (OpcionesCuentas::altasPorHoraPorDireccion, 30).
     int cuotaMinimaPorCuenta = 1;
-    // Bodies of requests that showed nobody (sign-ins, calls, uploads; the key is what shows it)
-    // keep their places in one address group up to this many at once, oldest first, however
+    // Transfers of connections that showed nobody (the key is what shows it): a request's body
+    // being read (sign-ins, calls, uploads) or an answer being written (a download read slowly).
+    // They keep their places in one address group up to this many at once, oldest first, however
     // steadily they come: past them, a newcomer whose request is all in may take the place of the
-    // oldest of the rest when the group is full (that one answered 503). 0: no such bound.
-    int cuerposAnonimosPorPar = 32;
+    // oldest of the rest when the group is full (a body answered 503, a download cut). 0: no such
+    // bound.
+    int transferenciasAnonimasPorPar = 32;
     // A WebSocket channel that has not authenticated with a valid token within this time is
     // closed; so is one that sends nothing (not even the answer to the ping it gets halfway)
     // for `esperaInactiva`.

@@ -314,6 +314,9 @@ void ConexionHttp::cortar(Cesion como)
         m_reloj.stop();
         m_estado = Estado::descartando;
         m_socket->disconnectFromHost();
+    } else if (m_estado == Estado::escribiendo) {
+        // Another head cannot go out in the middle of an answer.
+        m_socket->abort();
     } else {
         fallar(503, "UNAVAILABLE", "Hay demasiadas conexiones abiertas.");
     }
@@ -702,6 +705,7 @@ void ConexionHttp::escribir(RespuestaHttp r, bool cerrar)
     m_cerrarAlTerminar = cerrar;
     m_porEnviar = m_archivo ? longitud : 0;
     m_estado = Estado::escribiendo;
+    m_desdeRespuesta.start();
     armar(m_limites.esperaInactiva);
     continuarArchivo();
 }

@@ -32,14 +32,23 @@ public:
     // while it idles between requests (nothing in progress: a client just opens another), or
     // while its body comes slower than the body's minimum rate (LimitesRed::ritmoMinimoCuerpo):
     // what came so far earned less time than has passed.
-    // `cuerpoDeMas`, never returned by cesion(): a body of its group's anonymous ones past
-    // LimitesRed::cuerposAnonimosPorPar, which ServidorHttp counts.
-    enum class Cesion { ninguna, ociosa, cuerpoLento, cuerpoDeMas };
+    // `transferenciaDeMas`, never returned by cesion(): a body or an answer of its group's
+    // anonymous transfers past LimitesRed::transferenciasAnonimasPorPar, which ServidorHttp counts.
+    enum class Cesion { ninguna, ociosa, cuerpoLento, transferenciaDeMas };
     Cesion cesion() const;
-    // Reading a request's body.
-    bool leyendoCuerpo() const { return m_socket && m_estado == Estado::cuerpo; }
-    // Its place was taken (as `cesion()` allowed): an idle one is closed cleanly, a body is
-    // answered as a full server answers.
+    // For how long it has been reading the request's body, or writing its answer (a file's, as
+    // fast as its reader takes it); -1 when it is doing neither.
+    qint64 msTransfiriendo() const
+    {
+        if (!m_socket)
+            return -1;
+        if (m_estado == Estado::cuerpo)
+            return m_desdeCuerpo.elapsed();
+        return m_estado == Estado::escribiendo ? m_desdeRespuesta.elapsed() : -1;
+    }
+    // Its place was taken (as `cesion()` allowed, or past the anonymous transfers' bound): an idle
+    // one is closed cleanly, a body is answered as a full server answers, an answer half written
+    // is cut.
     void cortar(Cesion como);
 
     // How soon one let in past a full cap asks again for a place (ServidorHttp::esperaPlaza; a
@@ -98,6 +107,8 @@ private:
     std::unique_ptr<QFile> m_archivoCuerpo;
     Admision m_admision;            // of the request being read, while its body is to come
     bool m_decidiendo = false;      // waiting for the route's `antesDelCuerpo`
+
+    QElapsedTimer m_desdeRespuesta;   // since the reply being written began
 
     // The reply being written from a file.
     std::unique_ptr<QFile> m_archivo;

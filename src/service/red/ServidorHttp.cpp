@@ -76,12 +76,20 @@ struct ServidorHttp::Recuento {
         }
         return {n, mayor};
     }
+    // The places of `par` (of every group when none) held for good by connections of no account:
+    // those with the key, and the first `transferenciasAnonimasPorPar` of each group's transfers
+    // that showed nobody (PlazaConexion::transferenciaDeMas). Nobody takes them, so they are no
+    // account's to share.
+    int guardadas(const QByteArray *par) const;
     // The fair share of `par`'s places (of all places when none, the total being what is full)
     // for each account holding some, `nueva` counting one more that holds none yet: the places
-    // over the accounts, never less than `cuotaMinimaPorCuenta` (LimitesRed).
+    // not held for good by connections of no account (guardadas) over the accounts, never less
+    // than `cuotaMinimaPorCuenta` (LimitesRed). Those places count in neither term: counted as
+    // the accounts', a few accounts beside them would each stay below a share nobody can reach,
+    // and none would ever give a place up.
     int cuota(const QByteArray *par, bool nueva) const
     {
-        const int plazas = par ? limites.conexionesPorPar : limites.conexionesTotales;
+        const int plazas = (par ? limites.conexionesPorPar : limites.conexionesTotales) - guardadas(par);
         const int n = titulares(par).first + (nueva ? 1 : 0);
         return std::max(limites.cuotaMinimaPorCuenta, n > 0 ? plazas / n : plazas);
     }
@@ -258,14 +266,20 @@ public:
         return m_canal && m_desdeCanal.elapsed() < m_recuento->limites.esperaReserva.count() / 4;
     }
 
-    // Reading the body of a request that showed nobody, on a place.
-    bool cuerpoAnonimo() const
+    // Reading the body of a request that showed nobody, or writing its answer, on a place, past
+    // the first moments of it (a quarter of the reserve's leash, as for a new channel): a request
+    // all in is read and answered within them. One that holds its place is long at it (a body
+    // coming steadily, a download read slowly); a newcomer that just took a place must not look
+    // like one, or the very account whose place it took would take it back mid-answer.
+    bool transferenciaAnonima() const
     {
         if (m_acreditada || m_soltada || m_clase == Clase::sobrante)
             return false;
         const ConexionHttp *c = conexion();
-        return c && c->leyendoCuerpo();
+        return c && c->msTransfiriendo() >= m_recuento->limites.esperaReserva.count() / 4;
     }
+    // Showed who it is with the key: no account's, and nobody takes its place.
+    bool conClave() const { return m_acreditada && !m_soltada && m_cuenta.isEmpty(); }
 
     // Gives the place back now (its socket may take a while to go) and cuts the connection: at
     // once, or as `como` says for one idle or with a slow body.
@@ -391,11 +405,11 @@ private:
     // (or, for a request all in, a channel that showed nobody), else the oldest such on the
     // reserve (on the reserve's leash then), else the oldest idle between requests, else the
     // oldest whose body comes slower than the minimum rate (see cesion; on its class), else, for a
-    // request all in or a channel, the oldest body past the first `cuerposAnonimosPorPar` of its
-    // group that showed nobody, else, for a request all in (or a channel of an account), the
-    // newest place of the account holding most past its fair share (deLaCuentaMayor), and none
-    // left, it does not get in (false): it never cuts another request in progress, not even one on
-    // the reserve.
+    // request all in or a channel, the oldest transfer (a body, an answer) past the first
+    // `transferenciasAnonimasPorPar` of its group that showed nobody, else, for a request all in
+    // (or a channel of an account), the newest place of the account holding most past its fair
+    // share (deLaCuentaMayor), and none left, it does not get in (false): it never cuts another
+    // request in progress, not even one on the reserve.
     bool tomarPlaza(bool acreditada, ServidorHttp::Toma toma, const QByteArray &cuenta = {})
     {
         using Toma = ServidorHttp::Toma;
@@ -440,9 +454,9 @@ private:
                     }
                 }
                 if (!cedida && (toma == Toma::completa || toma == Toma::canal)) {
-                    cedida = cuerpoDeMas(r, parLleno ? &m_par : nullptr);
+                    cedida = transferenciaDeMas(r, parLleno ? &m_par : nullptr);
                     if (cedida)
-                        cedida->ceder(ConexionHttp::Cesion::cuerpoDeMas);
+                        cedida->ceder(ConexionHttp::Cesion::transferenciaDeMas);
                 }
                 if (cedida) {
                     clase = cedida->m_clase;
@@ -467,18 +481,19 @@ private:
         return true;
     }
 
-    // The bodies of requests that showed nobody being read on places, past the first
-    // `cuerposAnonimosPorPar` of each group in the order they took their places: the oldest of
-    // these (of `par` when given) goes first when nothing else is left (tomarPlaza). However
-    // steadily bodies come, they hold no more of a group's places for good than that.
-    static PlazaConexion *cuerpoDeMas(const ServidorHttp::Recuento &r, const QByteArray *par)
+    // The transfers of requests that showed nobody on places (a body being read, an answer being
+    // written), past the first `transferenciasAnonimasPorPar` of each group in the order they took
+    // their places: the oldest of these (of `par` when given) goes first when nothing else is
+    // left (tomarPlaza). However steadily bodies come, or slowly a download is read, they hold no
+    // more of a group's places for good than that.
+    static PlazaConexion *transferenciaDeMas(const ServidorHttp::Recuento &r, const QByteArray *par)
     {
-        const int maximo = r.limites.cuerposAnonimosPorPar;
+        const int maximo = r.limites.transferenciasAnonimasPorPar;
         if (maximo <= 0)
             return nullptr;
         QHash<QByteArray, int> porPar;
         for (PlazaConexion *p : r.contadas)
-            if (p->cuerpoAnonimo() && ++porPar[p->m_par] > maximo && (!par || p->m_par == *par))
+            if (p->transferenciaAnonima() && ++porPar[p->m_par] > maximo && (!par || p->m_par == *par))
                 return p;
         return nullptr;
     }
@@ -589,6 +604,20 @@ private:
     std::chrono::milliseconds m_esperaReintento = ConexionHttp::kReintentoPlaza;
     QElapsedTimer m_desde;
 };
+
+int ServidorHttp::Recuento::guardadas(const QByteArray *par) const
+{
+    const int maximo = limites.transferenciasAnonimasPorPar;
+    QHash<QByteArray, int> transferencias;
+    int n = 0;
+    for (const PlazaConexion *p : contadas) {
+        if (par && p->par() != *par)
+            continue;
+        if (p->conClave() || (p->transferenciaAnonima() && (maximo <= 0 || ++transferencias[p->par()] <= maximo)))
+            ++n;
+    }
+    return n;
+}
 
 namespace {
 

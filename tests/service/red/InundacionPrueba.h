@@ -39,7 +39,7 @@ class Inundador : public QObject {
 public:
     virtual void empezar() = 0;
     // Connections it opened so far (any thread).
-    int abiertas() const { return m_abiertas.load(); }
+    virtual int abiertas() const { return m_abiertas.load(); }
 
 protected:
     std::atomic<int> m_abiertas{0};
@@ -151,22 +151,117 @@ private:
     const QByteArrayList m_tokens;
 };
 
+// `n` downloads of `enlace` (a path with its query) that showed nobody, each read `porVuelta` bytes
+// every `periodo` and opened again as soon as the server cuts it or it ends: a link read on a
+// poor line, as far as the server can tell.
+class Descargas : public Inundador {
+public:
+    Descargas(quint16 puerto, int n, QByteArray enlace, std::chrono::milliseconds periodo, int porVuelta)
+        : m_puerto(puerto), m_n(n), m_enlace(std::move(enlace)), m_periodo(periodo), m_porVuelta(porVuelta)
+    {
+    }
+
+    void empezar() override
+    {
+        for (int i = 0; i < m_n; ++i)
+            abrir();
+        auto *reloj = new QTimer(this);
+        connect(reloj, &QTimer::timeout, this, [this] {
+            for (QTcpSocket *s : findChildren<QTcpSocket *>())
+                if (s->state() == QAbstractSocket::ConnectedState)
+                    s->read(m_porVuelta);
+        });
+        reloj->start(m_periodo);
+    }
+
+private:
+    void abrir()
+    {
+        ++m_abiertas;
+        auto *s = new QTcpSocket(this);
+        // What the socket takes from the system beyond what was read stays there: the server's
+        // writes wait on the reader.
+        s->setReadBufferSize(m_porVuelta);
+        connect(s, &QAbstractSocket::connected, s, [this, s] {
+            s->write("GET " + m_enlace + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        });
+        connect(s, &QAbstractSocket::disconnected, this, [this, s] {
+            if (s->property("ida").toBool())
+                return;
+            s->setProperty("ida", true);
+            s->deleteLater();
+            QTimer::singleShot(0, this, [this] { abrir(); });
+        });
+        connect(s, &QAbstractSocket::errorOccurred, this, [this, s](QAbstractSocket::SocketError) {
+            if (s->state() == QAbstractSocket::UnconnectedState && !s->property("ida").toBool()) {
+                s->setProperty("ida", true);
+                s->deleteLater();
+                QTimer::singleShot(0, this, [this] { abrir(); });
+            }
+        });
+        s->connectToHost(QHostAddress::LocalHost, m_puerto);
+    }
+
+    quint16 m_puerto;
+    int m_n;
+    const QByteArray m_enlace;
+    std::chrono::milliseconds m_periodo;
+    int m_porVuelta;
+};
+
+// Several floods at once, from the same group: each started in the order given.
+class Juntas : public Inundador {
+public:
+    explicit Juntas(std::vector<Inundador *> partes) : m_partes(std::move(partes))
+    {
+        for (Inundador *p : m_partes)
+            p->setParent(this);
+    }
+    void empezar() override
+    {
+        for (Inundador *p : m_partes)
+            p->empezar();
+    }
+    int abiertas() const override
+    {
+        int n = 0;
+        for (const Inundador *p : m_partes)
+            n += p->abiertas();
+        return n;
+    }
+
+private:
+    std::vector<Inundador *> m_partes;
+};
+
+// What the flood's own accounts bring it: a token of each, and the download link of what the first
+// uploaded (Inundacion::subidaAjena).
+struct Ajenos {
+    QByteArrayList tokens;
+    QByteArray descarga;
+};
+
 struct Inundacion {
-    // The flood on the service's port; `tokensAjenos`: a token of each account of the flood's own.
-    std::function<Inundador *(quint16 puerto, const QByteArrayList &tokensAjenos)> crear;
+    // The flood on the service's port.
+    std::function<Inundador *(quint16 puerto, const Ajenos &ajenos)> crear;
     int minimoAbiertas = 0;   // the flood kept reconnecting as it was cut
     // The group's slots kept for those that show who they are: the default when not given.
     std::optional<int> reservaPorPar;
     TipoDeposito deposito = TipoDeposito::Sqlite;
     // The flood's own accounts, each signed up from the group before it starts.
     int cuentasAjenas = 1;
+    // Bytes the first of them uploads before the flood starts (none when 0), its link for the flood.
+    qint64 subidaAjena = 0;
+    // The group's channel of the first moment is kept open this long from then (none: each moment's
+    // is closed after its answer), asked again at each later moment and at the end; it must stay.
+    std::chrono::milliseconds canalQueSeQueda{0};
 };
 
 // A Goteo of `n` connections (a byte, or `porVuelta`, every scaled second when `gotea`).
-inline std::function<Inundador *(quint16, const QByteArrayList &)> goteo(int n, QByteArrayList inicios, bool gotea,
+inline std::function<Inundador *(quint16, const Ajenos &)> goteo(int n, QByteArrayList inicios, bool gotea,
                                                                          QByteArray relleno = {}, int porVuelta = 1)
 {
-    return [=](quint16 puerto, const QByteArrayList &) -> Inundador * {
+    return [=](quint16 puerto, const Ajenos &) -> Inundador * {
         return new Goteo(puerto, n, inicios, gotea ? escaladoInundacion(1000) : 0ms, relleno, porVuelta);
     };
 }
@@ -217,13 +312,22 @@ inline void suGrupoEntraDuranteLaInundacion(const Inundacion &inundacion)
     const std::string uid = alta.objeto()["usuario"].value("uid", "");
     ASSERT_FALSE(uid.empty());
     // The flood's own accounts, which anybody may make.
-    QByteArrayList tokensAjenos;
+    Ajenos ajenos;
     for (int i = 0; i < inundacion.cuentasAjenas; ++i) {
         const QByteArray otras = "{\"correo\": \"eva" + QByteArray::number(i) + "@x.com\", \"contrasena\": \"otra clave larga\"}";
         const Respuesta ajena = pedir(s.url(), "POST", "/cuentas/alta", otras);
         ASSERT_EQ(ajena.estado, 200) << i << ": " << ajena.cuerpo.toStdString();
-        tokensAjenos.append(QByteArray::fromStdString(texto(ajena.objeto(), "idToken")));
-        ASSERT_FALSE(tokensAjenos.back().isEmpty());
+        ajenos.tokens.append(QByteArray::fromStdString(texto(ajena.objeto(), "idToken")));
+        ASSERT_FALSE(ajenos.tokens.back().isEmpty());
+        if (i == 0 && inundacion.subidaAjena > 0) {
+            const std::string suyo = ajena.objeto()["usuario"].value("uid", "");
+            const Respuesta subida = pedir(s.url(), "PUT", QString::fromStdString("/almacen/o/usuarios/" + suyo + "/tirar.bin"),
+                                           QByteArray(int(inundacion.subidaAjena), 'x'), ajenos.tokens.back());
+            ASSERT_EQ(subida.estado, 200) << subida.cuerpo.toStdString();
+            const QUrl enlace(QString::fromStdString(texto(subida.objeto(), "urlDescarga")));
+            ajenos.descarga = enlace.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+            ASSERT_TRUE(ajenos.descarga.contains("token=")) << ajenos.descarga.toStdString();
+        }
     }
 
     // Stopped however the test ends.
@@ -242,11 +346,26 @@ inline void suGrupoEntraDuranteLaInundacion(const Inundacion &inundacion)
             hilo.quit();
             hilo.wait();
         }
-    } hilo(inundacion.crear(quint16(s.url().port()), tokensAjenos));
+    } hilo(inundacion.crear(quint16(s.url().port()), ajenos));
     QElapsedTimer desde;
     desde.start();
 
     qint64 peorEntrada = 0, peorLlamada = 0, peorCanal = 0;
+    std::optional<Canal> fijo;   // inundacion.canalQueSeQueda
+    QElapsedTimer desdeFijo;
+    int pregunta = 1;
+    // The kept channel is still open and answers a read within 1 s.
+    const auto preguntarAlFijo = [&](const std::string &cuando) {
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(fijo->conectado()) << "the kept channel, " << cuando;
+        fijo->enviar({{"op", "get"}, {"id", ++pregunta}, {"path", "notas/x"}});
+        EXPECT_FALSE(fijo->respuesta(pregunta).is_null()) << "the kept channel, " << cuando;
+        const qint64 ms = t.elapsed();
+        EXPECT_LT(ms, 1000) << "the kept channel, " << cuando;
+        peorCanal = std::max(peorCanal, ms);
+        std::cout << "kept channel " << cuando << ": " << ms << " ms\n";
+    };
     for (const int momento : {6000, 10000, 14000}) {
         girar(int(std::max<qint64>(0, escalado(momento).count() - desde.elapsed())));
         QElapsedTimer t;
@@ -260,9 +379,19 @@ inline void suGrupoEntraDuranteLaInundacion(const Inundacion &inundacion)
         EXPECT_EQ(llamada.estado, 200) << momento << " ms: " << llamada.cuerpo.toStdString();
         const json resultado = llamada.objeto();
         EXPECT_EQ(texto(resultado.is_object() ? resultado.value("result", json()) : json(), "uid"), uid) << momento << " ms";
-        Canal canal(s.url());
-        canal.enviar({{"op", "auth"}, {"id", 1}, {"token", token}});
-        EXPECT_EQ(texto(canal.respuesta(1), "uid"), uid) << momento << " ms";
+        if (fijo)
+            preguntarAlFijo("at " + std::to_string(momento) + " ms (scaled)");
+        t.restart();
+        std::optional<Canal> deEste;
+        Canal *canal = nullptr;
+        if (inundacion.canalQueSeQueda.count() > 0 && !fijo) {
+            canal = &fijo.emplace(s.url());
+            desdeFijo.start();
+        } else {
+            canal = &deEste.emplace(s.url());
+        }
+        canal->enviar({{"op", "auth"}, {"id", 1}, {"token", token}});
+        EXPECT_EQ(texto(canal->respuesta(1), "uid"), uid) << momento << " ms";
         const qint64 msCanal = t.elapsed();
         for (const auto &[que, ms] : {std::pair{"sign-in", msEntrada}, {"call", msLlamada}, {"channel", msCanal}})
             EXPECT_LT(ms, 1000) << que << " at " << momento << " ms (scaled)";
@@ -271,6 +400,10 @@ inline void suGrupoEntraDuranteLaInundacion(const Inundacion &inundacion)
         peorEntrada = std::max(peorEntrada, msEntrada);
         peorLlamada = std::max(peorLlamada, msLlamada);
         peorCanal = std::max(peorCanal, msCanal);
+    }
+    if (fijo) {
+        girar(int(std::max<qint64>(0, inundacion.canalQueSeQueda.count() - desdeFijo.elapsed())));
+        preguntarAlFijo("after " + std::to_string(desdeFijo.elapsed()) + " ms");
     }
     ::testing::Test::RecordProperty("peor_entrada_ms", int(peorEntrada));
     ::testing::Test::RecordProperty("peor_llamada_ms", int(peorLlamada));

@@ -33,7 +33,7 @@ TEST_P(RetenerPlazas, CanalesSinAutenticarNoDejanFueraASuGrupo)
 TEST_P(RetenerPlazas, LosCanalesDeUnaCuentaNoDejanFueraASuGrupo)
 {
     suGrupoEntraDuranteLaInundacion(
-        {[](quint16 puerto, const QByteArrayList &tokens) -> Inundador * { return new CanalesDeCuentas(puerto, 64, tokens); },
+        {[](quint16 puerto, const Ajenos &a) -> Inundador * { return new CanalesDeCuentas(puerto, 64, a.tokens); },
          64, {}, GetParam()});
 }
 
@@ -47,8 +47,54 @@ TEST_P(RetenerPlazas, LosCanalesDeMuchasCuentasNoDejanFueraASuGrupo)
         SCOPED_TRACE(std::to_string(cuentas) + " accounts");
         std::cout << cuentas << " accounts x 8 channels\n";
         suGrupoEntraDuranteLaInundacion(
-            {[](quint16 puerto, const QByteArrayList &tokens) -> Inundador * { return new CanalesDeCuentas(puerto, 8, tokens); },
+            {[](quint16 puerto, const Ajenos &a) -> Inundador * { return new CanalesDeCuentas(puerto, 8, a.tokens); },
              8 * cuentas, {}, GetParam(), cuentas});
+    }
+}
+
+// Accounts' channels beside connections that showed nobody and that nobody may take, together all
+// of the group's 64 places: one account's 8 channels beside 56 downloads of one upload of his, each
+// read at 2 KB a second (at real time) by somebody who showed nobody; 4 accounts' 8 beside 32
+// steady bodies; 7 accounts' 8 beside 8 such bodies. The group's channel of the first moment stays
+// open 4 s and answers each time. Before, the accounts each held less than the group's places over
+// them, so none gave one up: the group's sign-ins and calls were answered 503, and its channels cut
+// by their time as ones let in past the full cap.
+TEST_P(RetenerPlazas, LasCuentasJuntoACuantoNadieTomaNoDejanFueraASuGrupo)
+{
+    const QByteArray cuerpo = "POST /cuentas/entrar HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                              "Content-Type: application/json\r\nContent-Length: 900000\r\n\r\n";
+    const struct {
+        const char *caso;
+        int cuentas;
+        int descargas;
+        int cuerpos;
+    } casos[] = {
+        {"1 account x 8 channels + 56 slow downloads", 1, 56, 0},
+        {"4 accounts x 8 channels + 32 steady bodies", 4, 0, 32},
+        {"7 accounts x 8 channels + 8 steady bodies", 7, 0, 8},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        std::cout << c.caso << "\n";
+        Inundacion inundacion;
+        inundacion.crear = [&](quint16 puerto, const Ajenos &a) -> Inundador * {
+            std::vector<Inundador *> partes{new CanalesDeCuentas(puerto, 8, a.tokens)};
+            if (c.descargas > 0) {
+                // 2 KB a second at real time, in tenths of a scaled second.
+                partes.push_back(new Descargas(puerto, c.descargas, a.descarga, escaladoInundacion(100),
+                                               int(2048 / 10)));
+            }
+            if (c.cuerpos > 0)
+                partes.push_back(goteo(c.cuerpos, {cuerpo}, true, " ", 1000)(puerto, a));
+            return new Juntas(std::move(partes));
+        };
+        // A download cut is noticed only when its reader gets through what the system held for it.
+        inundacion.minimoAbiertas = c.descargas > 0 ? 63 : 64;
+        inundacion.deposito = GetParam();
+        inundacion.cuentasAjenas = c.cuentas;
+        inundacion.subidaAjena = c.descargas > 0 ? 4 * 1024 * 1024 : 0;
+        inundacion.canalQueSeQueda = 4s;
+        suGrupoEntraDuranteLaInundacion(inundacion);
     }
 }
 
@@ -123,8 +169,10 @@ TEST_P(RetenerPlazas, LosCanalesDeUnaCuentaCuentanComoSuyosOchoPorGrupo)
 // The bound on anonymous bodies, in a group of 40 places with no reserve: 40 sign-ins that each
 // announce 900 KB and sent 5,000 bytes of it (10 s of the minimum rate: none is slow here). Eight
 // channels from the group, each signed in, take the places of the 8 bodies past the first 32;
-// those 32 go on, and a sign-in finds no place left to take (503 once its time as one let in past
-// the full cap runs out). Before, the 40 held the group and every channel was refused.
+// those 32 go on. A sign-in after them takes no place of theirs either: it takes the newest of the
+// channels, whose account holds more than the places the bodies leave over the accounts (8 over
+// 2 = 4). Before, the 40 held the group and every channel was refused; and before the share left
+// out what the bodies keep, the sign-in found no place (503).
 TEST_P(RetenerPlazas, LosCuerposSinCuentaGuardanTreintaYDosPlazasPorGrupo)
 {
     std::unique_ptr<BasePostgres> base;
@@ -143,7 +191,7 @@ TEST_P(RetenerPlazas, LosCuerposSinCuentaGuardanTreintaYDosPlazasPorGrupo)
         }
     });
     ASSERT_TRUE(s.iniciado);
-    ASSERT_EQ(s->opciones().limites.cuerposAnonimosPorPar, 32);
+    ASSERT_EQ(s->opciones().limites.transferenciasAnonimasPorPar, 32);
     service::OpcionesCuentas oc;
     oc.cuentas = opcionesPrueba();
     auto cuentas = service::CuentasServicio::instalar(*s.s, Reloj::sistema(), oc);
@@ -161,7 +209,7 @@ TEST_P(RetenerPlazas, LosCuerposSinCuentaGuardanTreintaYDosPlazasPorGrupo)
         cuerpos.back()->enviar(entrada + "900000\r\n\r\n" + QByteArray(5000, ' '));
         girar(5);
     }
-    girar(200);
+    girar(400);   // past the last body's first moments (a quarter of the reserve's leash)
 
     std::vector<std::unique_ptr<Canal>> canales;
     for (int i = 0; i < 8; ++i) {
@@ -176,8 +224,16 @@ TEST_P(RetenerPlazas, LosCuerposSinCuentaGuardanTreintaYDosPlazasPorGrupo)
     EXPECT_EQ(siguen, 32) << "bodies still coming";
     ClienteCrudo otra(s.url());
     otra.enviar(entrada + QByteArray::number(credenciales.size()) + "\r\n\r\n" + credenciales);
-    otra.esperarTexto("\r\n\r\n", 5000);
-    EXPECT_EQ(otra.estado(), 503);
+    otra.esperarTexto("idToken", 5000);
+    EXPECT_EQ(otra.estado(), 200);
+    girar(200);
+    const auto siguenTras = std::count_if(cuerpos.begin(), cuerpos.end(), [](const auto &c) {
+        return c->socket().state() == QAbstractSocket::ConnectedState && c->estado() == 0;
+    });
+    EXPECT_EQ(siguenTras, 32) << "bodies still coming after the sign-in";
+    EXPECT_FALSE(canales.back()->conectado()) << "the newest channel went";
+    const auto abiertos = std::count_if(canales.begin(), canales.end(), [](const auto &c) { return c->conectado(); });
+    EXPECT_EQ(abiertos, 7);
 }
 
 // The fair share itself, in a group of a few places with no reserve, filled by a few accounts'
@@ -185,7 +241,9 @@ TEST_P(RetenerPlazas, LosCuerposSinCuentaGuardanTreintaYDosPlazasPorGrupo)
 // new account or of one below its share, or a call that showed nobody, takes the newest place of
 // the account holding most once that one holds more than the group's places over the accounts
 // (the newcomer's counted when it holds none); an account at its share, or a group where every
-// account holds the floor of one, keeps what it has and the newcomer is refused.
+// account holds the floor of one, keeps what it has and the newcomer is refused. Places held by
+// bodies that showed nobody and that nobody takes (the first `transferenciasAnonimasPorPar`) are
+// no account's: they count in neither term.
 TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
 {
     const struct {
@@ -195,13 +253,18 @@ TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
         std::string quien;          // "otra": a new account; "": a call that shows nobody
         bool entra;
         int pierde;                 // the account whose newest channel goes (-1: none)
+        int cuerpos = 0;            // steady bodies that showed nobody, after the channels
     } casos[] = {
-        {"a new account, share 12/4 = 3", 12, {4, 4, 4}, "otra", true, 2},
-        {"a call, share 12/4 = 3", 12, {4, 4, 4}, "", true, 2},
-        {"an account below its share 12/3 = 4", 12, {5, 4, 3}, "c2", true, 0},
-        {"an account at its share 12/3 = 4", 12, {4, 4, 4}, "c0", false, -1},
-        {"a new account, every account at the floor", 4, {1, 1, 1, 1}, "otra", false, -1},
-        {"a call, every account at the floor", 4, {1, 1, 1, 1}, "", false, -1},
+        {"a new account, share 12/4 = 3", 12, {4, 4, 4}, "otra", true, 2, 0},
+        {"a call, share 12/4 = 3", 12, {4, 4, 4}, "", true, 2, 0},
+        {"an account below its share 12/3 = 4", 12, {5, 4, 3}, "c2", true, 0, 0},
+        {"an account at its share 12/3 = 4", 12, {4, 4, 4}, "c0", false, -1, 0},
+        {"a new account, every account at the floor", 4, {1, 1, 1, 1}, "otra", false, -1, 0},
+        {"a call, every account at the floor", 4, {1, 1, 1, 1}, "", false, -1, 0},
+        {"a call beside 4 bodies, share (12 - 4)/3 = 2", 12, {4, 4}, "", true, 1, 4},
+        {"a new account beside 4 bodies, share (12 - 4)/3 = 2", 12, {4, 4}, "otra", true, 1, 4},
+        {"an account beside 4 bodies, below its share (12 - 4)/2 = 4", 12, {5, 3}, "c1", true, 0, 4},
+        {"a call beside 8 bodies, every account at the floor", 12, {1, 1, 1, 1}, "", false, -1, 8},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
@@ -225,7 +288,14 @@ TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
                 ASSERT_EQ(suyos[i].back()->respuesta(1).value("uid", ""), uid);
             }
         }
-        girar(100);
+        std::vector<std::unique_ptr<ClienteCrudo>> cuerpos;
+        for (int i = 0; i < c.cuerpos; ++i) {
+            // 10 s of the minimum rate already in: none is slow.
+            cuerpos.push_back(std::make_unique<ClienteCrudo>(s.url()));
+            cuerpos.back()->enviar("POST /quienSoy HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                                   "Content-Length: 100000\r\n\r\n" + QByteArray(5000, ' '));
+        }
+        girar(c.cuerpos > 0 ? 400 : 100);   // past a body's first moments
         const auto abiertos = [&](size_t i) {
             return int(std::count_if(suyos[i].begin(), suyos[i].end(), [](const auto &k) { return k->conectado(); }));
         };
@@ -253,6 +323,8 @@ TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
                 EXPECT_FALSE(suyos[i].back()->conectado()) << "c" << i << ": its newest channel goes";
             }
         }
+        for (const auto &k : cuerpos)
+            EXPECT_TRUE(k->socket().state() == QAbstractSocket::ConnectedState && k->estado() == 0) << "a body goes on";
     }
 }
 
@@ -263,7 +335,7 @@ TEST(PlazasDeCuentas, RetenerUnGrupoPideMasCuentasDeLasQueSeDanDeAlta)
 {
     const service::LimitesRed l;
     const service::OpcionesCuentas oc;
-    EXPECT_GT((l.conexionesPorPar - l.cuerposAnonimosPorPar) / l.cuotaMinimaPorCuenta, oc.altasPorHoraPorDireccion);
+    EXPECT_GT((l.conexionesPorPar - l.transferenciasAnonimasPorPar) / l.cuotaMinimaPorCuenta, oc.altasPorHoraPorDireccion);
 }
 
 // A group whose every place is serving a call of somebody who showed nobody: a channel signed in
