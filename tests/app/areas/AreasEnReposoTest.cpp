@@ -268,7 +268,15 @@ struct ClicMientrasSeHacen : AreasEnReposo, ::testing::WithParamInterface<Clic> 
         QImage ultima = enPantalla();
         if (c.momento == Momento::antesDelReposo) {
             cambiosEnPantalla(ultima, 60);   // the chat list painted
-            EXPECT_EQ(v->findChild<TaArea *>(), nullptr) << "the preparation at rest had started";
+            // No area's columns made; the feed's model alone started, its listens sent once the
+            // chat list was painted (its answers are the service's slowest: a click in the
+            // seconds after the start found them on their way and waited for them).
+            for (const TaArea *a : v->findChildren<TaArea *>()) {
+                EXPECT_EQ(a->objectName().toStdString(), "areaFeed") << "the preparation at rest had started";
+                EXPECT_FALSE(a->conPantallas()) << "the preparation at rest had started";
+            }
+            auto *feed = area<TaAreaFeed>("areaFeed");
+            EXPECT_TRUE(feed && feed->modelo().preparado()) << "the feed's listens wait for the preparation at rest";
         } else {
             ASSERT_TRUE(esperarQue(
                 [&] {

@@ -294,24 +294,46 @@ void UltimosComentarios::consultar()
                                    .limit(2);
         [](QPointer<UltimosComentarios> yo, quint64 generacion, QString postId, qint64 cuenta,
            db::QueryReference q) -> QCoro::Task<void> {
+            // What the client kept of them first (the card laid out with them at once, as it was
+            // last seen), then the service's.
+            bool llegaron = false;
+            const auto tomar = [&](const db::Result<db::QuerySnapshot> &r, bool deCache) {
+                if (!yo || yo->m_generacion != generacion)
+                    return;
+                Entrada &e = yo->m_entradas[postId];
+                // An answer for a count asked before a newer one does not replace the newer one.
+                if (e.pedida != cuenta || (deCache && (!r.ok() || r->documents().empty())))
+                    return;
+                QList<std::shared_ptr<const FeedComentario>> lista;
+                if (r.ok())
+                    for (const db::DocumentSnapshot &d : r->documents())
+                        lista.prepend(std::make_shared<const FeedComentario>(
+                            feedMapearComentario(QString::fromStdString(std::string(d.id())), d.data())));
+                const auto ids = [](const QList<std::shared_ptr<const FeedComentario>> &l) {
+                    QStringList r;
+                    for (const auto &c : l)
+                        r << c->id;
+                    return r;
+                };
+                const bool igual = e.clave == cuenta && ids(e.comentarios) == ids(lista);
+                e.clave = cuenta;
+                e.comentarios = std::move(lista);
+                if (!llegaron) {
+                    llegaron = true;
+                    --yo->m_enVuelo;
+                }
+                if (!igual)
+                    emit yo->llegaron(postId);
+            };
+            tomar(co_await q.get(db::Source::Cache), true);
+            if (!yo)
+                co_return;
             const db::Result<db::QuerySnapshot> r = co_await q.get();
             if (!yo)
                 co_return;
-            --yo->m_enVuelo;
-            if (yo->m_generacion != generacion)
-                co_return;
-            Entrada &e = yo->m_entradas[postId];
-            // An answer for a count asked before a newer one does not replace the newer one.
-            if (e.pedida != cuenta)
-                co_return;
-            QList<std::shared_ptr<const FeedComentario>> lista;
-            if (r.ok())
-                for (const db::DocumentSnapshot &d : r->documents())
-                    lista.prepend(std::make_shared<const FeedComentario>(
-                        feedMapearComentario(QString::fromStdString(std::string(d.id())), d.data())));
-            e.clave = cuenta;
-            e.comentarios = std::move(lista);
-            emit yo->llegaron(postId);
+            tomar(r, false);
+            if (!llegaron)
+                --yo->m_enVuelo;   // for another company, or an older count: nothing taken
         }(yo, generacion, it.key(), it.value(), q);
     }
 }
