@@ -220,13 +220,14 @@ private:
     // `asomada`: told at once that a click may come (TaModeloArea::asomar); `pintar`: what their
     // first frame paints made ahead too (TaArea::Adelanto::pintar).
     void prepararAdelantada(Seccion s, bool asomada, bool pintar);
-    // The model of area `s` made and started for the active company, without its columns (made
-    // when its turn at rest comes, or when it is shown); null when it has none.
+    // The model of area `s` made (with its area) and started for the active company; null when it
+    // has none, or when it is the area on screen (the window started it).
     TaModeloArea *modeloAdelantado(Seccion s);
-    // The feed's listens go out after the frame that paints the chat list's first answer, before
-    // the preparation at rest: a click in the seconds after the start has its answers in the
-    // client and makes only its columns (its own are the slowest: today's mood, the stories,
-    // the members, each a query of the service's on a day's first start).
+    // The feed is prepared after the frame that paints the chat list's first answer, before the
+    // preparation at rest and without waiting for the window to rest: its answers were the
+    // slowest (today's mood, the stories, the members, the cards' last comments: on a day's
+    // first start the service's), and a click in the seconds after the start waited for them and
+    // made its columns in the click. Its columns are laid out, not painted ahead.
     void cebarAdelantadas();
     // The next area made ahead while the window rests (Fabricas::adelantarEnReposoTrasMs), once
     // the one before is done and no input came for kReposoMs (looked at every kMirarReposoMs), or,
@@ -279,7 +280,6 @@ private:
     bool m_barraAsomada = false;      // the pointer has come onto the sidebar (adelantarAlAsomar)
     QList<Seccion> m_preparadas;      // the areas prepared for m_preparadasPara, in order
     bool m_reposoPedido = false;      // the preparation at rest is under way (adelantarEnReposoTrasMs)
-    QString m_cebadasPara;            // the company the feed's model was started for (cebarAdelantadas)
     bool m_reposoHecho = false;       // and done: later companies are prepared as the pointer would
     QElapsedTimer m_entrada;          // since the user's last input, while it rests
     QObject *m_vigiaEntrada = nullptr;   // what restarts it, until the preparation at rest ends

@@ -169,16 +169,8 @@ TaModeloArea *MainSplit::modeloAdelantado(Seccion s)
 
 void MainSplit::cebarAdelantadas()
 {
-    const QString empresa = m_ws.activo() ? m_modelo->empresaId() : QString();
-    if (empresa.isEmpty() || m_modelo->miUid().isEmpty() || m_store->empresaId() != empresa || m_store->cargando()
-        || m_cebadasPara == empresa || m_preparadas.contains(Seccion::feed))
-        return;
-    m_cebadasPara = empresa;
-    if (m_preparadasPara != empresa) {
-        m_preparadasPara = empresa;
-        m_preparadas.clear();
-    }
-    modeloAdelantado(Seccion::feed);
+    // Its columns are made a turn later, as at rest, with the stores' answers the client had.
+    prepararAdelantada(Seccion::feed, false, false);
 }
 
 void MainSplit::cederA(TaArea *area)

@@ -1,9 +1,10 @@
 // The app's window prepares the areas made ahead once the start has settled and the window rests
-// (MainSplit::Fabricas::adelantarEnReposoTrasMs), with the pointer nowhere near the sidebar: one
-// area at a time, Mi Empresa and Ajustes first, each once the one before has its answers and its
-// columns. So the first show of each, by a click or a shortcut, only switches to it: what reaches
-// the screen changes once, to the area with its data (the company's name and its wiki's count, the
-// tasks, the wall's post, the profile), and the window had nothing to wait for.
+// (MainSplit::Fabricas::adelantarEnReposoTrasMs), with the pointer nowhere near the sidebar: the
+// feed once the chat list is painted, then one area at a time, Mi Empresa and Ajustes first, each
+// once the one before has its answers and its columns. So the first show of each, by a click or a
+// shortcut, only switches to it: what reaches the screen changes once, to the area with its data
+// (the company's name and its wiki's count, the tasks, the wall's post, the profile), and the
+// window had nothing to wait for.
 #include "app/ventana/MainSplit.h"
 #include "app/ventana/SidebarView.h"
 #include "app/areas/TaArea.h"
@@ -195,14 +196,17 @@ TEST_F(AreasEnReposo, SinElPunteroSePreparanUnaTrasOtra)
                 if (!a || !a->conPantallas() || std::find(orden.begin(), orden.end(), s) != orden.end())
                     continue;
                 orden.push_back(s);
-                if (s != Seccion::empresa)
-                    empresaRespondidaAntes = empresaRespondidaAntes && area<TaAreaEmpresa>("areaEmpresa")->conRespuestas();
+                if (s != Seccion::empresa && s != Seccion::feed) {
+                    auto *empresa = area<TaAreaEmpresa>("areaEmpresa");
+                    empresaRespondidaAntes = empresaRespondidaAntes && empresa && empresa->conRespuestas();
+                }
             }
             return v->adelantadasEnReposo();
         },
         15000))
         << "the areas were not prepared while the window rested";
-    EXPECT_EQ(orden, (std::vector<Seccion>{Seccion::empresa, Seccion::ajustes, Seccion::trabajo, Seccion::feed}));
+    // The feed first, once the chat list is painted, then the rest at rest.
+    EXPECT_EQ(orden, (std::vector<Seccion>{Seccion::feed, Seccion::empresa, Seccion::ajustes, Seccion::trabajo}));
     EXPECT_TRUE(empresaRespondidaAntes) << "the next area started before Mi Empresa had its answers";
     EXPECT_EQ(v->modelo().seccion(), Seccion::chats) << "prepared without being shown";
     EXPECT_TRUE(area<TaAreaEmpresa>("areaEmpresa")->modelo().arrancado());
@@ -268,15 +272,13 @@ struct ClicMientrasSeHacen : AreasEnReposo, ::testing::WithParamInterface<Clic> 
         QImage ultima = enPantalla();
         if (c.momento == Momento::antesDelReposo) {
             cambiosEnPantalla(ultima, 60);   // the chat list painted
-            // No area's columns made; the feed's model alone started, its listens sent once the
-            // chat list was painted (its answers are the service's slowest: a click in the
-            // seconds after the start found them on their way and waited for them).
-            for (const TaArea *a : v->findChildren<TaArea *>()) {
+            // The feed alone made, once the chat list was painted (its answers are the service's
+            // slowest: a click in the seconds after the start found them on their way and waited
+            // for them, and made its columns in the click).
+            for (const TaArea *a : v->findChildren<TaArea *>())
                 EXPECT_EQ(a->objectName().toStdString(), "areaFeed") << "the preparation at rest had started";
-                EXPECT_FALSE(a->conPantallas()) << "the preparation at rest had started";
-            }
             auto *feed = area<TaAreaFeed>("areaFeed");
-            EXPECT_TRUE(feed && feed->modelo().preparado()) << "the feed's listens wait for the preparation at rest";
+            EXPECT_TRUE(feed && feed->modelo().preparado()) << "the feed waits for the preparation at rest";
         } else {
             ASSERT_TRUE(esperarQue(
                 [&] {
