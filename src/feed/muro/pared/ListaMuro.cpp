@@ -301,8 +301,9 @@ void UltimosComentarios::consultar()
                 if (!yo || yo->m_generacion != generacion)
                     return;
                 Entrada &e = yo->m_entradas[postId];
-                // An answer for a count asked before a newer one does not replace the newer one.
-                if (e.pedida != cuenta || (deCache && (!r.ok() || r->documents().empty())))
+                // An answer for a count asked before a newer one does not replace the newer one;
+                // the service's failure does not empty what the client kept.
+                if (e.pedida != cuenta || (!r.ok() && (deCache || llegaron)) || (deCache && r->documents().empty()))
                     return;
                 QList<std::shared_ptr<const FeedComentario>> lista;
                 if (r.ok())
