@@ -2,9 +2,9 @@
 // window's backing store after that frame equals what it holds once the seen mark was written, its
 // echo came back and the task's log answered (tasks of several shapes clicked in turn, from the
 // launch's first detail on; what a later turn changed would be a second picture a moment later).
-// Two of them, given to her by two colleagues, wait for her answer ("Por aceptar"): the first,
-// clicked again after the other, showed its detail and then, a frame later, its "Asignación …
-// Pendiente" row made anew in its place.
+// Three of them, given to her by three colleagues, wait for her answer ("Por aceptar"), two of
+// those without a due date: the first, clicked again after another, showed its detail and then, a
+// frame later, its "Asignación … Pendiente" row made anew in its place.
 #include "PantallaTrabajo.h"
 
 #include "work/FechasTrabajo.h"
@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QScreen>
 
+#include <optional>
+
 namespace {
 
 db::Value texto(const QString &s) { return db::Value(s.toStdString()); }
@@ -28,7 +30,7 @@ struct FormaTarea {
     QString descripcion;
     int subtareas;
     const char *prioridad;
-    int diasVence;    // from today (negative: overdue)
+    std::optional<int> diasVence;   // from today (negative: overdue); none, no due date
     int entradas;     // of its activity log, written by somebody else before it is opened
     const char *deQuien = nullptr;   // a colleague who gave it to her, waiting for her answer
 };
@@ -40,17 +42,17 @@ db::Value tareaCon(const QString &uid, const FormaTarea &f)
         subtareas.push_back(doc::mapa({{"id", texto(QStringLiteral("s%1").arg(i))},
                                        {"texto", texto(QStringLiteral("Paso %1 de %2").arg(i + 1).arg(f.titulo))},
                                        {"hecha", db::Value(i % 2 == 0)}}));
-    const QDateTime vence = TaCalendarioTrabajo::aLas9(QDateTime::currentDateTime().addDays(f.diasVence));
     db::MapEntries m{{"titulo", texto(f.titulo)},
                       {"descripcion", texto(f.descripcion)},
                       {"estado", "Pendiente"},
                       {"prioridad", f.prioridad},
                       {"hecha", db::Value(false)},
-                      {"venceTs", instante(vence)},
                       {"ts", instante(QDateTime::currentDateTime().addDays(-3))},
                       {"creadorUid", texto(f.deQuien ? QString::fromUtf8(f.deQuien).toLower() : uid)},
                       {"responsables", db::Value(db::Array{texto(uid)})},
                       {"subtareas", db::Value(std::move(subtareas))}};
+    if (f.diasVence)
+        m.emplace_back("venceTs", instante(TaCalendarioTrabajo::aLas9(QDateTime::currentDateTime().addDays(*f.diasVence))));
     if (f.deQuien) {
         m.emplace_back("asignadoUid", texto(uid));
         m.emplace_back("asignadoNombre", "Ana");
@@ -77,8 +79,8 @@ TEST_F(Pantalla, CadaClicPintaUnaVezLoQueSeQueda)
         "la llamada del martes con el equipo de ventas de la zona norte.");
     const std::vector<FormaTarea> formas{
         {"p1", QStringLiteral("Revisar el contrato de la sala"), QStringLiteral("Antes del viernes."), 0, "Media", 1, 0, "Bea"},
-        {"p2", QStringLiteral("Confirmar el pedido"), QString(), 2, "Alta", 2, 0, "Carla"},
-        {"p3", QStringLiteral("Preparar la entrega del lunes"), QStringLiteral("Te la paso."), 0, "Alta", 3, 0, "Dani"},
+        {"p2", QStringLiteral("Confirmar el pedido"), QString(), 2, "Alta", std::nullopt, 0, "Carla"},
+        {"p3", QStringLiteral("Preparar la entrega del lunes"), QStringLiteral("Te la paso."), 0, "Alta", std::nullopt, 0, "Dani"},
         {"f1", QStringLiteral("Factura del turno de noche"), larga, 5, "Alta", -4, 0},
         {"f2", QStringLiteral("Revisar"), QStringLiteral("Corto."), 0, "Baja", 0, 0},
         {"f3", QStringLiteral("Enviar al cliente la pantalla nueva con los cambios de la versión y la lista de errores"),

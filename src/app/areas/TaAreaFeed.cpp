@@ -5,6 +5,7 @@
 #include "feed/FeedModelo.h"
 #include "feed/muro/detalle/ComposerComentarioPost.h"
 #include "feed/muro/pared/FeedContenido.h"
+#include "feed/muro/pared/ListaMuro.h"
 #include "feed/muro/FeedDetalle.h"
 #include "media/subidas/TaSubidaMedios.h"
 #include "platform/storage/Storage.h"
@@ -46,6 +47,13 @@ TaAreaFeed::TaAreaFeed(db::Database &db, storage::Storage *almacen, auth::Auth *
 
 bool TaAreaFeed::conRespuestas() const
 {
+    // The wall's cards show their last comments under them: asked for as the cards are laid out,
+    // the wall's height is its last one once they came.
+    const auto *muro = qobject_cast<const FeedContenido *>(contenido());
+    const FeedContenido *adelantado = m_contenidoAdelantado.data();
+    for (const FeedContenido *m : {muro, adelantado})
+        if (m && m->ultimos()->enCamino())
+            return false;
     return m_modelo->respondido();
 }
 
@@ -61,7 +69,13 @@ FeedContenido *TaAreaFeed::hacerContenido(QWidget *ventana)
     PiezasMuro piezas;
     piezas.subidas = subidasDe(m_almacen, m_auth);
     piezas.borrar = FeedAdjuntosMuro::borradorDe(m_almacen);
-    return new FeedContenido(*m_modelo, std::move(piezas), ventana);
+    auto *muro = new FeedContenido(*m_modelo, std::move(piezas), ventana);
+    // The last of the cards' comments on their way came: what a show held for them looks again.
+    connect(muro->ultimos(), &UltimosComentarios::llegaron, this, [this, u = muro->ultimos()] {
+        if (!u->enCamino())
+            emit respuestasCambio();
+    });
+    return muro;
 }
 
 TaArea::Columnas TaAreaFeed::hacerColumnas(QWidget *ventana)

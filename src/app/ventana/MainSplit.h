@@ -220,6 +220,15 @@ private:
     // `asomada`: told at once that a click may come (TaModeloArea::asomar); `pintar`: what their
     // first frame paints made ahead too (TaArea::Adelanto::pintar).
     void prepararAdelantada(Seccion s, bool asomada, bool pintar);
+    // The model of area `s` made (with its area) and started for the active company; null when it
+    // has none, or when it is the area on screen (the window started it).
+    TaModeloArea *modeloAdelantado(Seccion s);
+    // The feed is prepared after the frame that paints the chat list's first answer, before the
+    // preparation at rest and without waiting for the window to rest: its answers were the
+    // slowest (today's mood, the stories, the members, the cards' last comments: on a day's
+    // first start the service's), and a click in the seconds after the start waited for them and
+    // made its columns in the click. Its columns are laid out, not painted ahead.
+    void cebarAdelantadas();
     // The next area made ahead while the window rests (Fabricas::adelantarEnReposoTrasMs), once
     // the one before is done and no input came for kReposoMs (looked at every kMirarReposoMs), or,
     // once the pointer came onto the sidebar, as soon as the one before is done.

@@ -71,10 +71,12 @@ void MainSplit::seguirAdelantadas()
         // One at a time: once the start has settled and the window rests, or, brought by the
         // pointer coming onto the sidebar (eventFilter), at once and without pauses.
         if (!m_reposoPedido && !empresa.isEmpty() && m_store->empresaId() == empresa && !m_store->cargando()) {
-            if (m_barraAsomada)
+            if (m_barraAsomada) {
                 pedirAdelanto(0);
-            else if (m_fabricas.adelantarEnReposoTrasMs >= 0)
+            } else if (m_fabricas.adelantarEnReposoTrasMs >= 0) {
                 pedirAdelanto(m_fabricas.adelantarEnReposoTrasMs);
+                trasElCuadro(this, [this] { cebarAdelantadas(); });
+            }
         }
         return;
     }
@@ -132,14 +134,26 @@ void MainSplit::prepararAdelantada(Seccion s, bool asomada, bool pintar)
         m_preparadasPara = empresa;
         m_preparadas.clear();
     }
-    TaModeloArea *m = m_pantallas.value(s).modelo;
     if (m_preparadas.contains(s))
         return;   // prepared at rest: the pointer's Enter tells it (eventFilter)
     m_preparadas.append(s);
+    TaModeloArea *m = modeloAdelantado(s);
+    if (!m)
+        return;
+    if (asomada)
+        m->asomar();
+    // Its columns too, a turn later: the first show only switches to them. Not shown, they
+    // go as any area's columns left (kSoltarPantallasTrasMs).
+    trasElCuadro(this, [this, s, empresa, pintar] { adelantarColumnas(s, empresa, pintar); });
+}
+
+TaModeloArea *MainSplit::modeloAdelantado(Seccion s)
+{
+    TaModeloArea *m = m_pantallas.value(s).modelo;
     if (!m_pantallas.contains(s)) {
         const PantallaArea p = m_fabricas.adelantada(s, this);
         if (!p.modelo || !p.area)
-            return;   // asked again for the next company: cheap, and most give nothing
+            return nullptr;   // asked again for the next company: cheap, and most give nothing
         m_pantallas.insert(s, p);
         m_modelo->fijarArea(s, p.modelo);
         cederA(p.area);
@@ -148,13 +162,15 @@ void MainSplit::prepararAdelantada(Seccion s, bool asomada, bool pintar)
     // The area on screen was started by the window already (one shown and left for this
     // company stays stopped: its model knows).
     if (!m || s == m_modelo->seccion())
-        return;
-    m->preparar(empresa, uid, m_modelo->miNombre());
-    if (asomada)
-        m->asomar();
-    // Its columns too, a turn later: the first show only switches to them. Not shown, they
-    // go as any area's columns left (kSoltarPantallasTrasMs).
-    trasElCuadro(this, [this, s, empresa, pintar] { adelantarColumnas(s, empresa, pintar); });
+        return nullptr;
+    m->preparar(m_preparadasPara, m_modelo->miUid(), m_modelo->miNombre());
+    return m;
+}
+
+void MainSplit::cebarAdelantadas()
+{
+    // Its columns are made a turn later, as at rest, with the stores' answers the client had.
+    prepararAdelantada(Seccion::feed, false, false);
 }
 
 void MainSplit::cederA(TaArea *area)

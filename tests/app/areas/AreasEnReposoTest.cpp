@@ -1,9 +1,10 @@
 // The app's window prepares the areas made ahead once the start has settled and the window rests
-// (MainSplit::Fabricas::adelantarEnReposoTrasMs), with the pointer nowhere near the sidebar: one
-// area at a time, Mi Empresa and Ajustes first, each once the one before has its answers and its
-// columns. So the first show of each, by a click or a shortcut, only switches to it: what reaches
-// the screen changes once, to the area with its data (the company's name and its wiki's count, the
-// tasks, the wall's post, the profile), and the window had nothing to wait for.
+// (MainSplit::Fabricas::adelantarEnReposoTrasMs), with the pointer nowhere near the sidebar: the
+// feed once the chat list is painted, then one area at a time, Mi Empresa and Ajustes first, each
+// once the one before has its answers and its columns. So the first show of each, by a click or a
+// shortcut, only switches to it: what reaches the screen changes once, to the area with its data
+// (the company's name and its wiki's count, the tasks, the wall's post, the profile), and the
+// window had nothing to wait for.
 #include "app/ventana/MainSplit.h"
 #include "app/ventana/SidebarView.h"
 #include "app/areas/TaArea.h"
@@ -37,13 +38,16 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using db::Value;
@@ -54,6 +58,11 @@ constexpr int kReposoTrasMs = 200;
 constexpr int kArticulos = 3;
 
 struct AreasEnReposo : VentanaSobreServicio {
+    // Posts of three colleagues after "p1", as the composer writes them (a third with a title, one
+    // in ten an announcement, texts of one to five sentences, one in five with three comments): a
+    // wall longer than its screen.
+    int postsDeColegas = 0;
+
     void SetUp() override
     {
         entrarAna();
@@ -77,6 +86,38 @@ struct AreasEnReposo : VentanaSobreServicio {
                                                {"responsables", Value(db::Array{Value(u)})}})));
         ASSERT_TRUE(e.escribir("empresas/A/muro/p1",
                                Value::map({{"autorUid", Value(u)}, {"contenido", Value("Cerramos el trimestre")}, {"ts", ts}})));
+        const char *colegas[][3] = {{"bea", "Bea Ruiz", "Ventas"}, {"carla", "Carla Gómez", "Almacén"}, {"dani", "Dani Soto", ""}};
+        for (const auto &[uid, nombre, puesto] : colegas) {
+            if (postsDeColegas == 0)
+                break;
+            ASSERT_TRUE(e.escribir(std::string("empresas/A/usuarios/") + uid,
+                                   Value::map({{"uid", Value(uid)}, {"nombre", Value(nombre)}, {"puesto", Value(puesto)},
+                                               {"rol", Value("miembro")}})));
+        }
+        const std::string frase = "Revisamos el pedido del cliente con el equipo de la planta y quedamos en mandar la copia el viernes";
+        for (int k = 0; k < postsDeColegas; ++k) {
+            const auto &[uid, nombre, puesto] = colegas[k % 3];
+            std::string contenido;
+            for (int i = 0; i <= k % 5; ++i)
+                contenido += (i ? " " : "") + frase + (i % 2 ? ", antes de la reunión." : ".");
+            ASSERT_TRUE(e.escribir("empresas/A/muro/c" + std::to_string(k),
+                                   Value::map({{"autor", Value(nombre)},
+                                               {"autorUid", Value(uid)},
+                                               {"puesto", Value(puesto)},
+                                               {"contenido", Value(contenido)},
+                                               {"titulo", Value(k % 3 == 0 ? "Entrega " + std::to_string(k) : std::string())},
+                                               {"esComunicado", Value(k % 10 == 0)},
+                                               {"tipo", Value("general")},
+                                               {"comentarios", Value(std::int64_t(k % 5 == 0 ? 3 : 0))},
+                                               {"ts", Value(db::Timestamp{1700000000 - 60 * (k + 1), 0})}})));
+            // One post in five has comments: its card shows the last two under it.
+            for (int i = 0; k % 5 == 0 && i < 3; ++i)
+                ASSERT_TRUE(e.escribir("empresas/A/muro/c" + std::to_string(k) + "/comentarios/k" + std::to_string(i),
+                                       Value::map({{"autor", Value(nombre)},
+                                                   {"autorUid", Value(uid)},
+                                                   {"texto", Value(i == 2 ? frase + ", y otra cosa más." : std::string("De acuerdo."))},
+                                                   {"ts", Value(db::Timestamp{1700000000 - 60 * (k + 1) + 10 * (i + 1), 0})}})));
+        }
         iniciarModelos();
         ASSERT_FALSE(HasFatalFailure());
         // The pointer away from where the sidebar shows: it never comes onto it here.
@@ -155,14 +196,17 @@ TEST_F(AreasEnReposo, SinElPunteroSePreparanUnaTrasOtra)
                 if (!a || !a->conPantallas() || std::find(orden.begin(), orden.end(), s) != orden.end())
                     continue;
                 orden.push_back(s);
-                if (s != Seccion::empresa)
-                    empresaRespondidaAntes = empresaRespondidaAntes && area<TaAreaEmpresa>("areaEmpresa")->conRespuestas();
+                if (s != Seccion::empresa && s != Seccion::feed) {
+                    auto *empresa = area<TaAreaEmpresa>("areaEmpresa");
+                    empresaRespondidaAntes = empresaRespondidaAntes && empresa && empresa->conRespuestas();
+                }
             }
             return v->adelantadasEnReposo();
         },
         15000))
         << "the areas were not prepared while the window rested";
-    EXPECT_EQ(orden, (std::vector<Seccion>{Seccion::empresa, Seccion::ajustes, Seccion::trabajo, Seccion::feed}));
+    // The feed first, once the chat list is painted, then the rest at rest.
+    EXPECT_EQ(orden, (std::vector<Seccion>{Seccion::feed, Seccion::empresa, Seccion::ajustes, Seccion::trabajo}));
     EXPECT_TRUE(empresaRespondidaAntes) << "the next area started before Mi Empresa had its answers";
     EXPECT_EQ(v->modelo().seccion(), Seccion::chats) << "prepared without being shown";
     EXPECT_TRUE(area<TaAreaEmpresa>("areaEmpresa")->modelo().arrancado());
@@ -209,6 +253,8 @@ struct Clic {
 };
 
 struct ClicMientrasSeHacen : AreasEnReposo, ::testing::WithParamInterface<Clic> {
+    // The feed's wall longer than its screen: its scroll bar shows, and its thumb is in the frame.
+    ClicMientrasSeHacen() { postsDeColegas = GetParam().s == Seccion::feed ? 40 : 0; }
     // A new window on the same client, shown as the fixture's was.
     void otraVentana()
     {
@@ -226,7 +272,13 @@ struct ClicMientrasSeHacen : AreasEnReposo, ::testing::WithParamInterface<Clic> 
         QImage ultima = enPantalla();
         if (c.momento == Momento::antesDelReposo) {
             cambiosEnPantalla(ultima, 60);   // the chat list painted
-            EXPECT_EQ(v->findChild<TaArea *>(), nullptr) << "the preparation at rest had started";
+            // The feed alone made, once the chat list was painted (its answers are the service's
+            // slowest: a click in the seconds after the start found them on their way and waited
+            // for them, and made its columns in the click).
+            for (const TaArea *a : v->findChildren<TaArea *>())
+                EXPECT_EQ(a->objectName().toStdString(), "areaFeed") << "the preparation at rest had started";
+            auto *feed = area<TaAreaFeed>("areaFeed");
+            EXPECT_TRUE(feed && feed->modelo().preparado()) << "the feed waits for the preparation at rest";
         } else {
             ASSERT_TRUE(esperarQue(
                 [&] {
@@ -245,7 +297,32 @@ struct ClicMientrasSeHacen : AreasEnReposo, ::testing::WithParamInterface<Clic> 
         while (mano.elapsed() < c.manoMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         v->comandos()->irA(c.s);
-        EXPECT_EQ(cambiosEnPantalla(ultima, 1500), 1) << "shown half made, then again";
+        // What reaches the screen, and the wall's height as its scroll bar had it in the first
+        // frame and once the wall stood still.
+        int cambios = 0;
+        std::optional<int> alPrincipio;
+        const auto recorrido = [&]() -> std::optional<int> {
+            auto *muro = qobject_cast<FeedContenido *>(v->contenidoActual());
+            if (c.s != Seccion::feed || !muro)
+                return std::nullopt;
+            return muro->lista()->verticalScrollBar()->maximum();
+        };
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 1500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            QImage ahora = enPantalla();
+            if (ahora != ultima) {
+                if (++cambios == 1)
+                    alPrincipio = recorrido();
+                ultima = std::move(ahora);
+            }
+        }
+        EXPECT_EQ(cambios, 1) << "shown half made, then again";
+        EXPECT_EQ(alPrincipio, recorrido()) << "the wall's height moved after its first frame";
+        if (c.s == Seccion::feed) {
+            EXPECT_GT(recorrido().value_or(0), 0) << "a wall within its screen";
+        }
         comprobarDatos(c.s);
     }
 };

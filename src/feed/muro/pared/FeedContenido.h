@@ -64,6 +64,8 @@ public:
     QListView *lista() const { return m_lista; }
     ListaMuroModelo *filas() const { return m_filas; }
     DelegadoMuro *delegado() const { return m_delegado; }
+    // The last comments the cards show under them, asked for as the cards are laid out.
+    UltimosComentarios *ultimos() const { return m_ultimos; }
     // The post whose card the pointer rests on has its comments asked for ahead of a click, once
     // it has rested there this long (FeedModelo::anticiparComentarios).
     static constexpr int kAnticiparTrasMs = 150;

@@ -240,7 +240,6 @@ Qt::ItemFlags ListaMuroModelo::flags(const QModelIndex &indice) const
 UltimosComentarios::UltimosComentarios(db::Database &db, QObject *parent) : QObject(parent), m_db(db)
 {
     m_temporizador.setSingleShot(true);
-    m_temporizador.setInterval(250);
     connect(&m_temporizador, &QTimer::timeout, this, &UltimosComentarios::consultar);
 }
 
@@ -267,9 +266,16 @@ QList<std::shared_ptr<const FeedComentario>> UltimosComentarios::de(const QStrin
         return {};
     Entrada &e = m_entradas[postId];
     if (e.clave != comentarios && e.pedida != comentarios) {
+        const bool nueva = e.pedida < 0;
         e.pedida = comentarios;
         m_pendientes.insert(postId, comentarios);
-        m_temporizador.start();   // a burst of asks within 250 ms makes one query per post
+        // A burst of asks within 250 ms makes one query per post; a card seen for the first time
+        // is asked about on the next turn, with the rest of its page: the wall's first frame
+        // waits for them (its height with every card's last comments).
+        if (nueva)
+            m_temporizador.start(0);
+        else if (!m_temporizador.isActive())
+            m_temporizador.start(250);
     }
     return e.comentarios;
 }
@@ -281,27 +287,54 @@ void UltimosComentarios::consultar()
     QPointer<UltimosComentarios> yo(this);
     for (auto it = pendientes.cbegin(); it != pendientes.cend(); ++it) {
         ++m_consultas;
+        ++m_enVuelo;
         db::QueryReference q = m_db.collection("empresas/" + m_empresaId.toStdString() + "/muro/" + it.key().toStdString()
                                                + "/comentarios")
                                    .orderBy(db::FieldPath::field("ts"), db::Direction::Descending)
                                    .limit(2);
         [](QPointer<UltimosComentarios> yo, quint64 generacion, QString postId, qint64 cuenta,
            db::QueryReference q) -> QCoro::Task<void> {
+            // What the client kept of them first (the card laid out with them at once, as it was
+            // last seen), then the service's.
+            bool llegaron = false;
+            const auto tomar = [&](const db::Result<db::QuerySnapshot> &r, bool deCache) {
+                if (!yo || yo->m_generacion != generacion)
+                    return;
+                Entrada &e = yo->m_entradas[postId];
+                // An answer for a count asked before a newer one does not replace the newer one;
+                // the service's failure does not empty what the client kept.
+                if (e.pedida != cuenta || (!r.ok() && (deCache || llegaron)) || (deCache && r->documents().empty()))
+                    return;
+                QList<std::shared_ptr<const FeedComentario>> lista;
+                if (r.ok())
+                    for (const db::DocumentSnapshot &d : r->documents())
+                        lista.prepend(std::make_shared<const FeedComentario>(
+                            feedMapearComentario(QString::fromStdString(std::string(d.id())), d.data())));
+                const auto ids = [](const QList<std::shared_ptr<const FeedComentario>> &l) {
+                    QStringList r;
+                    for (const auto &c : l)
+                        r << c->id;
+                    return r;
+                };
+                const bool igual = e.clave == cuenta && ids(e.comentarios) == ids(lista);
+                e.clave = cuenta;
+                e.comentarios = std::move(lista);
+                if (!llegaron) {
+                    llegaron = true;
+                    --yo->m_enVuelo;
+                }
+                if (!igual)
+                    emit yo->llegaron(postId);
+            };
+            tomar(co_await q.get(db::Source::Cache), true);
+            if (!yo)
+                co_return;
             const db::Result<db::QuerySnapshot> r = co_await q.get();
-            if (!yo || yo->m_generacion != generacion)
+            if (!yo)
                 co_return;
-            Entrada &e = yo->m_entradas[postId];
-            // An answer for a count asked before a newer one does not replace the newer one.
-            if (e.pedida != cuenta)
-                co_return;
-            QList<std::shared_ptr<const FeedComentario>> lista;
-            if (r.ok())
-                for (const db::DocumentSnapshot &d : r->documents())
-                    lista.prepend(std::make_shared<const FeedComentario>(
-                        feedMapearComentario(QString::fromStdString(std::string(d.id())), d.data())));
-            e.clave = cuenta;
-            e.comentarios = std::move(lista);
-            emit yo->llegaron(postId);
+            tomar(r, false);
+            if (!llegaron)
+                --yo->m_enVuelo;   // for another company, or an older count: nothing taken
         }(yo, generacion, it.key(), it.value(), q);
     }
 }

@@ -109,7 +109,12 @@ public:
     // Keeps what is known of these posts only (the wall cut back after being left).
     void soloDe(const QSet<QString> &postIds);
     // What is known for the post now (possibly for an older count); asks for the count's own.
+    // A post not asked about before is asked about on the next turn (the first layout of a page
+    // asks for all its cards at once), a new count of one known 250 ms later (a burst of comments
+    // makes one query).
     QList<std::shared_ptr<const FeedComentario>> de(const QString &postId, qint64 comentarios);
+    // Some card's comments asked for and not come yet: its height is not its last one.
+    bool enCamino() const { return !m_pendientes.isEmpty() || m_enVuelo > 0; }
     // How many queries ran (tests).
     int consultas() const { return m_consultas; }
 
@@ -130,6 +135,7 @@ private:
     QHash<QString, qint64> m_pendientes;   // post -> count, waiting for the timer
     QTimer m_temporizador;
     int m_consultas = 0;
+    int m_enVuelo = 0;   // queries asked and not answered
 };
 
 // The wall's list view. A scroll does not look for the row under a pointer that stayed still: the
