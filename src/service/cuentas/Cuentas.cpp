@@ -414,37 +414,54 @@ ResultadoCuenta<SesionCuenta> Cuentas::cambiarContrasena(const std::string &idTo
         return R::fallo(ErrorCuenta::tokenInvalido);
     if (!entradaReciente(id->entradaMs))
         return R::fallo(ErrorCuenta::requiereEntradaReciente);
-    if (!contrasenaValida(nueva))
-        return R::fallo(ErrorCuenta::contrasenaDebil);
     std::string hash;
-    if (!m_turnos->hash(nueva, m_op.opsContrasena, m_op.memContrasena, hash))
-        return R::fallo(ErrorCuenta::noDisponible, TurnosContrasena::textoOcupado());
-    if (hash.empty())
-        return R::fallo(ErrorCuenta::contrasenaDebil);
+    if (auto fallo = hashNuevo(nueva, hash))
+        return *fallo;
     std::lock_guard l(m_mutex);
     // The new password, the end of every session and the session that goes on: all or nothing.
     Transaccion t(m_db);
     if (!t.empezada())
         return noDisponible<SesionCuenta>(t.codigo(), "cambiar la contraseña");
-    Sentencia s(m_db, "UPDATE usuarios SET hash_contrasena = ?2 WHERE uid = ?1");
-    s.bind(1, id->uid).bind(2, hash);
-    if (!s.ejecutar())
-        return noDisponible<SesionCuenta>(s.codigo(), "cambiar la contraseña");
-    if (const int c = agregarProveedor(id->uid, "password"); c != SQLITE_OK)
-        return noDisponible<SesionCuenta>(c, "cambiar la contraseña");
+    return ponerContrasena(t, id->uid, hash, false, propio, id->entradaMs, "cambiar la contraseña");
+}
+
+std::optional<ResultadoCuenta<SesionCuenta>> Cuentas::hashNuevo(const std::string &nueva, std::string &hash)
+{
+    using R = ResultadoCuenta<SesionCuenta>;
+    if (!contrasenaValida(nueva))
+        return R::fallo(ErrorCuenta::contrasenaDebil);
+    if (!m_turnos->hash(nueva, m_op.opsContrasena, m_op.memContrasena, hash))
+        return R::fallo(ErrorCuenta::noDisponible, TurnosContrasena::textoOcupado());
+    if (hash.empty())
+        return R::fallo(ErrorCuenta::contrasenaDebil);
+    return std::nullopt;
+}
+
+ResultadoCuenta<SesionCuenta> Cuentas::ponerContrasena(Transaccion &t, const std::string &uid, const std::string &hash,
+                                                       bool confirmaCorreo, const PaseDelLlamante &propio,
+                                                       qint64 entradaMs, const char *que)
+{
+    using R = ResultadoCuenta<SesionCuenta>;
+    Sentencia pon(m_db, confirmaCorreo ? "UPDATE usuarios SET hash_contrasena = ?2, correo_verificado = 1 WHERE uid = ?1"
+                                       : "UPDATE usuarios SET hash_contrasena = ?2 WHERE uid = ?1");
+    pon.bind(1, uid).bind(2, hash);
+    if (!pon.ejecutar())
+        return noDisponible<SesionCuenta>(pon.codigo(), que);
+    if (const int c = agregarProveedor(uid, "password"); c != SQLITE_OK)
+        return noDisponible<SesionCuenta>(c, que);
     // Whoever knew the old password loses their sessions and their devices' passes; this one
     // goes on with a new session, and its device keeps its pass.
-    if (auto rv = revocarEnTransaccion(id->uid, propio, kRevocadaPorContrasena); !rv.ok())
+    if (auto rv = revocarEnTransaccion(uid, propio, kRevocadaPorContrasena); !rv.ok())
         return R::fallo(rv);
-    auto u = usuario(id->uid);
+    auto u = usuario(uid);
     if (!u)
         return R::fallo(ErrorCuenta::sinUsuario);
-    R r = nuevaSesion(*u, id->entradaMs);
+    R r = nuevaSesion(*u, entradaMs);
     if (!r.ok())
         return r;
     if (const int c = t.confirmar(); c != SQLITE_OK)
-        return noDisponible<SesionCuenta>(c, "cambiar la contraseña");
-    terminaronTodas(id->uid);
+        return noDisponible<SesionCuenta>(c, que);
+    terminaronTodas(uid);
     return r;
 }
 

@@ -24,6 +24,7 @@
 
 namespace cuentas_sql {
 class Conexion;
+class Transaccion;
 }
 
 namespace service {
@@ -376,6 +377,16 @@ private:
     // on the password pool.
     ResultadoCuenta<UsuarioCuenta> probarContrasena(const std::string &correo, const std::string &contrasena);
     int agregarProveedor(const std::string &uid, const std::string &proveedor);
+    // A new password's hash (`hash`) from the pool: the failure to answer when it is too weak or no
+    // turn came, else none.
+    std::optional<ResultadoCuenta<SesionCuenta>> hashNuevo(const std::string &nueva, std::string &hash);
+    // A change or reset of the password inside the caller's transaction, with m_mutex held: the hash
+    // set (the address confirmed too when `confirmaCorreo`: the code came to it), the password's
+    // provider added, every session and other device's pass ended, and the caller's new session
+    // opened as signed in at `entradaMs`; committed, then announced. `que` names it in failures.
+    ResultadoCuenta<SesionCuenta> ponerContrasena(cuentas_sql::Transaccion &t, const std::string &uid,
+                                                  const std::string &hash, bool confirmaCorreo,
+                                                  const PaseDelLlamante &propio, qint64 entradaMs, const char *que);
     // 1 counted, 0 the allowance is spent, -1 a failure (in `codigo`). Called with m_mutex held.
     int anotarEnvio(const std::string &correo, qint64 ahora, int &codigo);
     // After a stored revocation: remembered for restante() and announced.

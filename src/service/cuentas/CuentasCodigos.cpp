@@ -268,13 +268,9 @@ ResultadoCuenta<SesionCuenta> Cuentas::restablecerContrasena(const std::string &
         return rechazo("usado");
     if (expira <= ahoraMs())
         return rechazo("caducado");
-    if (!contrasenaValida(nueva))
-        return R::fallo(ErrorCuenta::contrasenaDebil);
     std::string hash;
-    if (!m_turnos->hash(nueva, m_op.opsContrasena, m_op.memContrasena, hash))
-        return R::fallo(ErrorCuenta::noDisponible, TurnosContrasena::textoOcupado());
-    if (hash.empty())
-        return R::fallo(ErrorCuenta::contrasenaDebil);
+    if (auto fallo = hashNuevo(nueva, hash))
+        return *fallo;
     std::lock_guard l(m_mutex);
     // The code is spent, the password set, every session and other device's pass ended and the
     // caller's new session opened together.
@@ -287,24 +283,7 @@ ResultadoCuenta<SesionCuenta> Cuentas::restablecerContrasena(const std::string &
         return noDisponible<SesionCuenta>(gasta.codigo(), "restablecer la contraseña");
     if (m_db->cambios() != 1)
         return rechazo("usado");   // spent meanwhile by another request with it
-    Sentencia pon(m_db, "UPDATE usuarios SET hash_contrasena = ?2, correo_verificado = 1 WHERE uid = ?1");
-    pon.bind(1, u->uid).bind(2, hash);
-    if (!pon.ejecutar())
-        return noDisponible<SesionCuenta>(pon.codigo(), "restablecer la contraseña");
-    if (const int c = agregarProveedor(u->uid, "password"); c != SQLITE_OK)
-        return noDisponible<SesionCuenta>(c, "restablecer la contraseña");
-    if (auto r = revocarEnTransaccion(u->uid, propio, kRevocadaPorContrasena); !r.ok())
-        return R::fallo(r);
-    auto ahora = usuario(u->uid);
-    if (!ahora)
-        return R::fallo(ErrorCuenta::sinUsuario);
-    R r = nuevaSesion(*ahora, ahoraMs());
-    if (!r.ok())
-        return r;
-    if (const int c = t.confirmar(); c != SQLITE_OK)
-        return noDisponible<SesionCuenta>(c, "restablecer la contraseña");
-    terminaronTodas(u->uid);
-    return r;
+    return ponerContrasena(t, u->uid, hash, true, propio, ahoraMs(), "restablecer la contraseña");
 }
 
 } // namespace service
