@@ -703,6 +703,8 @@ QCoro::Task<std::optional<QString>> AjustesStore::restablecerContrasena(QString 
     if (!r.ok())
         co_return taMensajeContrasena(r.error);
     if (yo) {
+        // The mail's code is spent: the pane no longer offers to type it.
+        yo->m_correoRestablecimiento.clear();
         yo->m_errorMsg.reset();
         yo->setAviso(textoContrasenaCambiada());
     }

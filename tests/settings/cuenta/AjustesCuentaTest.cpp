@@ -289,10 +289,10 @@ TEST_F(PanelCuenta, ContrasenaNuevaConElCodigoDelCorreoYConSuEnlace)
     EXPECT_TRUE(esSuClave("clave-nueva-1"));
     EXPECT_FALSE(esSuClave("secreta-123"));
 
-    // The same code again, from the row that reopens the sheet: used, nothing changes.
-    auto *escribir = hijo<AjustesFilaAccion>("escribirCodigo");
-    ASSERT_TRUE(escribir);
-    QTest::mouseClick(escribir, Qt::LeftButton);
+    // The code is spent: the row that reopens the sheet goes. The same code again, from the mail's
+    // link opened once more: used, nothing changes.
+    ASSERT_TRUE(esperarQue([&] { return !hijo<AjustesFilaAccion>("escribirCodigo"); }));
+    modelo->pedirRestablecimiento(codigo);
     ASSERT_TRUE(esperarQue([&] { return pane->hojaContrasena() && pane->hojaContrasena()->isVisible(); }));
     hoja = pane->hojaContrasena();
     guardar(hoja, codigo, QStringLiteral("clave-nueva-2"));
