@@ -294,9 +294,9 @@ QString ChatDetailView::subtitulo() const
         if (std::optional<QString> t = m_doc->textoEscribiendo(*m_p.dir, c.nombres))
             return *t;
     // "1 integrante", never "1 integrantes". Who counts is the one rule the information panel's
-    // members read too (Chat::integrantes): a channel the company's members, never one given "Dar
+    // members read too (Chat::integrantes, counted alone): a channel the company's members, never one given "Dar
     // de baja", who is not counted in a group either.
-    const qsizetype n = c.integrantes(m_p.dir ? &m_p.dir->directorio() : nullptr).cuenta;
+    const qsizetype n = c.cuentaIntegrantes(m_p.dir ? &m_p.dir->directorio() : nullptr);
     const QString integrantes = taConteo(n, QStringLiteral("integrante"), QStringLiteral("integrantes"));
     if (c.esSolo)
         return QStringLiteral("Nota personal · Solo tú");

@@ -187,10 +187,30 @@ TipoChat Chat::tipo() const
     return TipoChat::grupo;
 }
 
+namespace {
+
+// A channel outside a space is the whole company's, once the directory is there to say who that is.
+bool deTodaLaEmpresa(const Chat &c, const TaDirectorio *dir)
+{
+    return c.esCanal && !c.espacioId && dir && !dir->personas.isEmpty();
+}
+
+} // namespace
+
+qsizetype Chat::cuentaIntegrantes(const TaDirectorio *dir) const
+{
+    if (deTodaLaEmpresa(*this, dir))
+        return std::count_if(dir->personas.cbegin(), dir->personas.cend(), [](const Persona &p) { return p.activo; });
+    return std::count_if(miembros.cbegin(), miembros.cend(), [dir](const QString &uid) {
+        const auto p = dir ? dir->personas.constFind(uid) : QHash<QString, Persona>::const_iterator();
+        return !dir || p == dir->personas.cend() || p->activo;
+    });
+}
+
 IntegrantesChat Chat::integrantes(const TaDirectorio *dir) const
 {
     IntegrantesChat r;
-    if (esCanal && !espacioId && dir && !dir->personas.isEmpty()) {
+    if (deTodaLaEmpresa(*this, dir)) {
         QSet<QString> puestos;
         for (const QString &uid : miembros) {
             const auto p = dir->personas.constFind(uid);

@@ -107,6 +107,8 @@ struct Chat {
     // order, those the directory holds as given "Dar de baja" still listed (an admin may take them
     // off) but not counted; an uid the directory does not hold counts.
     IntegrantesChat integrantes(const TaDirectorio *dir) const;
+    // integrantes(dir).cuenta without the list and its order (a header says it at every change).
+    qsizetype cuentaIntegrantes(const TaDirectorio *dir) const;
     // The chat shows as unread to the signed-in user: someone else's last message with no read mark
     // of hers (never read, or marked unread), or after her mark while her count holds something
     // (or the service never counted the chat for her).

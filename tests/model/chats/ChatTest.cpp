@@ -247,6 +247,7 @@ TEST(Chat, Integrantes)
         EXPECT_EQ(r.uids, c.uids) << c.nombre;
         EXPECT_EQ(r.deBaja, QSet<QString>(c.deBaja.begin(), c.deBaja.end())) << c.nombre;
         EXPECT_EQ(r.cuenta, c.cuenta) << c.nombre;
+        EXPECT_EQ(c.chat.cuentaIntegrantes(c.dir), c.cuenta) << c.nombre;
     }
 }
 
