@@ -64,8 +64,13 @@ void TaAreaAjustes::asentarOcultasLuego()
             return;
         // Hidden, the columns' layouts ignore what the answers posted; laid out now at the sizes
         // they were made at, their first show finds its labels measured and its widgets placed.
-        taEnviarTamanos(detalle());
-        taEnviarTamanos(contenido());
+        // Twice: a pass goes from the top down, so a row whose children's hints changed in it
+        // (the profile's header with its role's chip and the name read) is placed again only by
+        // the next; the second finds the rest settled.
+        for (int pasada = 0; pasada < 2; ++pasada) {
+            taEnviarTamanos(detalle());
+            taEnviarTamanos(contenido());
+        }
     });
 }
 

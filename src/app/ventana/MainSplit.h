@@ -227,7 +227,9 @@ private:
     // preparation at rest and without waiting for the window to rest: its answers were the
     // slowest (today's mood, the stories, the members, the cards' last comments: on a day's
     // first start the service's), and a click in the seconds after the start waited for them and
-    // made its columns in the click. Its columns are laid out, not painted ahead.
+    // made its columns in the click. Ajustes then, its stores started at once: its show waited for
+    // the @ read from the service and made its columns in the click. Their columns are laid out,
+    // not painted ahead.
     void cebarAdelantadas();
     // The next area made ahead while the window rests (Fabricas::adelantarEnReposoTrasMs), once
     // the one before is done and no input came for kReposoMs (looked at every kMirarReposoMs), or,

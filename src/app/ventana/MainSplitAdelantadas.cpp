@@ -169,8 +169,13 @@ TaModeloArea *MainSplit::modeloAdelantado(Seccion s)
 
 void MainSplit::cebarAdelantadas()
 {
-    // Its columns are made a turn later, as at rest, with the stores' answers the client had.
+    // Their columns are made a turn later, as at rest, with the stores' answers the client had.
     prepararAdelantada(Seccion::feed, false, false);
+    // Ajustes' stores at once, not kPrepararTrasMs later: the @ is read from the service first
+    // (AjustesStore::cargarHandle), and a click in those seconds held its show for that round trip.
+    prepararAdelantada(Seccion::ajustes, false, false);
+    if (TaArea *a = m_pantallas.value(Seccion::ajustes).area)
+        a->prepararYa();
 }
 
 void MainSplit::cederA(TaArea *area)

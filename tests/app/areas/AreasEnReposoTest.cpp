@@ -1,6 +1,6 @@
 // The app's window prepares the areas made ahead once the start has settled and the window rests
 // (MainSplit::Fabricas::adelantarEnReposoTrasMs), with the pointer nowhere near the sidebar: the
-// feed once the chat list is painted, then one area at a time, Mi Empresa and Ajustes first, each
+// feed and Ajustes once the chat list is painted, then one area at a time, Mi Empresa first, each
 // once the one before has its answers and its columns. So the first show of each, by a click or a
 // shortcut, only switches to it: what reaches the screen changes once, to the area with its data
 // (the company's name and its wiki's count, the tasks, the wall's post, the profile), and the
@@ -24,6 +24,7 @@
 #include "feed/muro/pared/ListaMuro.h"
 #include "model/Documentos.h"
 #include "settings/AjustesModelo.h"
+#include "settings/tiendas/AjustesStore.h"
 #include "settings/perfil/AjustesCabeceraPerfil.h"
 #include "support/EsperaEventos.h"
 #include "theme/texto/TaEtiquetaTexto.h"
@@ -196,7 +197,7 @@ TEST_F(AreasEnReposo, SinElPunteroSePreparanUnaTrasOtra)
                 if (!a || !a->conPantallas() || std::find(orden.begin(), orden.end(), s) != orden.end())
                     continue;
                 orden.push_back(s);
-                if (s != Seccion::empresa && s != Seccion::feed) {
+                if (s == Seccion::trabajo) {
                     auto *empresa = area<TaAreaEmpresa>("areaEmpresa");
                     empresaRespondidaAntes = empresaRespondidaAntes && empresa && empresa->conRespuestas();
                 }
@@ -205,8 +206,9 @@ TEST_F(AreasEnReposo, SinElPunteroSePreparanUnaTrasOtra)
         },
         15000))
         << "the areas were not prepared while the window rested";
-    // The feed first, once the chat list is painted, then the rest at rest.
-    EXPECT_EQ(orden, (std::vector<Seccion>{Seccion::feed, Seccion::empresa, Seccion::ajustes, Seccion::trabajo}));
+    // The feed and Ajustes first, once the chat list is painted (Ajustes' columns in one turn, the
+    // feed's in two), then the rest at rest.
+    EXPECT_EQ(orden, (std::vector<Seccion>{Seccion::ajustes, Seccion::feed, Seccion::empresa, Seccion::trabajo}));
     EXPECT_TRUE(empresaRespondidaAntes) << "the next area started before Mi Empresa had its answers";
     EXPECT_EQ(v->modelo().seccion(), Seccion::chats) << "prepared without being shown";
     EXPECT_TRUE(area<TaAreaEmpresa>("areaEmpresa")->modelo().arrancado());
@@ -272,13 +274,24 @@ struct ClicMientrasSeHacen : AreasEnReposo, ::testing::WithParamInterface<Clic> 
         QImage ultima = enPantalla();
         if (c.momento == Momento::antesDelReposo) {
             cambiosEnPantalla(ultima, 60);   // the chat list painted
-            // The feed alone made, once the chat list was painted (its answers are the service's
-            // slowest: a click in the seconds after the start found them on their way and waited
-            // for them, and made its columns in the click).
+            // The feed and Ajustes alone made, once the chat list was painted (the feed's answers
+            // are the service's slowest, and Ajustes reads the @ from the service: a click in the
+            // seconds after the start found them on their way and waited for them, and made the
+            // columns in the click).
             for (const TaArea *a : v->findChildren<TaArea *>())
-                EXPECT_EQ(a->objectName().toStdString(), "areaFeed") << "the preparation at rest had started";
+                EXPECT_TRUE(a->objectName() == u"areaFeed" || a->objectName() == u"areaAjustes")
+                    << a->objectName().toStdString() << ": the preparation at rest had started";
             auto *feed = area<TaAreaFeed>("areaFeed");
             EXPECT_TRUE(feed && feed->modelo().preparado()) << "the feed waits for the preparation at rest";
+            auto *ajustes = area<TaAreaAjustes>("areaAjustes");
+            ASSERT_TRUE(ajustes) << "Ajustes waits for the preparation at rest";
+            EXPECT_TRUE(ajustes->modelo().store().corriendo()) << "Ajustes' stores wait for kPrepararTrasMs";
+            if (c.s == Seccion::ajustes) {
+                // Its answers and its columns before the preparation at rest (300 ms of rest
+                // after the chat list's answer): its show has nothing to wait for.
+                EXPECT_TRUE(esperarQue([&] { return ajustes->conPantallas() && ajustes->completa(); }, 150));
+                ultima = enPantalla();
+            }
         } else {
             ASSERT_TRUE(esperarQue(
                 [&] {
@@ -297,6 +310,9 @@ struct ClicMientrasSeHacen : AreasEnReposo, ::testing::WithParamInterface<Clic> 
         while (mano.elapsed() < c.manoMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         v->comandos()->irA(c.s);
+        if (c.s == Seccion::ajustes && c.momento == Momento::antesDelReposo) {
+            EXPECT_FALSE(v->esperandoRespuestas()) << "shown before its answers were in";
+        }
         // What reaches the screen, and the wall's height as its scroll bar had it in the first
         // frame and once the wall stood still.
         int cambios = 0;
