@@ -20,6 +20,7 @@
 #include <QWebSocket>
 
 #include <atomic>
+#include <functional>
 #include <iostream>
 #include <optional>
 
@@ -42,6 +43,18 @@ public:
     virtual int abiertas() const { return m_abiertas.load(); }
 
 protected:
+    // A socket that could not connect goes, once, and `abrir` opens another in its place.
+    void otraSiNoConecta(QTcpSocket *s, std::function<void()> abrir)
+    {
+        connect(s, &QAbstractSocket::errorOccurred, this,
+                [this, s, abrir = std::move(abrir)](QAbstractSocket::SocketError) {
+                    if (s->state() == QAbstractSocket::UnconnectedState && !s->property("ida").toBool()) {
+                        s->setProperty("ida", true);
+                        s->deleteLater();
+                        QTimer::singleShot(0, this, abrir);
+                    }
+                });
+    }
     std::atomic<int> m_abiertas{0};
 };
 
@@ -96,13 +109,7 @@ private:
             s->deleteLater();
             abrir();
         });
-        connect(s, &QAbstractSocket::errorOccurred, this, [this, s](QAbstractSocket::SocketError) {
-            if (s->state() == QAbstractSocket::UnconnectedState && !s->property("ida").toBool()) {
-                s->setProperty("ida", true);
-                s->deleteLater();
-                QTimer::singleShot(0, this, [this] { abrir(); });
-            }
-        });
+        otraSiNoConecta(s, [this] { abrir(); });
         s->connectToHost(QHostAddress::LocalHost, m_puerto);
     }
 
@@ -192,13 +199,7 @@ private:
             s->deleteLater();
             QTimer::singleShot(0, this, [this] { abrir(); });
         });
-        connect(s, &QAbstractSocket::errorOccurred, this, [this, s](QAbstractSocket::SocketError) {
-            if (s->state() == QAbstractSocket::UnconnectedState && !s->property("ida").toBool()) {
-                s->setProperty("ida", true);
-                s->deleteLater();
-                QTimer::singleShot(0, this, [this] { abrir(); });
-            }
-        });
+        otraSiNoConecta(s, [this] { abrir(); });
         s->connectToHost(QHostAddress::LocalHost, m_puerto);
     }
 
