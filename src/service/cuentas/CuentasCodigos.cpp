@@ -165,30 +165,6 @@ HechoCuenta Cuentas::verificarConConfirmacion(const std::string &uid, const std:
     return {true};
 }
 
-namespace {
-
-// The form a reset code is stored under: a code of the short kind ("XXXX-XXXX" of
-// Tokens::codigoLegible) read however it was typed (any case, spaces, with or without its dash);
-// any other text as given (the codes of the older, long form).
-std::string codigoRestablecimiento(const std::string &dado)
-{
-    static const std::string alfabeto = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
-    std::string limpio;
-    for (const char c : dado) {
-        if (c == '-' || c == ' ')
-            continue;
-        const char m = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        if (alfabeto.find(m) == std::string::npos)
-            return dado;
-        limpio += m;
-    }
-    if (limpio.size() != 8)
-        return dado;
-    return limpio.substr(0, 4) + "-" + limpio.substr(4);
-}
-
-} // namespace
-
 ResultadoCuenta<std::optional<std::string>> Cuentas::crearCodigoRestablecimiento(const std::string &correoDado)
 {
     using R = ResultadoCuenta<std::optional<std::string>>;
@@ -236,7 +212,7 @@ ResultadoCuenta<SesionCuenta> Cuentas::restablecerContrasena(const std::string &
     auto u = usuarioPorCorreo(correo);
     if (!u)
         return R::fallo(ErrorCuenta::sinUsuario);
-    const std::string resumen = m_tokens->resumen("restablecer:" + codigoRestablecimiento(codigoDado));
+    const std::string resumen = m_tokens->resumen("restablecer:" + Tokens::leerCodigoLegible(codigoDado).value_or(codigoDado));
     std::string hashCodigo;
     qint64 expira = 0;
     {

@@ -290,15 +290,41 @@ std::string Tokens::idAleatorio(std::size_t largo)
     return s;
 }
 
+namespace {
+// Upper-case letters and digits without the ones easily confused (0/O, 1/I/L).
+constexpr std::string_view kAlfabetoLegible = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
+}
+
 std::string Tokens::codigoLegible(int grupos, int grupo)
 {
-    static const char alfabeto[] = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
     std::string s;
     for (int g = 0; g < grupos; ++g) {
         if (g > 0)
             s += '-';
         for (int i = 0; i < grupo; ++i)
-            s += alfabeto[randombytes_uniform(sizeof alfabeto - 1)];
+            s += kAlfabetoLegible[randombytes_uniform(static_cast<std::uint32_t>(kAlfabetoLegible.size()))];
+    }
+    return s;
+}
+
+std::optional<std::string> Tokens::leerCodigoLegible(std::string_view dado, int grupos, int grupo)
+{
+    std::string limpio;
+    for (const char c : dado) {
+        if (c == '-' || c == ' ')
+            continue;
+        const char m = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        if (kAlfabetoLegible.find(m) == std::string_view::npos)
+            return std::nullopt;
+        limpio += m;
+    }
+    if (limpio.size() != static_cast<std::size_t>(grupos * grupo))
+        return std::nullopt;
+    std::string s;
+    for (int g = 0; g < grupos; ++g) {
+        if (g > 0)
+            s += '-';
+        s += limpio.substr(static_cast<std::size_t>(g * grupo), static_cast<std::size_t>(grupo));
     }
     return s;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace service {
 
@@ -52,6 +53,9 @@ public:
     // A code a person reads aloud or types: groups of `grupo` upper-case letters and digits
     // without the ones easily confused (0/O, 1/I/L), joined by "-", from the CSPRNG.
     static std::string codigoLegible(int grupos = 2, int grupo = 4);
+    // Such a code as a person typed it (any case, spaces, with or without its dashes) in the form
+    // codigoLegible gives; none when it is not one of that shape.
+    static std::optional<std::string> leerCodigoLegible(std::string_view dado, int grupos = 2, int grupo = 4);
     // `digitos` decimal digits, uniformly drawn.
     static std::string codigoNumerico(int digitos = 6);
 
