@@ -144,6 +144,26 @@ void PuertaSeccion::agregarFila(QWidget *fila)
     m_filas->addWidget(fila);
 }
 
+QLineEdit *PuertaSeccion::agregarCampo(const QString &nombre, const QString &accesible, const QString &invitacion,
+                                       bool secreto)
+{
+    auto *fila = new QWidget;
+    auto *h = new QHBoxLayout(fila);
+    h->setContentsMargins(14, 8, 14, 8);
+    auto *campo = new QLineEdit(fila);
+    campo->setObjectName(nombre);
+    campo->setAccessibleName(accesible);
+    campo->setPlaceholderText(invitacion);
+    campo->setFrame(false);
+    if (secreto)
+        campo->setEchoMode(QLineEdit::Password);
+    campo->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    taEstilo(campo, TaEstilo::cuerpo);
+    h->addWidget(campo, 1);
+    agregarFila(fila);
+    return campo;
+}
+
 void PuertaSeccion::ponerCabecera(QWidget *cabecera)
 {
     if (m_cabecera) {

@@ -16,6 +16,7 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QVBoxLayout;
 
 // A label of plain text in a theme style, wrapping.
@@ -48,6 +49,10 @@ public:
 
     // Adds a row (a separator line goes between rows).
     void agregarFila(QWidget *fila);
+    // Adds a row that is one text field the row's width, in the body's style, frameless on the row,
+    // named `nombre`, read out as `accesible`, showing `invitacion` while empty (`secreto`: dots).
+    QLineEdit *agregarCampo(const QString &nombre, const QString &accesible, const QString &invitacion,
+                            bool secreto = false);
     // Puts a header widget above the rows (in place of the text header).
     void ponerCabecera(QWidget *cabecera);
     // The footer's column: 3 px between its lines, under the rows.

@@ -6,34 +6,9 @@
 #include "theme/controles/TaBotonProminente.h"
 #include "theme/texto/TaEstilo.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-namespace {
-
-// A field in a row of its own, the width of the section.
-QLineEdit *campoEnFila(PuertaSeccion *seccion, const QString &nombre, const QString &texto, bool secreto)
-{
-    auto *fila = new QWidget;
-    auto *h = new QHBoxLayout(fila);
-    h->setContentsMargins(14, 8, 14, 8);
-    auto *campo = new QLineEdit(fila);
-    campo->setObjectName(nombre);
-    campo->setAccessibleName(texto);
-    campo->setPlaceholderText(texto);
-    campo->setFrame(false);
-    if (secreto)
-        campo->setEchoMode(QLineEdit::Password);
-    campo->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
-    taEstilo(campo, TaEstilo::cuerpo);
-    h->addWidget(campo, 1);
-    seccion->agregarFila(fila);
-    return campo;
-}
-
-} // namespace
 
 AjustesHojaContrasena::AjustesHojaContrasena(AjustesStore &store, const QString &correo, const QString &codigo,
                                              AjustesCuentasPuerto::Pase pase, QWidget *parent)
@@ -49,8 +24,8 @@ AjustesHojaContrasena::AjustesHojaContrasena(AjustesStore &store, const QString 
     formulario()->addWidget(nota);
 
     auto *seccionCodigo = new PuertaSeccion(QStringLiteral("Código del correo"));
-    m_codigo = campoEnFila(seccionCodigo, QStringLiteral("codigoRestablecer"), QStringLiteral("XXXX-XXXX"), false);
-    m_codigo->setAccessibleName(QStringLiteral("Código del correo"));
+    m_codigo = seccionCodigo->agregarCampo(QStringLiteral("codigoRestablecer"), QStringLiteral("Código del correo"),
+                                           QStringLiteral("XXXX-XXXX"));
     m_codigo->setMaxLength(64);
     m_codigo->setText(codigo);
     seccionCodigo->pie()->addWidget(puertaTexto(QStringLiteral("Caduca una hora después de enviarlo."), TaEstilo::nota,
@@ -58,8 +33,9 @@ AjustesHojaContrasena::AjustesHojaContrasena(AjustesStore &store, const QString 
     formulario()->addWidget(seccionCodigo);
 
     auto *seccionClave = new PuertaSeccion(QStringLiteral("Contraseña nueva"));
-    m_nueva = campoEnFila(seccionClave, QStringLiteral("nueva"), QStringLiteral("Contraseña nueva"), true);
-    m_repite = campoEnFila(seccionClave, QStringLiteral("repite"), QStringLiteral("Repítela"), true);
+    m_nueva = seccionClave->agregarCampo(QStringLiteral("nueva"), QStringLiteral("Contraseña nueva"),
+                                         QStringLiteral("Contraseña nueva"), true);
+    m_repite = seccionClave->agregarCampo(QStringLiteral("repite"), QStringLiteral("Repítela"), QStringLiteral("Repítela"), true);
     m_distintas = taNotaRoja(nullptr);
     m_distintas->setObjectName(QStringLiteral("distintas"));
     seccionClave->pie()->addWidget(m_distintas);

@@ -8,7 +8,6 @@
 #include "theme/texto/TaEstilo.h"
 #include "theme/color/TaSimbolo.h"
 
-#include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,19 +28,8 @@ AjustesHojaHandle::AjustesHojaHandle(AjustesStore &store, TaCanal canal, QWidget
         QStringLiteral("Es tu identificador público, único en Tandelo. Solo puedes cambiarlo cada 30 días."),
         TaEstilo::nota, TaColor::etiqueta2()));
     auto *seccion = new PuertaSeccion(QStringLiteral("Tu nuevo @"));
-    auto *fila = new QWidget;
-    auto *h = new QHBoxLayout(fila);
-    h->setContentsMargins(14, 8, 14, 8);
-    h->setSpacing(6);
-    m_campo = new QLineEdit(formaMostrada(store.miHandle()), fila);
-    m_campo->setObjectName(QStringLiteral("campoHandle"));
-    m_campo->setAccessibleName(QStringLiteral("Tu nuevo @"));
-    m_campo->setPlaceholderText(QStringLiteral("@usuario"));
-    m_campo->setFrame(false);
-    m_campo->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
-    taEstilo(m_campo, TaEstilo::cuerpo);
-    h->addWidget(m_campo, 1);
-    seccion->agregarFila(fila);
+    m_campo = seccion->agregarCampo(QStringLiteral("campoHandle"), QStringLiteral("Tu nuevo @"), QStringLiteral("@usuario"));
+    m_campo->setText(formaMostrada(store.miHandle()));
     m_pie = new TaPieHandle;
     m_pie->setRedaccion(&AjustesHojaHandle::textoPie);
     seccion->pie()->addWidget(m_pie);
