@@ -158,6 +158,11 @@ QLineEdit *PuertaSeccion::agregarCampo(const QString &nombre, const QString &acc
     if (secreto)
         campo->setEchoMode(QLineEdit::Password);
     campo->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    // The field sits on the row's surface (in the dark appearance the style's base is another
+    // grey, a box inside the row); its text follows the appearance.
+    QPalette p = campo->palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    campo->setPalette(p);
     taEstilo(campo, TaEstilo::cuerpo);
     h->addWidget(campo, 1);
     agregarFila(fila);
