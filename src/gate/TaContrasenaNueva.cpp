@@ -16,6 +16,8 @@ QString taMensajeContrasena(const auth::AuthError &e)
         // A reset code the service refused, told apart by its reason.
         if (e.motivo == "usado")
             return QStringLiteral("Ese código ya se usó. Pide otro con «Cambiar contraseña…».");
+        if (e.motivo == "contrasena")
+            return QStringLiteral("Ese código ya no vale: tu contraseña cambió después de enviarlo. Pide otro con «Cambiar contraseña…».");
         if (e.motivo == "caducado")
             return QStringLiteral("Ese código caducó: vale una hora. Pide otro con «Cambiar contraseña…».");
         if (e.motivo == "agotado")

@@ -22,6 +22,7 @@
 //                             tandelo://restablecer?codigo=… link)
 //   POST /cuentas/restablecer/confirmar {correo, codigo, nueva, deviceId?, secreto?} → sesión (the
 //                             pass as above; a refused code: 17004 with "motivo" codigo, usado,
+//                             contrasena (a password change or reset after the mail ended it),
 //                             caducado or agotado)
 //   POST /cuentas/proveedor   {proveedor, idToken, nonce} → sesión + "nueva" (outside provider)
 // A sesión is {"usuario", "idToken", "refreshToken", "expiraMs"}. When the accounts file cannot

@@ -119,7 +119,7 @@ AjustesDetalle::AjustesDetalle(AjustesModelo &modelo, QWidget *parent) : QWidget
 
     m_menuCuenta = new QMenu(this);
     m_menuCuenta->setObjectName(QStringLiteral("menuCuenta"));
-    m_menuCuenta->addAction(QStringLiteral("Cambiar contraseña…"), this, [this] { m_modelo.store().enviarCorreoContrasena(); });
+    m_menuCuenta->addAction(QStringLiteral("Cambiar contraseña…"), this, [this] { m_modelo.cambiarContrasena(); });
     m_menuCuenta->addSeparator();
     m_menuCuenta->addAction(QStringLiteral("Cerrar sesión"), this, &AjustesDetalle::pedirCerrarSesion);
     m_menuCuenta->addAction(QStringLiteral("Eliminar cuenta…"), this, &AjustesDetalle::pedirEliminarCuenta);

@@ -1,6 +1,7 @@
 #pragma once
 // The settings detail column: the selected pane's title with the company's name, the "Cuenta"
-// menu (password-reset mail, sign out, delete account, each destructive one confirmed) and the
+// menu (the password-reset mail, which brings the account pane and its sheet as its own row
+// does; sign out, delete account, each confirmed) and the
 // "Ayuda" menu (support mail, legal pages), one pane in a QStackedWidget (built afresh at every
 // change of pane, but for the panes that are kept once built, and the account pane built ahead in
 // an idle moment after the column shows: the release notes are built here, the panes still to

@@ -52,6 +52,12 @@ void AjustesModelo::pedirRestablecimiento(const QString &codigo)
     emit cambio();
 }
 
+void AjustesModelo::cambiarContrasena()
+{
+    setPanel(PanelAjustes::cuenta);
+    m_store->enviarCorreoContrasena();
+}
+
 void AjustesModelo::setPanel(PanelAjustes p)
 {
     if (p == m_panel)

@@ -3,7 +3,8 @@
 // companies and invitations, the blocked people), the selected pane, and what the sidebar shows
 // (the panes this user sees, their badges, the company's name). The area owns one; it calls
 // iniciar() when the area starts and again when the user's name changes, and stops the three
-// stores itself before letting them go. The model never changes the pane: the sidebar does.
+// stores itself before letting them go. The sidebar changes the pane; the model itself only
+// brings the account pane, for a password-reset link and for "Cambiar contraseña…".
 // GUI thread only.
 #include "settings/tiendas/AjustesBloqueosStore.h"
 #include "settings/AjustesCuentasPuerto.h"
@@ -72,6 +73,10 @@ public:
 
     // A password-reset link: the account pane, its reset sheet open with `codigo` filled.
     void pedirRestablecimiento(const QString &codigo);
+    // "Cambiar contraseña…", from the account pane's row or the header's "Cuenta" menu on any
+    // pane: the account pane, the reset mail sent, and its sheet opened there once it went (the
+    // pane's "Escribir el código del correo…" reopens it).
+    void cambiarContrasena();
     // The code a reset link left for the account pane, taken once.
     std::optional<QString> tomarRestablecimiento() { return std::exchange(m_restablecimiento, std::nullopt); }
 

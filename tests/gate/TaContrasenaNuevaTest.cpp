@@ -34,6 +34,7 @@ TEST(TaContrasenaNueva, FrasePorCadaRechazo)
         {17004, "codigo", "El código no es correcto. Revisa el correo y vuelve a escribirlo."},
         {17004, "", "El código no es correcto. Revisa el correo y vuelve a escribirlo."},
         {17004, "usado", "Ese código ya se usó. Pide otro con «Cambiar contraseña…»."},
+        {17004, "contrasena", "Ese código ya no vale: tu contraseña cambió después de enviarlo. Pide otro con «Cambiar contraseña…»."},
         {17004, "caducado", "Ese código caducó: vale una hora. Pide otro con «Cambiar contraseña…»."},
         {17004, "agotado", "Ese código se probó demasiadas veces y ya no vale. Pide otro con «Cambiar contraseña…»."},
         {17014, "", "Por seguridad, vuelve a pedir el código y repite el cambio."},

@@ -5,6 +5,7 @@
 #include "settings/AjustesDetalle.h"
 #include "settings/cuenta/AjustesEspaciosPane.h"
 #include "settings/cuenta/AjustesFilasEspacios.h"
+#include "settings/cuenta/AjustesHojaContrasena.h"
 #include "settings/AjustesModelo.h"
 #include "settings/piezas/AjustesFormulario.h"
 #include "settings/aplicacion/AjustesNovedades.h"
@@ -222,6 +223,41 @@ TEST_F(VistasAjustes, LaHojaDeUnirsePasaLaEmpresaEntradaAlCambioDeEspacio)
     EXPECT_TRUE(modelo->espacios().aviso()->startsWith(QStringLiteral("Solicitud enviada a "))) << modelo->espacios().aviso()->toStdString();
     girar(100);
     EXPECT_EQ(pedidas, QStringList{QStringLiteral("e2")});
+}
+
+// "Cambiar contraseña…" from the header's "Cuenta" menu on any pane opens the same sheet as the
+// account pane's row: the window goes to Cuenta, the band says where the mail went and the sheet
+// opens over it; once closed, the pane behind offers "Escribir el código del correo…".
+TEST_F(VistasAjustes, ElCambioDeContrasenaDelMenuAbreSuHojaDesdeCualquierPanel)
+{
+    for (const PanelAjustes desde : {PanelAjustes::perfil, PanelAjustes::apariencia}) {
+        const std::string caso = tituloPanel(desde).toStdString();
+        clicFila(desde);
+        ASSERT_EQ(detalle->titulo()->text(), tituloPanel(desde)) << caso;
+        QAction *cambiar = detalle->menuCuenta()->actions().value(0);
+        ASSERT_NE(cambiar, nullptr);
+        ASSERT_EQ(cambiar->text(), QStringLiteral("Cambiar contraseña…"));
+        cambiar->trigger();
+        AjustesHojaContrasena *hoja = nullptr;
+        ASSERT_TRUE(esperarQue([&] {
+            hoja = ventana->findChild<AjustesHojaContrasena *>();
+            return hoja && hoja->isVisible();
+        })) << caso << ": the mail went and no sheet opened";
+        EXPECT_EQ(modelo->panel(), PanelAjustes::cuenta) << caso;
+        EXPECT_EQ(detalle->titulo()->text(), QStringLiteral("Cuenta")) << caso;
+        ASSERT_NE(qobject_cast<AjustesCuentaPane *>(detalle->panelActual()), nullptr) << caso;
+        EXPECT_EQ(contenido->lista()->currentIndex().row(), contenido->paneles()->filaDe(PanelAjustes::cuenta)) << caso;
+        EXPECT_EQ(detalle->mensaje()->lineas(), QStringList{QStringLiteral("Te enviamos un correo a ana@ejemplo.test")}) << caso;
+        EXPECT_EQ(hoja->findChild<QLabel *>(QStringLiteral("notaContrasena"))->text(),
+                  QStringLiteral("Escribe el código que te enviamos a ana@ejemplo.test y tu contraseña nueva.")) << caso;
+        if (desde == PanelAjustes::perfil) {
+            capturarPng(ventana.get(), QStringLiteral("ajustes-menu-contrasena-ventana"));
+            capturarPng(hoja, QStringLiteral("ajustes-menu-contrasena-hoja"));
+        }
+        hoja->reject();
+        ASSERT_TRUE(esperarQue([&] { return !ventana->findChild<AjustesHojaContrasena *>(); })) << caso;
+        EXPECT_NE(detalle->panelActual()->findChild<QWidget *>(QStringLiteral("escribirCodigo")), nullptr) << caso;
+    }
 }
 
 TEST_F(VistasAjustes, ElMenuCuentaEnviaElCorreoMuestraLaBandaYCierraSesionTrasConfirmar)

@@ -44,7 +44,8 @@ struct AuthError {
     std::string message;
     functions::FalloRed red = functions::FalloRed::ninguno;
     // What the service told apart under `code` ("motivo"): a reset code's "codigo", "usado",
-    // "caducado" or "agotado"; "contrasena" for a session ended by a password change. Else empty.
+    // "contrasena", "caducado" or "agotado"; "contrasena" too for a session ended by a password
+    // change. Else empty.
     std::string motivo;
 };
 

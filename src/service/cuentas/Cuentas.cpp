@@ -449,6 +449,15 @@ ResultadoCuenta<SesionCuenta> Cuentas::ponerContrasena(Transaccion &t, const std
         return noDisponible<SesionCuenta>(pon.codigo(), que);
     if (const int c = agregarProveedor(uid, "password"); c != SQLITE_OK)
         return noDisponible<SesionCuenta>(c, que);
+    // A reset code mailed before ends too: whoever read that mail once has no way back in after
+    // the password was set to shut him out. Marked, not deleted, so that the code is told apart.
+    auto antes = usuario(uid);
+    if (!antes)
+        return R::fallo(ErrorCuenta::sinUsuario);
+    Sentencia codigos(m_db, "UPDATE restablecimientos SET expira_ms = ?2 WHERE correo = ?1 AND expira_ms > 0");
+    codigos.bind(1, normalizarCorreo(antes->correo)).bind(2, kCodigoTerminadoPorContrasena);
+    if (!codigos.ejecutar())
+        return noDisponible<SesionCuenta>(codigos.codigo(), que);
     // Whoever knew the old password loses their sessions and their devices' passes; this one
     // goes on with a new session, and its device keeps its pass.
     if (auto rv = revocarEnTransaccion(uid, propio, kRevocadaPorContrasena); !rv.ok())

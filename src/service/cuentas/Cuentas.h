@@ -97,8 +97,8 @@ struct [[nodiscard]] ResultadoCuenta {
     ErrorCuenta error = ErrorCuenta::ninguno;
     std::string mensaje;
     // What a client tells its user apart under one code (the wire's "motivo"): a reset code's
-    // "codigo", "usado", "caducado" or "agotado"; "contrasena" for a session that ended because
-    // the password changed. Empty otherwise.
+    // "codigo", "usado", "caducado" or "agotado", and "contrasena" for a session or a reset code
+    // that ended because the password changed. Empty otherwise.
     std::string motivo;
     bool ok() const { return error == ErrorCuenta::ninguno; }
     std::string texto() const { return mensaje.empty() ? textoErrorCuenta(error) : mensaje; }
@@ -290,7 +290,9 @@ public:
     // Ends every session and every device pass but `propio`'s, and opens a new session for the
     // caller, who has just proved both the address and the new password. A refusal is
     // credencialInvalida with its `motivo`: "codigo" (not the address's code), "usado",
-    // "caducado" (both only for the right code) or "agotado" (its tries spent, not compared).
+    // "contrasena" (the password was changed or reset after it was mailed), "caducado" (these
+    // three only for the right code) or "agotado" (its tries spent, not compared). Every change
+    // or reset of the password ends the account's outstanding code, as it ends its sessions.
     ResultadoCuenta<SesionCuenta> restablecerContrasena(const std::string &correo, const std::string &codigo,
                                                         const std::string &nueva, const PaseDelLlamante &propio = {});
 
@@ -369,6 +371,9 @@ private:
     // Why the sessions of an account ended, kept in `sesiones.revocada` (0 while it stands): a
     // refresh of a session ended by a password change or reset answers motivo "contrasena".
     static constexpr int kRevocadaPorContrasena = 2;
+    // `restablecimientos.expira_ms` of a code a password change or reset ended before it was
+    // used (a used one is 0): refused with motivo "contrasena".
+    static constexpr qint64 kCodigoTerminadoPorContrasena = -1;
     // Every session and device pass of `uid` (but `propio`'s pass) ends, marked `porque` (1, or
     // kRevocadaPorContrasena); one ended before keeps its mark. Called in a transaction.
     HechoCuenta revocarEnTransaccion(const std::string &uid, const PaseDelLlamante &propio = {}, int porque = 1);

@@ -203,8 +203,9 @@ ResultadoCuenta<SesionCuenta> Cuentas::restablecerContrasena(const std::string &
                                                              const std::string &nueva, const PaseDelLlamante &propio)
 {
     using R = ResultadoCuenta<SesionCuenta>;
-    // A code is spent by marking its row so (expira_ms 0), so that the same code again is told
-    // apart from a wrong one; a new code for the address replaces the row.
+    // A code is spent by marking its row so (expira_ms 0), and ended by a password change
+    // (kCodigoTerminadoPorContrasena), so that the same code again is told apart from a wrong
+    // one; a new code for the address replaces the row.
     const auto rechazo = [](const char *motivo) {
         return R::fallo(ErrorCuenta::credencialInvalida, {}, motivo);
     };
@@ -242,6 +243,8 @@ ResultadoCuenta<SesionCuenta> Cuentas::restablecerContrasena(const std::string &
         return rechazo("codigo");
     if (expira == 0)
         return rechazo("usado");
+    if (expira == kCodigoTerminadoPorContrasena)
+        return rechazo("contrasena");
     if (expira <= ahoraMs())
         return rechazo("caducado");
     std::string hash;
@@ -257,8 +260,15 @@ ResultadoCuenta<SesionCuenta> Cuentas::restablecerContrasena(const std::string &
     gasta.bind(1, correo).bind(2, hashCodigo);
     if (!gasta.ejecutar())
         return noDisponible<SesionCuenta>(gasta.codigo(), "restablecer la contraseña");
-    if (m_db->cambios() != 1)
-        return rechazo("usado");   // spent meanwhile by another request with it
+    if (m_db->cambios() != 1) {
+        // Spent meanwhile by another request with it, or ended by a password change.
+        Sentencia ahora(m_db, "SELECT expira_ms FROM restablecimientos WHERE correo = ?1 AND hash = ?2");
+        ahora.bind(1, correo).bind(2, hashCodigo);
+        const bool fila = ahora.paso();
+        if (!fila && ahora.fallo())
+            return noDisponible<SesionCuenta>(ahora.codigo(), "restablecer la contraseña");
+        return rechazo(fila && ahora.entero(0) == kCodigoTerminadoPorContrasena ? "contrasena" : "usado");
+    }
     return ponerContrasena(t, u->uid, hash, true, propio, ahoraMs(), "restablecer la contraseña");
 }
 

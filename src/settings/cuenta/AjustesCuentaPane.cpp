@@ -531,7 +531,7 @@ QWidget *AjustesCuentaPane::construir()
                                                 m_modelo.miUid(), true));
     auto *contrasena = new AjustesFilaAccion(QStringLiteral("lock.rotation"), AjustesTono::naranja(), QStringLiteral("Cambiar contraseña…"),
                                              QStringLiteral("Te enviamos un correo para cambiarla"), std::nullopt, false, false,
-                                             [this] { m_modelo.store().enviarCorreoContrasena(); });
+                                             [this] { m_modelo.cambiarContrasena(); });
     contrasena->setObjectName(QStringLiteral("cambiarContrasena"));
     cuenta->agregarFila(contrasena);
     if (!s.correoRestablecimiento().isEmpty()) {

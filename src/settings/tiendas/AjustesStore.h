@@ -116,16 +116,25 @@ public:
     bool prefsEnEspera() const { return m_tareaPrefs.isActive(); }
 
     // Account.
+    // How long a reset mail's code lives on the service, and so how long it is offered here.
+    static constexpr qint64 kVidaCodigoMs = 3600 * 1000;
     // Sends the password-reset mail to the signed-in address; once it went, the address is
     // kept (correoRestablecimiento) and correoContrasenaEnviado() offers the code's sheet.
     void enviarCorreoContrasena();
-    // The address this run's last reset mail went to; empty before one went.
+    // The address the account's last reset mail went to while its code may still be good: within
+    // the hour after it was sent, before the code was spent or refused as no longer good and
+    // before the service ended the session because the password changed. Kept in the app's
+    // settings (kClaveRestablecimiento/<uid>: the address and when it was sent, never the code),
+    // so that a code read later, on another device, still has a place to be typed after the app
+    // was closed and opened again. Empty: none.
     const QString &correoRestablecimiento() const { return m_correoRestablecimiento; }
+    static constexpr const char *kClaveRestablecimiento = "restablecimiento";
     // Sets a new password with the mailed code, for the address the mail went to (or, from a
-    // link before any mail of this run, the signed-in one), showing the service this device's
-    // pass (`deviceId`, `secreto`; empty: none) so that it outlives the change. Success says so
-    // in `aviso` and gives none; a refusal gives its sentence (TaContrasenaNueva) and changes
-    // nothing here.
+    // link before any mail, the signed-in one), showing the service this device's pass
+    // (`deviceId`, `secreto`; empty: none) so that it outlives the change. Success says so in
+    // `aviso` and gives none; a refusal gives its sentence (TaContrasenaNueva) and changes
+    // nothing here, but that a code that can no longer work (used, ended by a password change,
+    // expired, its tries spent) is no longer offered.
     QCoro::Task<std::optional<QString>> restablecerContrasena(QString codigo, QString nueva, QString deviceId = {},
                                                               QString secreto = {});
     // The sentence `aviso` says after a reset.
@@ -145,6 +154,14 @@ private:
     void ponerEmpresa(const AjustesEmpresaInfo &e);
     AjustesBorrador normalizado(AjustesBorrador b) const;
     void cargarHandle(QString uid);
+    // The pending reset mail of the account `uid` (correoRestablecimiento): read from the
+    // settings, kept there, forgotten; its offer ends with the code's hour.
+    void leerRestablecimiento(const QString &uid);
+    void recordarRestablecimiento(const QString &uid, const QString &correo, qint64 enviadoMs);
+    void olvidarRestablecimiento(const QString &uid);
+    void ofrecerRestablecimiento(const QString &uid, const QString &correo, qint64 enviadoMs);
+    // The account a reset is for: the signed-in one, else the store's.
+    QString uidCuenta() const;
     void contarUsuarios(QString empresaId);
     friend struct AjustesStoreGuardado;
     QString nombreDeIdentidad() const;
@@ -180,6 +197,8 @@ private:
     std::optional<QString> m_aviso;
     std::optional<QString> m_errorMsg;
     QString m_correoRestablecimiento;
+    QString m_uidRestablecimiento;   // whose reset correoRestablecimiento is
+    quint64 m_generacionRestablecimiento = 0;
     db::ListenerRegistration m_listener;
     db::ListenerRegistration m_empresaListener;
     db::ListenerRegistration m_catalogosListener;

@@ -326,6 +326,54 @@ TEST_P(CuentasEnDeposito, CodigoDeRestablecimientoCortoYSusRechazos)
     EXPECT_TRUE(c.entrarConCorreo("ana@x.com", "nueva-clave").ok());
 }
 
+// A code mailed before the password changes dies with the change, as the sessions do: whoever read
+// that mail once has no way back in after she set a password to shut him out. The change says so
+// to whoever holds the code ("contrasena"); the code a reset spent stays "usado". Another account's
+// code lives on, and a new mail gives a code that works.
+TEST_P(CuentasEnDeposito, UnCambioDeContrasenaTerminaLosCodigosDeRestablecimiento)
+{
+    const struct {
+        const char *caso;
+        std::function<service::ResultadoCuenta<service::SesionCuenta>(Cuentas &, const std::string &token, const std::string &codigo)> cambio;
+        const char *motivo;
+    } casos[] = {
+        {"cambio con su sesión", [](Cuentas &c, const std::string &token, const std::string &) {
+             return c.cambiarContrasena(token, "clave-de-julia");
+         }, "contrasena"},
+        {"restablecimiento con el código", [](Cuentas &c, const std::string &, const std::string &codigo) {
+             return c.restablecerContrasena("julia@x.com", codigo, "clave-de-julia");
+         }, "usado"},
+    };
+    for (const auto &k : casos) {
+        CuentasPrueba p(GetParam());
+        auto &c = *p.cuentas;
+        auto julia = c.crearConCorreo("julia@x.com", "secreto1");
+        ASSERT_TRUE(julia.ok()) << k.caso;
+        ASSERT_TRUE(c.crearConCorreo("bea@x.com", "secreto1").ok()) << k.caso;
+        const std::string leido = c.crearCodigoRestablecimiento("julia@x.com").valor.value_or("");
+        const std::string deBea = c.crearCodigoRestablecimiento("bea@x.com").valor.value_or("");
+        ASSERT_FALSE(leido.empty() || deBea.empty()) << k.caso;
+        p.reloj.avanzar(60 * 1000);
+
+        auto hecho = k.cambio(c, julia.valor.idToken, leido);
+        ASSERT_TRUE(hecho.ok()) << k.caso << ": " << hecho.texto();
+        auto r = c.restablecerContrasena("julia@x.com", leido, "clave-del-otro");
+        EXPECT_EQ(r.error, ErrorCuenta::credencialInvalida) << k.caso;
+        EXPECT_EQ(r.motivo, k.motivo) << k.caso;
+        EXPECT_TRUE(c.entrarConCorreo("julia@x.com", "clave-de-julia").ok()) << k.caso << ": her password stays";
+        EXPECT_FALSE(c.entrarConCorreo("julia@x.com", "clave-del-otro").ok()) << k.caso;
+        EXPECT_TRUE(c.verificarIdToken(hecho.valor.idToken)) << k.caso << ": her session stands";
+        const std::string otro = "AAAA-AAAA" == leido ? "BBBB-BBBB" : "AAAA-AAAA";
+        EXPECT_EQ(c.restablecerContrasena("julia@x.com", otro, "clave-del-otro").motivo, "codigo")
+            << k.caso << ": a stranger's guess is still just wrong";
+
+        EXPECT_TRUE(c.restablecerContrasena("bea@x.com", deBea, "clave-de-bea").ok()) << k.caso << ": another account keeps hers";
+        const std::string nuevo = c.crearCodigoRestablecimiento("julia@x.com").valor.value_or("");
+        ASSERT_FALSE(nuevo.empty()) << k.caso;
+        EXPECT_TRUE(c.restablecerContrasena("julia@x.com", nuevo, "otra-de-julia").ok()) << k.caso << ": a new mail's code works";
+    }
+}
+
 TEST_P(CuentasEnDeposito, PasesDeDispositivo)
 {
     auto o = opcionesPrueba();

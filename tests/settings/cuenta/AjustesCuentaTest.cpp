@@ -106,6 +106,60 @@ struct PanelCuenta : ::testing::Test {
         pane.reset();
         modelo->detener();
     }
+    // The app closed and opened again: a new model, its store and pane, over the same settings.
+    void abrirDeNuevo()
+    {
+        pane.reset();
+        modelo->detener();
+        modelo = std::make_unique<AjustesModelo>(*e.db, TaCanal{e.auth, e.callable});
+        modelo->cuentas = cuentas.get();
+        modelo->store().salirDeLaCuenta = [this] { ++salidasDeLaCuenta; };
+        modelo->iniciar(QStringLiteral("e1"), ana, QStringLiteral("Ana"));
+        ASSERT_TRUE(esperarQue([&] { return !modelo->store().cargando() && !modelo->store().miHandle().isEmpty(); }));
+        mostrar();
+    }
+    // The code of the newest reset mail, as the mail shows it.
+    QString codigoDelCorreo()
+    {
+        const std::filesystem::path buzon = (e.carpeta.path() + QStringLiteral("/correo")).toStdString();
+        const QString texto = QString::fromStdString(ultimoTextoEnCarpeta(buzon, "ana@ejemplo.test"));
+        return QRegularExpression(QStringLiteral("\\b([A-Z2-9]{4}-[A-Z2-9]{4})\\b")).match(texto).captured(1);
+    }
+    // Whether `clave` is Ana's password now, asked by a device of its own.
+    bool esSuClave(const char *clave)
+    {
+        OtraSesion otro(e.integrado);
+        return QCoro::waitFor(otro.plataforma->auth().signIn("ana@ejemplo.test", clave)).ok();
+    }
+    // "Cambiar contraseña…": the mail goes and its sheet opens; closed again.
+    void pedirCorreoYCerrarLaHoja()
+    {
+        QTest::mouseClick(hijo<AjustesFilaAccion>("cambiarContrasena"), Qt::LeftButton);
+        ASSERT_TRUE(esperarQue([&] { return pane->hojaContrasena() && pane->hojaContrasena()->isVisible(); }));
+        pane->hojaContrasena()->reject();
+        ASSERT_TRUE(esperarQue([&] { return !pane->hojaContrasena(); }));
+    }
+    // The sheet reopened from "Escribir el código del correo…", the code and a password typed
+    // and saved; the sheet while it stays open.
+    QPointer<AjustesHojaContrasena> escribirCodigo(const QString &codigo, const QString &clave)
+    {
+        auto *fila = hijo<AjustesFilaAccion>("escribirCodigo");
+        EXPECT_NE(fila, nullptr);
+        if (!fila)
+            return {};
+        QTest::mouseClick(fila, Qt::LeftButton);
+        EXPECT_TRUE(esperarQue([&] { return pane->hojaContrasena() && pane->hojaContrasena()->isVisible(); }));
+        QPointer<AjustesHojaContrasena> hoja = pane->hojaContrasena();
+        if (!hoja)
+            return {};
+        hoja->campoCodigo()->setText(codigo);
+        hoja->campoNueva()->setText(clave);
+        hoja->campoRepite()->setText(clave);
+        EXPECT_TRUE(hoja->botonGuardar()->isEnabled());
+        QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
+        EXPECT_TRUE(esperarQue([&] { return !hoja || !hoja->textoError().isEmpty(); }));
+        return hoja;
+    }
     void mostrar()
     {
         pane = std::make_unique<AjustesCuentaPane>(*modelo);
@@ -325,6 +379,56 @@ TEST_F(PanelCuenta, ContrasenaNuevaConElCodigoDelCorreoYConSuEnlace)
     EXPECT_EQ(modelo->store().aviso().value_or(""), AjustesStore::textoContrasenaCambiada());
     EXPECT_TRUE(esSuClave("clave-nueva-3"));
     EXPECT_TRUE(e.auth->currentUser());
+}
+
+// The mail's code may be read later, on another device: after the app was closed and opened again
+// the pane still offers "Escribir el código del correo…", and the code typed there changes the
+// password; once spent it is offered no more, not after another restart either.
+TEST_F(PanelCuenta, ElCodigoDelCorreoSeEscribeTrasCerrarYAbrirLaApp)
+{
+    mostrar();
+    ASSERT_NO_FATAL_FAILURE(pedirCorreoYCerrarLaHoja());
+    const QString codigo = codigoDelCorreo();
+    ASSERT_FALSE(codigo.isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(abrirDeNuevo());
+    auto *fila = hijo<AjustesFilaAccion>("escribirCodigo");
+    ASSERT_NE(fila, nullptr) << "the way to type the code was lost with the restart";
+    ASSERT_NE(fila->etiqueta()->subtitulo(), nullptr);
+    EXPECT_EQ(fila->etiqueta()->subtitulo()->text(), QStringLiteral("Te lo enviamos a ana@ejemplo.test"));
+    capturarPng(pane.get(), QStringLiteral("ajustes-cuenta-codigo-tras-reinicio"));
+
+    QPointer<AjustesHojaContrasena> hoja = escribirCodigo(codigo, QStringLiteral("clave-nueva-1"));
+    EXPECT_FALSE(hoja) << hoja->textoError().toStdString();
+    EXPECT_EQ(modelo->store().aviso().value_or(""), AjustesStore::textoContrasenaCambiada());
+    EXPECT_TRUE(esSuClave("clave-nueva-1"));
+    ASSERT_TRUE(esperarQue([&] { return !hijo<AjustesFilaAccion>("escribirCodigo"); }));
+    ASSERT_NO_FATAL_FAILURE(abrirDeNuevo());
+    EXPECT_EQ(hijo<AjustesFilaAccion>("escribirCodigo"), nullptr) << "a spent code is offered again";
+}
+
+// A code mailed before she changed her password herself no longer sets it: the sheet says so, her
+// password stays, and the code is no longer offered.
+TEST_F(PanelCuenta, UnCodigoDeAntesDeCambiarLaContrasenaYaNoVale)
+{
+    mostrar();
+    ASSERT_NO_FATAL_FAILURE(pedirCorreoYCerrarLaHoja());
+    const QString codigo = codigoDelCorreo();
+    ASSERT_FALSE(codigo.isEmpty());
+    const auto cambio = QCoro::waitFor(e.auth->updatePassword("clave-propia-1"));
+    ASSERT_TRUE(cambio.ok()) << cambio.error.message;
+
+    QPointer<AjustesHojaContrasena> hoja = escribirCodigo(codigo, QStringLiteral("clave-del-otro"));
+    ASSERT_TRUE(hoja) << "the earlier code set the password";
+    EXPECT_EQ(hoja->textoError(),
+              QStringLiteral("Ese código ya no vale: tu contraseña cambió después de enviarlo. Pide otro con «Cambiar contraseña…»."));
+    capturarPng(hoja, QStringLiteral("ajustes-hoja-contrasena-codigo-anterior"));
+    EXPECT_TRUE(esSuClave("clave-propia-1"));
+    EXPECT_FALSE(esSuClave("clave-del-otro"));
+    ASSERT_TRUE(e.auth->currentUser()) << "this device stays signed in";
+    hoja->reject();
+    ASSERT_TRUE(esperarQue([&] { return !hoja; }));
+    EXPECT_EQ(hijo<AjustesFilaAccion>("escribirCodigo"), nullptr);
 }
 
 // A pane opened again starts from the phones the one before heard: its first build (before any

@@ -5,8 +5,13 @@
 
 #include "gate/TaEstado.h"
 #include "service/cuentas/Correo.h"
+#include "support/CorreoDePrueba.h"
+#include "support/RelojFalso.h"
 #include "support/ServicioDePrueba.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -288,6 +293,69 @@ TEST_F(EntornoAjustes, ElCorreoDeContrasenaVaALaCuentaYSinCorreoNoSeEnvia)
     auto sinCuenta = std::make_unique<AjustesStore>(*e.db, TaCanal{});
     sinCuenta->enviarCorreoContrasena();
     EXPECT_EQ(sinCuenta->errorMsg(), std::optional<QString>(QStringLiteral("No hay correo en tu cuenta.")));
+}
+
+// The reset mail's address is kept in the app's settings while its code may still be good: a
+// store started again (the app closed and opened) offers it, for the code's hour and no longer;
+// the code itself is never stored. A session the service ended because the password changed on
+// another device takes the offer away.
+TEST_F(EntornoAjustes, ElCorreoDeContrasenaSeOfreceMientrasSuCodigoPuedeValer)
+{
+    RelojFalso reloj(QDateTime::currentDateTime());
+    const auto conReloj = [&] {
+        auto st = std::make_unique<AjustesStore>(*e.db, TaCanal{e.auth, e.callable}, reloj);
+        st->nombreIdentidad = [this] { return nombreIdentidad; };
+        st->start(QStringLiteral("e1"), ana);
+        return st;
+    };
+    const QString grupo = QStringLiteral("restablecimiento/") + ana;
+    store = conReloj();
+    EXPECT_EQ(store->correoRestablecimiento(), QString());
+    store->enviarCorreoContrasena();
+    ASSERT_TRUE(esperarQue([&] { return store->aviso().has_value() || store->errorMsg().has_value(); }));
+    EXPECT_EQ(store->correoRestablecimiento(), QStringLiteral("ana@ejemplo.test"));
+    {
+        QSettings ajustes;
+        EXPECT_EQ(ajustes.value(grupo + QStringLiteral("/correo")).toString(), QStringLiteral("ana@ejemplo.test"));
+        EXPECT_EQ(ajustes.value(grupo + QStringLiteral("/enviadoMs")).toLongLong(), reloj.ahora().toMSecsSinceEpoch());
+        ajustes.sync();
+        QFile archivo(ajustes.fileName());
+        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly)) << ajustes.fileName().toStdString();
+        const QByteArray guardado = archivo.readAll();
+        const QString texto = QString::fromStdString(
+            ultimoTextoEnCarpeta(std::filesystem::path(e.carpeta.path().toStdString()) / "correo", "ana@ejemplo.test"));
+        const QString codigo = QRegularExpression(QStringLiteral("\\b([A-Z2-9]{4})-([A-Z2-9]{4})\\b")).match(texto).captured(0);
+        ASSERT_FALSE(codigo.isEmpty()) << texto.toStdString();
+        EXPECT_FALSE(guardado.contains(codigo.toUtf8())) << guardado.toStdString();
+        EXPECT_FALSE(guardado.contains(QString(codigo).remove(u'-').toUtf8())) << "the code is never kept";
+    }
+
+    // Closed and opened again within the hour: offered still, until the hour is over.
+    store.reset();
+    reloj.avanzar(AjustesStore::kVidaCodigoMs / 2);
+    store = conReloj();
+    EXPECT_EQ(store->correoRestablecimiento(), QStringLiteral("ana@ejemplo.test"));
+    reloj.avanzar(AjustesStore::kVidaCodigoMs / 2 - 1);
+    EXPECT_EQ(store->correoRestablecimiento(), QStringLiteral("ana@ejemplo.test"));
+    reloj.avanzar(1);
+    EXPECT_EQ(store->correoRestablecimiento(), QString()) << "the code's hour is over";
+    EXPECT_FALSE(QSettings().contains(grupo + QStringLiteral("/correo")));
+    store = conReloj();
+    EXPECT_EQ(store->correoRestablecimiento(), QString());
+
+    // Another device changes the password: this session ends saying so, and the code of the mail
+    // before is no longer offered (the service no longer takes it either).
+    store->enviarCorreoContrasena();
+    ASSERT_TRUE(esperarQue([&] { return store->correoRestablecimiento() == QStringLiteral("ana@ejemplo.test"); }));
+    OtraSesion otro(e.integrado);
+    ASSERT_TRUE(QCoro::waitFor(otro.plataforma->auth().signIn("ana@ejemplo.test", "secreta-123")).ok());
+    ASSERT_TRUE(QCoro::waitFor(otro.plataforma->auth().updatePassword("clave-de-otro-lado")).ok());
+    // (Heard at this session's next renewal.)
+    EXPECT_FALSE(QCoro::waitFor(e.auth->getIDToken(true)).ok());
+    ASSERT_TRUE(e.auth->sesionTerminadaPorServicio());
+    EXPECT_EQ(e.auth->sesionTerminadaPorServicio()->motivo, "contrasena");
+    EXPECT_EQ(store->correoRestablecimiento(), QString());
+    EXPECT_FALSE(QSettings().contains(grupo + QStringLiteral("/correo")));
 }
 
 TEST_F(EntornoAjustes, ElServicioAcotaLosCamposDelPerfilQueEscribeElMiembro)
