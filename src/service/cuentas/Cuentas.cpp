@@ -510,13 +510,28 @@ HechoCuenta Cuentas::fijarCorreo(const std::string &uid, const std::string &corr
     auto otro = usuarioPorCorreo(correo);
     if (otro && otro->uid != uid)
         return HechoCuenta::fallo(ErrorCuenta::correoEnUso);
+    const auto antes = usuario(uid);
     std::lock_guard l(m_mutex);
+    Transaccion t(m_db);
+    if (!t.empezada())
+        return noDisponible(t.codigo(), "guardar el correo");
     Sentencia s(m_db, "UPDATE usuarios SET correo = ?2, correo_verificado = 1 WHERE uid = ?1");
     s.bind(1, uid).bind(2, correo);
-    if (s.ejecutar())
-        return {true};
-    // Only a uniqueness conflict means the address is someone else's.
-    return s.conflicto() ? HechoCuenta::fallo(ErrorCuenta::correoEnUso) : noDisponible(s.codigo(), "guardar el correo");
+    if (!s.ejecutar()) {
+        // Only a uniqueness conflict means the address is someone else's.
+        return s.conflicto() ? HechoCuenta::fallo(ErrorCuenta::correoEnUso) : noDisponible(s.codigo(), "guardar el correo");
+    }
+    // A reset code mailed to the address it leaves goes with it: whoever signs up with that
+    // address later is not reset by a code mailed to this account.
+    if (antes && normalizarCorreo(antes->correo) != correo) {
+        Sentencia codigo(m_db, "DELETE FROM restablecimientos WHERE correo = ?1");
+        codigo.bind(1, normalizarCorreo(antes->correo));
+        if (!codigo.ejecutar())
+            return noDisponible(codigo.codigo(), "guardar el correo");
+    }
+    if (const int c = t.confirmar(); c != SQLITE_OK)
+        return noDisponible(c, "guardar el correo");
+    return {true};
 }
 
 HechoCuenta Cuentas::deshabilitar(const std::string &uid, bool deshabilitada)

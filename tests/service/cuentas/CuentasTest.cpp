@@ -374,6 +374,35 @@ TEST_P(CuentasEnDeposito, UnCambioDeContrasenaTerminaLosCodigosDeRestablecimient
     }
 }
 
+// A code mailed to an address the account then leaves goes with the address: whoever signs up
+// with that address afterwards is not reset by it, and the account's new address starts with none.
+TEST_P(CuentasEnDeposito, UnCambioDeCorreoTerminaElCodigoDeSuCorreoDeAntes)
+{
+    CuentasPrueba p(GetParam());
+    auto &c = *p.cuentas;
+    auto julia = c.crearConCorreo("julia@x.com", "secreto1");
+    ASSERT_TRUE(julia.ok());
+    const std::string leido = c.crearCodigoRestablecimiento("julia@x.com").valor.value_or("");
+    ASSERT_FALSE(leido.empty());
+    ASSERT_TRUE(c.fijarCorreo(julia.valor.usuario.uid, "julia@otra.com").ok());
+
+    auto nueva = c.crearConCorreo("julia@x.com", "de-la-nueva");
+    ASSERT_TRUE(nueva.ok()) << nueva.texto();
+    auto r = c.restablecerContrasena("julia@x.com", leido, "clave-del-otro");
+    EXPECT_EQ(r.error, ErrorCuenta::credencialInvalida);
+    EXPECT_EQ(r.motivo, "codigo") << "the old address's code is no code of the new account";
+    EXPECT_TRUE(c.entrarConCorreo("julia@x.com", "de-la-nueva").ok());
+    EXPECT_EQ(c.restablecerContrasena("julia@otra.com", leido, "clave-del-otro").motivo, "codigo")
+        << "nor of her new address";
+    EXPECT_TRUE(c.entrarConCorreo("julia@otra.com", "secreto1").ok());
+
+    // Setting the address it already has ends nothing.
+    const std::string suyo = c.crearCodigoRestablecimiento("julia@otra.com").valor.value_or("");
+    ASSERT_FALSE(suyo.empty());
+    ASSERT_TRUE(c.fijarCorreo(julia.valor.usuario.uid, "Julia@Otra.com").ok());
+    EXPECT_TRUE(c.restablecerContrasena("julia@otra.com", suyo, "clave-de-julia").ok());
+}
+
 TEST_P(CuentasEnDeposito, PasesDeDispositivo)
 {
     auto o = opcionesPrueba();
