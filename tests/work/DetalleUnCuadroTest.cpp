@@ -217,7 +217,7 @@ db::Value tareaSembrada(const QString &uid, const Sembrada &s)
 
 // The first card of "Por aceptar" on such a company has no due date and three subtasks, the next
 // two a date and two; the first and the third are calls. Clicked again after the other two, its
-// detail took the third's subtasks in place with one row more, and the hairline before that row
+// detail took the third's subtasks in place with one row more, and the hairline after that row
 // was shown by its layout a turn after the frame: the column grew a pixel then, and the first
 // frame had the people's card a pixel short ("Asignación … Pendiente" and the card's lower edge).
 TEST_F(Pantalla, UnaPorAceptarSinFechaClicadaOtraVezEsUnCambio)
