@@ -69,6 +69,43 @@ db::Value tareaCon(const QString &uid, const FormaTarea &f)
 
 QImage enPantalla(QWidget &w) { return w.screen()->grabWindow(w.winId()).toImage(); }
 
+// Clicks the task's card (one waiting for her answer on its title, away from its two buttons) and
+// reads the window at every turn of the loop until the seen mark was written, its echo came back,
+// the log answered and 150 ms passed: each time it holds another picture is a change the user
+// sees. The picture that stayed is the task's with its log as the service has it.
+void clicYCambios(Pantalla &p, const char *id, bool porAceptar, bool conBitacora, int &cambios)
+{
+    const QString tarea = QString::fromLatin1(id);
+    const QRect r = p.filaRect(tarea);
+    ASSERT_TRUE(r.isValid()) << id;
+    QImage visto = enPantalla(*p.ventana);
+    const QPoint donde = porAceptar ? r.topLeft() + QPoint(r.width() / 3, 14) : r.center();
+    QTest::mouseClick(p.pantalla->lista()->viewport(), Qt::LeftButton, {}, donde);
+    ASSERT_EQ(p.modelo->tareaSel(), tarea);
+    cambios = 0;
+    QElapsedTimer quieto, todo;
+    quieto.start();
+    todo.start();
+    while (quieto.elapsed() < 150) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        const QImage ahora = enPantalla(*p.ventana);
+        if (ahora != visto) {
+            ++cambios;
+            visto = ahora;
+        }
+        const TareaPtr t = p.modelo->tareas().tarea(tarea);
+        if (!t || !t->vistoPor.contains(p.ana) || p.e.db->pendingWriteCount() > 0 || cambios == 0)
+            quieto.restart();
+        ASSERT_LT(todo.elapsed(), 5000) << id << ": sin quedarse quieta (" << cambios << " cambios)";
+    }
+    auto *d = qobject_cast<DetalleTareaView *>(p.detalle->cuerpo());
+    ASSERT_TRUE(d) << id;
+    ASSERT_TRUE(d->grupo(QStringLiteral("ACTIVIDAD")));
+    auto *bitacora = d->grupo(QStringLiteral("ACTIVIDAD"))->findChild<BitacoraTareaView *>();
+    ASSERT_TRUE(bitacora) << id;
+    EXPECT_EQ(bitacora->estado(), conBitacora ? QStringLiteral("lista") : QStringLiteral("vacio")) << id;
+}
+
 } // namespace
 
 TEST_F(Pantalla, CadaClicPintaUnaVezLoQueSeQueda)
@@ -105,41 +142,114 @@ TEST_F(Pantalla, CadaClicPintaUnaVezLoQueSeQueda)
     QStringList cambiaron;
     for (int ronda = 0; ronda < 2; ++ronda)
         for (const FormaTarea &f : formas) {
-            const QRect r = filaRect(f.id);
-            ASSERT_TRUE(r.isValid()) << f.id;
-            QImage visto = enPantalla(*ventana);
-            // A card waiting for her answer: on its title, away from its two buttons.
-            const QPoint donde = f.deQuien ? r.topLeft() + QPoint(r.width() / 3, 14) : r.center();
-            QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, donde);
-            ASSERT_EQ(modelo->tareaSel(), QString::fromLatin1(f.id));
-            // The window read at every turn of the loop until the seen mark was written, its echo
-            // came back, the log answered and 150 ms passed: each time it holds another picture is
-            // a change the user sees.
             int cambios = 0;
-            QElapsedTimer quieto, todo;
-            quieto.start();
-            todo.start();
-            while (quieto.elapsed() < 150) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-                const QImage ahora = enPantalla(*ventana);
-                if (ahora != visto) {
-                    ++cambios;
-                    visto = ahora;
-                }
-                const TareaPtr t = modelo->tareas().tarea(QString::fromLatin1(f.id));
-                if (!t || !t->vistoPor.contains(ana) || e.db->pendingWriteCount() > 0 || cambios == 0)
-                    quieto.restart();
-                ASSERT_LT(todo.elapsed(), 5000) << f.id << ": sin quedarse quieta (" << cambios << " cambios)";
-            }
-            auto *d = qobject_cast<DetalleTareaView *>(detalle->cuerpo());
-            ASSERT_TRUE(d) << f.id;
-            // The picture that stayed is the task's with its log as the service has it.
-            ASSERT_TRUE(d->grupo(QStringLiteral("ACTIVIDAD")));
-            auto *bitacora = d->grupo(QStringLiteral("ACTIVIDAD"))->findChild<BitacoraTareaView *>();
-            ASSERT_TRUE(bitacora) << f.id;
-            EXPECT_EQ(bitacora->estado(), f.entradas ? QStringLiteral("lista") : QStringLiteral("vacio")) << f.id;
+            ASSERT_NO_FATAL_FAILURE(clicYCambios(*this, f.id, f.deQuien != nullptr, f.entradas > 0, cambios));
             if (cambios != 1)
                 cambiaron << QStringLiteral("%1 (ronda %2): %3").arg(QString::fromLatin1(f.id)).arg(ronda + 1).arg(cambios);
+        }
+    EXPECT_EQ(cambiaron, QStringList()) << "clics que no cambiaron lo que se ve una sola vez";
+}
+
+namespace {
+
+// A task as a company seeded through the service has it, written as its creator's client wrote
+// it: given to her by a colleague and waiting for her answer, its due date written as null when
+// it has none, its subtasks' text under a key of their own ("titulo"), every list present.
+struct Sembrada {
+    const char *id;
+    const char *titulo;
+    const char *descripcion;
+    const char *estado;
+    const char *prioridad;
+    const char *tipo;
+    const char *de;           // the colleague's uid
+    const char *deNombre;
+    const char *observador;
+    std::optional<int> diasVence;   // from today, at noon; none: null
+    int asignadaHace;               // days
+    std::vector<const char *> subtareas;
+};
+
+db::Value tareaSembrada(const QString &uid, const Sembrada &s)
+{
+    db::Array subtareas;
+    for (size_t i = 0; i < s.subtareas.size(); ++i)
+        subtareas.push_back(doc::mapa({{"hecha", db::Value(i == 0)},
+                                       {"id", texto(QStringLiteral("sub-%1-%2").arg(QString::fromLatin1(s.id)).arg(i))},
+                                       {"titulo", s.subtareas[i]}}));
+    const db::Value yo = texto(uid);
+    const std::optional<QDateTime> vence =
+        s.diasVence ? std::optional(QDateTime(QDate::currentDate().addDays(*s.diasVence), QTime(12, 0))) : std::nullopt;
+    return doc::mapa({{"aceptacion", doc::mapa({{uid.toStdString(), "pendiente"}})},
+                      {"adjuntos", db::Value(db::Array{})},
+                      {"asignadaTs", instante(QDateTime::currentDateTime().addDays(-s.asignadaHace))},
+                      {"asignadoNombre", "Ana"},
+                      {"asignadoUid", yo},
+                      {"asignadorNombre", s.deNombre},
+                      {"asignadorUid", s.de},
+                      {"conHora", db::Value(vence.has_value())},
+                      {"corresponsables", db::Value(db::Array{})},
+                      {"creadorUid", s.de},
+                      {"descripcion", s.descripcion},
+                      {"espacioId", ""},
+                      {"estado", s.estado},
+                      {"estadoAsignacion", "pendiente"},
+                      {"favorito", db::Value(false)},
+                      {"hecha", db::Value(false)},
+                      {"observadores", db::Value(db::Array{s.observador})},
+                      {"origen", ""},
+                      {"prioridad", s.prioridad},
+                      {"recordatorios", db::Value(db::Array{})},
+                      {"recurrencia", "unica"},
+                      {"responsable", "Ana"},
+                      {"responsableUid", yo},
+                      {"responsables", db::Value(db::Array{yo})},
+                      {"retrasada", db::Value(false)},
+                      {"subtareas", db::Value(std::move(subtareas))},
+                      {"tipoTarea", s.tipo},
+                      {"titulo", s.titulo},
+                      {"ts", instante(QDateTime::currentDateTime().addDays(-1))},
+                      {"ubicacion", ""},
+                      {"venceTs", vence ? instante(*vence) : db::Value(nullptr)}});
+}
+
+} // namespace
+
+// The first card of "Por aceptar" on such a company has no due date and three subtasks, the next
+// two a date and two; the first and the third are calls. Clicked again after the other two, its
+// detail took the third's subtasks in place with one row more, and the hairline after that row
+// was shown by its layout a turn after the frame: the column grew a pixel then, and the first
+// frame had the people's card a pixel short ("Asignación … Pendiente" and the card's lower edge).
+TEST_F(Pantalla, UnaPorAceptarSinFechaClicadaOtraVezEsUnCambio)
+{
+    for (const auto &[uid, nombre] : {std::pair{"gema", "Gema Vidal"}, {"bea", "Bea Ruiz"}, {"carla", "Carla Gómez"}, {"dani", "Dani Soto"}})
+        ASSERT_TRUE(e.escribir(std::string("empresas/e1/usuarios/") + uid, doc::mapa({{"nombre", nombre}})));
+    const std::vector<Sembrada> tareas{
+        {"t00351", "Documento ventas error botón documento presupuesto cambios", "", "Esperando información", "Media", "llamada", "gema",
+         "Gema Vidal", "carla", std::nullopt, 1, {"Planta informe llamada", "Gracias error camión", "Lista equipo viernes"}},
+        {"t00806", "Envío lunes informe pantalla revisar",
+         "Oficina firma temprano diseño cliente turno entrega ventas informe cambios sala sala precio marzo entrega listo ventas "
+         "firma urgente pedido contrato presupuesto servidor almacén hola botón nota factura tarea urgente lista temprano",
+         "Pendiente", "Baja", "general", "gema", "Gema Vidal", "dani", -37, 2, {"Pendiente hola perfecto", "Marzo botón llamada"}},
+        {"t00650", "Semana reunión marzo sala firma oficina hola",
+         "Sala presupuesto llamada ventas planta tarde botón noche prueba pendiente factura noche tarea noche cambios noche",
+         "Bloqueada", "Media", "llamada", "bea", "Bea Ruiz", "carla", 24, 2, {"Turno servidor botón", "Presupuesto hola equipo"}},
+    };
+    for (const Sembrada &t : tareas)
+        ASSERT_TRUE(crear(t.id, tareaSembrada(ana, t)));
+    ASSERT_TRUE(esperarQue([&] {
+        return std::all_of(tareas.begin(), tareas.end(), [&](const Sembrada &t) { return pantalla->filas()->filaDe(t.id) >= 0; });
+    }));
+    ventana->resize(1180, 860);
+    QTest::qWait(600);   // the column stood still: its detail in reserve is made
+
+    QStringList cambiaron;
+    for (int ronda = 0; ronda < 3; ++ronda)
+        for (const Sembrada &t : tareas) {
+            int cambios = 0;
+            ASSERT_NO_FATAL_FAILURE(clicYCambios(*this, t.id, true, false, cambios));
+            if (cambios != 1)
+                cambiaron << QStringLiteral("%1 (ronda %2): %3").arg(QString::fromLatin1(t.id)).arg(ronda + 1).arg(cambios);
         }
     EXPECT_EQ(cambiaron, QStringList()) << "clics que no cambiaron lo que se ve una sola vez";
 }

@@ -508,13 +508,27 @@ GrupoTrabajo *nuevoGrupoTrabajo(const DatosGrupoTrabajo &datos, QWidget *parent)
 
 void GrupoTrabajo::agregar(QWidget *fila)
 {
+    QWidget *separador = nullptr;
     if (m_filas > 0 && m_datos.separadores) {
-        m_filasLayout->addWidget(new SeparadorTrabajo(m_datos.insetSeparador, m_tarjeta));
+        separador = new SeparadorTrabajo(m_datos.insetSeparador, m_tarjeta);
+        m_filasLayout->addWidget(separador);
         ++m_separadores;
     }
     fila->setParent(m_tarjeta);
     m_filasLayout->addWidget(fila);
     ++m_filas;
+    mostrarSiVisible({separador, fila});
+}
+
+void GrupoTrabajo::mostrarSiVisible(std::initializer_list<QWidget *> nuevos)
+{
+    // Into a card already shown, shown now: the layout's own show of a widget added to it comes a
+    // turn later, after the frame, and the card (and the column under it) then grows by it.
+    if (!m_tarjeta->isVisible())
+        return;
+    for (QWidget *w : nuevos)
+        if (w && !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            w->show();
 }
 
 QWidget *GrupoTrabajo::fila(int i) const
@@ -536,13 +550,16 @@ void GrupoTrabajo::insertar(int i, QWidget *fila)
     const int en = indiceFila(i);
     // Before row i: the row, then the hairline that now parts it from row i.
     m_filasLayout->insertWidget(en, fila);
+    QWidget *separador = nullptr;
     if (m_datos.separadores) {
-        m_filasLayout->insertWidget(en + 1, new SeparadorTrabajo(m_datos.insetSeparador, m_tarjeta));
+        separador = new SeparadorTrabajo(m_datos.insetSeparador, m_tarjeta);
+        m_filasLayout->insertWidget(en + 1, separador);
         ++m_separadores;
     }
     ++m_filas;
     if (m_tarjeta->isVisible())
         fila->show();
+    mostrarSiVisible({separador});
 }
 
 void GrupoTrabajo::reemplazar(int i, QWidget *fila)

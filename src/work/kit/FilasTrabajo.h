@@ -172,6 +172,9 @@ private:
     QVBoxLayout *m_filasLayout = nullptr;
     // Where row `i` is in the card's layout (its hairlines between the rows).
     int indiceFila(int i) const { return m_datos.separadores ? 2 * i : i; }
+    // Rows and hairlines put into a card already shown are shown with it at once (none: skipped;
+    // one its maker hid stays hidden).
+    void mostrarSiVisible(std::initializer_list<QWidget *> nuevos);
     int m_filas = 0;
     int m_separadores = 0;
 };
