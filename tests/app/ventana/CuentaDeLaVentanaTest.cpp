@@ -263,8 +263,9 @@ TEST_F(CuentaDeLaVentana, LoBorradoParaTodosQuitaSoloLoQueContaba)
 // A colleague's message removed whole leaves nothing to read behind: the administrator's takedown
 // of what was reported (she is not in the chat), Beto removing his own message's document, and
 // "Vaciar chat" by the group's creator (the messages deleted in one batch, then the summary
-// emptied as the app writes it). Before, each the row's badge, "N sin leer", Chats and "Tandelo (N)";
-// after, nothing, and the service's count is 0 with the chat out of her pending ones.
+// emptied as the app writes it). Before, the row's badge and "N sin leer" say its messages (1, or 2
+// for the emptied chat), Chats 1 and "Tandelo (1)"; after, nothing, and the service's count is 0
+// with the chat out of her pending ones.
 TEST_F(CuentaDeLaVentana, LoQuitadoEnteroNoDejaNadaSinLeer)
 {
     abrir();
@@ -350,8 +351,10 @@ TEST_F(CuentaDeLaVentana, LoQuitadoEnteroNoDejaNadaSinLeer)
         EXPECT_EQ(servicio(c.chat), std::to_string(c.mensajes) + " pendiente");
         EXPECT_TRUE(esperarQue([&] { return fila(c.chat) == n; })) << fila(c.chat).toStdString();
         EXPECT_TRUE(esperarQue([&] { return linea() == QStringLiteral("%1 sin leer").arg(n); })) << linea().toStdString();
-        EXPECT_TRUE(esperarQue([&] { return barra() == c.mensajes; })) << barra();
-        EXPECT_TRUE(esperarQue([&] { return v->windowTitle() == QStringLiteral("Tandelo (%1)").arg(n); })) << v->windowTitle().toStdString();
+        // The sidebar and the title count chats.
+        EXPECT_TRUE(esperarQue([&] { return barra() == 1; })) << barra();
+        EXPECT_TRUE(esperarQue([&] { return v->windowTitle() == u"Tandelo (1)"; })) << v->windowTitle().toStdString();
+        capturarPng(v.get(), QStringLiteral("app_quitado_entero_antes_%1").arg(QString::fromStdString(c.chat)));
 
         ASSERT_TRUE(c.quitar());
         EXPECT_EQ(servicio(c.chat), "0");
