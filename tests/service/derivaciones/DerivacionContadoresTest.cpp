@@ -519,7 +519,8 @@ TEST_P(ContadoresAlBorrar, ElRegistroDeAQuienContoEsDelServicio)
 // m3: Ana holds 3, Beto 1, Carla 3. A message stored before the service kept its record is
 // reckoned as the chat stands, never for who read it; one already deleted for everybody took
 // itself off then. Each count at zero takes the chat out of her pending ones, and each removed
-// message's record goes with it.
+// message's record goes with it. A plain member's crafted removal of a colleague's message is
+// refused and takes nothing.
 TEST_P(ContadoresAlBorrar, UnMensajeQuitadoQuitaLoQueSumoSuCreacion)
 {
     const auto ruta = [](const std::string &id) { return kChat + "/mensajes/" + id; };
@@ -566,6 +567,14 @@ TEST_P(ContadoresAlBorrar, UnMensajeQuitadoQuitaLoQueSumoSuCreacion)
              quitar(e, "dani", {"m3"});
          },
          2, 1, 2, {"m1", "m2", "a1"}},
+        {"otra miembro no puede quitarlo",
+         [&](Empresa &e) {
+             auto r = e.como("carla", {db::Mutation::deleteDocument(P(ruta("m3")))});
+             ASSERT_FALSE(r.ok());
+             EXPECT_EQ(r.error().code(), db::Code::PermissionDenied);
+             EXPECT_TRUE(e.doc(ruta("m3")).has_value());
+         },
+         3, 1, 3, {"m1", "m2", "a1", "m3"}},
         {"guardados antes del registro",
          [&](Empresa &e) {
              e.comoServidor(db::Mutation::deleteDocument(P(registro("m1"))));
