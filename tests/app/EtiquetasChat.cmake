@@ -1,7 +1,8 @@
 # Read by ctest after the app's tests are listed: the sidebar's unread chats as the chat list
-# shows them (the messages of whom the user blocked left out) run with the chat label too.
+# shows them (the messages of whom the user blocked left out, what was deleted or removed taken
+# off) run with the chat label too.
 foreach(_prueba IN LISTS tests_app_TESTS)
-  if(_prueba MATCHES "ElMarcadorDeChatsNoCuentaLoDeQuienBloqueo")
+  if(_prueba MATCHES "ElMarcadorDeChatsNoCuentaLoDeQuienBloqueo|CuentaDeLaVentana\\.Lo(BorradoParaTodos|QuitadoEntero)")
     set_tests_properties("${_prueba}" PROPERTIES LABELS "app;chat")
   endif()
 endforeach()

@@ -88,6 +88,24 @@ const Value *camposDe(const std::optional<db::Document> &doc)
     return doc ? &doc->fields() : nullptr;
 }
 
+// The chats of the commit's messages as the batch leaves them, each read once: a batch emptying a
+// chat removes a page of its messages at a time.
+class Chats {
+public:
+    explicit Chats(const ContextoDerivacion &c) : m_c(c) {}
+    const std::optional<db::Document> &de(const db::Path &ruta)
+    {
+        auto it = m_chats.find(ruta.toString());
+        if (it == m_chats.end())
+            it = m_chats.emplace(ruta.toString(), m_c.despues(ruta)).first;
+        return it->second;
+    }
+
+private:
+    const ContextoDerivacion &m_c;
+    std::map<std::string, std::optional<db::Document>> m_chats;
+};
+
 bool esChatDeEmpresa(const db::Path &p)
 {
     return p.segmentCount() == 4 && p.segment(0) == "empresas" && p.segment(2) == "chats";
@@ -170,28 +188,46 @@ struct MensajeNuevo {
     std::string autor;
     std::vector<std::string> destinatarios;
     std::string ruta;       // the message's path
-    bool registrado = false;   // deleted: `destinatarios` are whom its creation counted for
+    bool registrado = false;   // deleted or removed: `destinatarios` are whom its creation counted for
 };
 
-std::optional<MensajeNuevo> mensajeNuevo(const ContextoDerivacion &c, const db::DocumentUpdate &u)
+// Who wrote a message: its `autorUid`, else its `de`.
+std::string autorDe(const Value &mensaje)
 {
-    const db::Path chat = u.path.parent().parent();
-    const std::optional<db::Document> docChat = c.despues(chat);
-    const Value *miembros = camposDe(docChat) ? campo(camposDe(docChat), "miembros") : nullptr;
-    if (!miembros || !miembros->isArray())
-        return std::nullopt;
-    MensajeNuevo m{chat.toString(), std::string(chat.segment(1)), textoDe(u.document->get(std::string_view("autorUid"))), {},
-                   u.path.toString()};
-    if (m.autor.empty())
-        m.autor = textoDe(u.document->get(std::string_view("de")));
-    if (m.autor.empty())
-        m.autor = c.quien.uid;
-    const std::set<std::string> activos = activosDe(c, m.empresaId, *miembros);
-    for (const Value &v : miembros->arrayValue()) {
+    std::string autor = textoDe(campo(&mensaje, "autorUid"));
+    return autor.empty() ? textoDe(campo(&mensaje, "de")) : autor;
+}
+
+// The chat's active members (`miembros`) but the message's author.
+std::vector<std::string> destinatariosDe(const ContextoDerivacion &c, const MensajeNuevo &m, const Value &miembros)
+{
+    std::vector<std::string> r;
+    const std::set<std::string> activos = activosDe(c, m.empresaId, miembros);
+    for (const Value &v : miembros.arrayValue()) {
         std::string uid = textoDe(&v);
         if (!uid.empty() && uid != m.autor && db::Path::isValidId(uid) && activos.count(uid))
-            m.destinatarios.push_back(std::move(uid));
+            r.push_back(std::move(uid));
     }
+    return r;
+}
+
+// The chat's `miembros` after the batch; nullptr when the chat is gone or lists nobody.
+const Value *miembrosDe(const std::optional<db::Document> &chat)
+{
+    const Value *miembros = campo(camposDe(chat), "miembros");
+    return miembros && miembros->isArray() ? miembros : nullptr;
+}
+
+std::optional<MensajeNuevo> mensajeNuevo(const ContextoDerivacion &c, const db::DocumentUpdate &u, Chats &chats)
+{
+    const db::Path chat = u.path.parent().parent();
+    const Value *miembros = miembrosDe(chats.de(chat));
+    if (!miembros)
+        return std::nullopt;
+    MensajeNuevo m{chat.toString(), std::string(chat.segment(1)), autorDe(u.document->fields()), {}, u.path.toString()};
+    if (m.autor.empty())
+        m.autor = c.quien.uid;
+    m.destinatarios = destinatariosDe(c, m, *miembros);
     return m;
 }
 
@@ -247,62 +283,85 @@ std::int64_t cuentaDe(const Value *chat, const std::string &uid)
     return n && n->isInteger() ? n->integerValue() : 0;
 }
 
-// A message the batch deleted for everybody (`eliminado` made true) and whom it still counted for:
-// whom its creation counted for (its record, registroDe), else, for a message stored before
-// records were kept, the active members but its author as the chat stands; of those, only who
-// had not read it (her read mark missing or older than the message).
-std::optional<MensajeNuevo> mensajeBorrado(const ContextoDerivacion &c, const db::DocumentUpdate &u)
+// A message the batch deleted for everybody (`eliminado` made true) or removed whole (its document
+// deleted: an administrator's takedown, its author's removal, "Vaciar chat"), unless it was deleted
+// for everybody before, which took it off then; and whom it still counted for: whom its creation
+// counted for (its record, registroDe), else, for a message stored before records were kept, the
+// active members but its author as the chat stands; of those, only who had not read it (her read
+// mark missing or older than the message).
+std::optional<MensajeNuevo> mensajeBorrado(const ContextoDerivacion &c, const db::DocumentUpdate &u, Chats &chats)
 {
     const Value *antes = c.previo(u.path);
     const Value *despues = camposDe(u.document);
-    if (!antes || !despues || verdadero(antes, "eliminado") || !verdadero(despues, "eliminado"))
+    if (!antes || verdadero(antes, "eliminado") || (despues && !verdadero(despues, "eliminado")))
         return std::nullopt;
     const std::optional<db::Timestamp> ts = horaDe(campo(antes, "ts"));
     if (!ts)
         return std::nullopt;   // never confirmed: when it counted is unknown
-    std::optional<MensajeNuevo> m = mensajeNuevo(c, u);
-    if (!m)
+    const db::Path rutaChat = u.path.parent().parent();
+    const std::optional<db::Document> &chat = chats.de(rutaChat);
+    const Value *miembros = miembrosDe(chat);
+    if (!miembros)
         return std::nullopt;
-    if (const db::Result<db::Path> ruta = db::Path::parse(registroDe(m->ruta)); ruta.ok()) {
-        if (const std::optional<db::Document> registro = c.despues(*ruta)) {
-            m->registrado = true;
-            m->destinatarios.clear();
-            const Value *para = campo(camposDe(registro), "para");
-            if (para && para->isArray())
-                for (const Value &v : para->arrayValue())
-                    if (const std::string uid = textoDe(&v); db::Path::isValidId(uid) && uid != m->autor)
-                        m->destinatarios.push_back(uid);
-        }
+    MensajeNuevo m{rutaChat.toString(), std::string(rutaChat.segment(1)), autorDe(*antes), {}, u.path.toString()};
+    const std::optional<db::Document> registro = c.despues(*db::Path::parse(registroDe(m.ruta)));
+    if (registro) {
+        m.registrado = true;
+        const Value *para = campo(camposDe(registro), "para");
+        if (para && para->isArray())
+            for (const Value &v : para->arrayValue())
+                if (std::string uid = textoDe(&v); db::Path::isValidId(uid) && uid != m.autor)
+                    m.destinatarios.push_back(std::move(uid));
+    } else {
+        m.destinatarios = destinatariosDe(c, m, *miembros);
     }
-    const std::optional<db::Document> chat = c.despues(u.path.parent().parent());
-    std::erase_if(m->destinatarios, [&](const std::string &uid) {
+    std::erase_if(m.destinatarios, [&](const std::string &uid) {
         const std::optional<db::Timestamp> marca = horaDe(campo(camposDe(chat), "leido", uid));
         return marca && *ts <= *marca;
     });
     return m;
 }
 
-// A message deleted for everybody: one less for each who had it unread, while her count holds it
-// (a count zeroed by a reading, or never kept, loses nothing). One whose count it leaves at zero
-// has nothing of the chat unread: it leaves her pending chats.
-void descontarMensaje(const ContextoDerivacion &c, const MensajeNuevo &m,
-                      const std::set<std::pair<std::string, std::string>> &bloqueos,
-                      std::map<std::string, std::int64_t> &sumados, Escrituras &w)
+// A message deleted for everybody or removed: one less for each who had it unread, while her count
+// holds it (a count zeroed by a reading, or never kept, loses nothing). `descontados` gathers, chat by
+// chat, whose counts it changed, written once for the commit (escribirDescuentos).
+void descontarMensaje(const MensajeNuevo &m, const std::set<std::pair<std::string, std::string>> &bloqueos,
+                      Chats &chats, std::map<std::string, std::int64_t> &sumados,
+                      std::map<std::string, std::set<std::string>> &descontados, Escrituras &w)
 {
-    const std::optional<db::Document> chat = c.despues(*db::Path::parse(m.chat));
+    const std::optional<db::Document> &chat = chats.de(*db::Path::parse(m.chat));
     if (m.registrado)
-        w.borrar(registroDe(m.ruta));   // taken off once: a deleted message stays so
+        w.borrar(registroDe(m.ruta));   // taken off once: a deleted message stays so, a removed one is gone
+    std::set<std::string> &suyos = descontados[m.chat];
+    std::string clave = m.chat + "|";
+    const std::size_t prefijo = clave.size();
     for (const std::string &uid : m.destinatarios) {
         if (!m.registrado && bloqueos.count({uid, m.autor}))
             continue;
         const std::int64_t base = cuentaDe(camposDe(chat), uid);
-        std::int64_t &n = sumados[m.chat + "|" + uid];
+        clave.resize(prefijo);
+        clave += uid;
+        std::int64_t &n = sumados[clave];
         if (base + n < 1)
             continue;
         --n;
-        w.poner(m.chat, FieldPath{"noLeidos", uid}, FieldValue::increment(n));
-        if (base + n == 0)
-            ponerItem(w, uid, "pendientes", m.chat, std::nullopt);
+        suyos.insert(uid);
+    }
+}
+
+// What the commit's deletions took off each chat·person, on top of what its new messages added.
+// One whose count it leaves at zero has nothing of the chat unread: it leaves her pending chats.
+void escribirDescuentos(const std::map<std::string, std::set<std::string>> &descontados, Chats &chats,
+                        std::map<std::string, std::int64_t> &sumados, Escrituras &w)
+{
+    for (const auto &[chat, uids] : descontados) {
+        const Value *campos = camposDe(chats.de(*db::Path::parse(chat)));
+        for (const std::string &uid : uids) {
+            const std::int64_t n = sumados[chat + "|" + uid];
+            w.poner(chat, FieldPath{"noLeidos", uid}, FieldValue::increment(n));
+            if (cuentaDe(campos, uid) + n == 0)
+                ponerItem(w, uid, "pendientes", chat, std::nullopt);
+        }
     }
 }
 
@@ -422,13 +481,14 @@ db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
     };
     // The commit's new messages and mentions first, so that the blocks of whom they count for are
     // looked up together.
+    Chats chats(c);
     std::map<std::size_t, MensajeNuevo> nuevos, borrados;
     std::map<std::string, std::set<std::string>> autoresDe;
     for (std::size_t i = 0; i < c.cambios.size(); ++i) {
         const db::DocumentUpdate &u = c.cambios[i];
-        if (esMensaje(u.path) && u.document) {
+        if (esMensaje(u.path) && (u.document || c.previo(u.path))) {
             const bool nuevo = !c.previo(u.path);
-            std::optional<MensajeNuevo> m = nuevo ? mensajeNuevo(c, u) : mensajeBorrado(c, u);
+            std::optional<MensajeNuevo> m = nuevo ? mensajeNuevo(c, u, chats) : mensajeBorrado(c, u, chats);
             // A new one is recorded even when it counts for nobody: who joins later is no recipient.
             if (!m || (m->destinatarios.empty() && !nuevo && !m->registrado))
                 continue;
@@ -444,6 +504,7 @@ db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
     }
     const std::set<std::pair<std::string, std::string>> bloqueos = bloqueosDe(c, autoresDe);
     std::map<std::string, std::int64_t> sumados;
+    std::map<std::string, std::set<std::string>> descontados;
     for (std::size_t i = 0; i < c.cambios.size(); ++i) {
         const db::DocumentUpdate &u = c.cambios[i];
         const db::Path &p = u.path;
@@ -452,7 +513,7 @@ db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
             if (const auto it = nuevos.find(i); it != nuevos.end())
                 contarMensaje(it->second, bloqueos, c.hora, sumados, w);
             else if (const auto b = borrados.find(i); b != borrados.end())
-                descontarMensaje(c, b->second, bloqueos, sumados, w);
+                descontarMensaje(b->second, bloqueos, chats, sumados, descontados, w);
             else if (!u.document && c.previo(p))
                 if (const db::Result<db::Path> r = db::Path::parse(registroDe(p.toString())); r.ok() && c.despues(*r))
                     w.borrar(r->toString());   // the message is gone: its record with it
@@ -464,6 +525,7 @@ db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
             invitacion(c, u, w);
         }
     }
+    escribirDescuentos(descontados, chats, sumados, w);
     return w.volcar(salida);
 }
 

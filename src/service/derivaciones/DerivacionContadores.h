@@ -3,9 +3,11 @@
 // per-member unread counts of each chat (`noLeidos.{uid}` on the chat document):
 //   - a new message in empresas/{e}/chats/{c}/mensajes puts the chat under "pendientes" of
 //     every other member of the chat and adds one to their `noLeidos`;
-//   - a message deleted for everybody (`eliminado` made true) takes one off the `noLeidos` of
+//   - a message deleted for everybody (`eliminado` made true) or removed whole (its document
+//     deleted, when it was not deleted for everybody before) takes one off the `noLeidos` of
 //     each its creation counted for (recorded under kRaizContados) who had not read it, never
-//     below zero; a count left at zero takes the chat out of her "pendientes";
+//     below zero; a count left at zero takes the chat out of her "pendientes"; the record goes
+//     with it;
 //   - a member's read mark (`leido.{uid}` on the chat) that reaches the chat's pending time
 //     takes it out of "pendientes", with the mentions made in it, and sets `noLeidos` to 0;
 //     taking the mark away (marked unread) puts the chat back when its last message is

@@ -139,7 +139,7 @@ const std::vector<ReglaAcceso> kTabla = {
     // per-person entries (votes, reactions, hidden for, confirmed by, replies seen) each
     // person's own.
     {"empresas/{e}/chats/{chat}/mensajes/{msg}", Condicion::Miembro, Condicion::Miembro,
-     "los mensajes: su texto y su borrado para todos (que no se deshace), solo su autor; votos, reacciones y marcas, cada uno las suyas; "
+     "los mensajes: su texto y su borrado para todos (que no se deshace y tras el cual no vuelven a decir nada), solo su autor; votos, reacciones y marcas, cada uno las suyas; "
      "el documento lo borra su autor o un administrador (lo reportado)",
      false, {}, {}, &mensajeDeChat, nullptr, &borraMensaje},
     {"empresas/{e}/chats/{chat}/mensajes/{msg}/hilo/{resp}", Condicion::Miembro, Condicion::Miembro,

@@ -105,6 +105,15 @@ bool mensajeAcotado(const db::Value *antes, const db::Value &despues)
 constexpr std::string_view kCamposDelAutor[] = {"texto", "editado", "eliminado", "autorNombre", "tipo", "pregunta",
                                                 "opciones", "replyTo", "reenviado", "de", "url", "imagenes",
                                                 "duracion", "tamano", "nombre", "verUnaVez"};
+// What a message says or shows: its text and kind, its poll, its quote, its file, pictures and
+// their previews, its place, contact, story or shared post, and what was made of its voice note.
+// Once it is deleted for everybody none of it is written again (DerivacionContadores and the
+// notices took it off for good); a field may only be emptied.
+constexpr std::string_view kContenido[] = {"texto", "tipo", "pregunta", "opciones", "replyTo", "url", "imagenes",
+                                           "pies", "preview", "previews", "nombre", "duracion", "tamano", "verUnaVez",
+                                           "lat", "lng", "ubicacion", "contactoNombre", "contactoTel", "contactoEmail",
+                                           "respHistoria", "postId", "postAutor", "postImagen", "transcripcion",
+                                           "resumenIA", "pendientesIA"};
 // The fields that name the record card a message shows (claveCard).
 constexpr std::string_view kCamposDeTarjeta[] = {"registroTipo", "registro"};
 // Fields nobody changes once the message exists (the service stamps the time).
@@ -290,6 +299,11 @@ bool escribeMensaje(const Identidad &quien, const VariablesRegla &vars, const db
         return false;
     // Deleting for everybody is final: its counts and notices went with it.
     if (verdadero(antes, "eliminado") && !verdadero(&despues, "eliminado"))
+        return false;
+    // A deleted message says nothing again, whoever writes, in the deletion itself or after it.
+    if (verdadero(&despues, "eliminado") && std::any_of(std::begin(kContenido), std::end(kContenido), [&](std::string_view c) {
+            return cambia(antes, despues, c) && !vacio(campo(&despues, c));
+        }))
         return false;
     if (cambia(antes, despues, "replyTo") && !citaValida(vars, despues, leer))
         return false;

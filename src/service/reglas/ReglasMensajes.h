@@ -51,7 +51,8 @@ bool escribeChat(const Identidad &quien, const VariablesRegla &vars, const db::V
 // entries and no marks only later actions set; in a channel, only by its administrators and
 // its creator; a quote names an existing message of the same chat. Its text, its deletion
 // for all and its kind only by its author, and only he makes it a reminder card; the thread count one step at a time; what is made
-// of a voice note (kCamposDeVoz) by another only while it is empty.
+// of a voice note (kCamposDeVoz) by another only while it is empty. Once deleted for all, what it
+// says or shows is written again by nobody (a field may only be emptied).
 bool escribeMensaje(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                     const db::Value &despues, const Reglas::Lector &leer);
 

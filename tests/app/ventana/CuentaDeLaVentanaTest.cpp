@@ -1,7 +1,8 @@
 // What a signed-in window says of the account over a real embedded service: the number in its
 // title and on the app's icon is the sidebar's own count, whatever the counters document holds
-// of chats the list does not count or of companies not on screen; and one given "Dar de baja" in
-// his only company is told where he is now, as with a second company.
+// of chats the list does not count or of companies not on screen; a message deleted or removed
+// takes off only what it counted; and one given "Dar de baja" in his only company is told where he
+// is now, as with a second company.
 #include "app/avisos/TaInsignia.h"
 #include "app/ventana/SidebarView.h"
 #include "chat/ChatsColumna.h"
@@ -257,6 +258,112 @@ TEST_F(CuentaDeLaVentana, LoBorradoParaTodosQuitaSoloLoQueContaba)
         EXPECT_TRUE(esperarQue([&] { return v->windowTitle() == u"Tandelo"; })) << v->windowTitle().toStdString();
     }
     capturarPng(v.get(), QStringLiteral("app_borrado_para_todos_nada_sin_leer"));
+}
+
+// A colleague's message removed whole leaves nothing to read behind: the administrator's takedown
+// of what was reported (she is not in the chat), Beto removing his own message's document, and
+// "Vaciar chat" by the group's creator (the messages deleted in one batch, then the summary
+// emptied as the app writes it). Before, the row's badge and "N sin leer" say its messages (1, or 2
+// for the emptied chat), Chats 1 and "Tandelo (1)"; after, nothing, and the service's count is 0
+// with the chat out of her pending ones.
+TEST_F(CuentaDeLaVentana, LoQuitadoEnteroNoDejaNadaSinLeer)
+{
+    abrir();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string a = ana.toStdString();
+    ASSERT_TRUE(e.escribir("empresas/A/usuarios/u2", Value::map({{"nombre", "Beto"}, {"rol", "member"}})));
+    ASSERT_TRUE(e.escribir("empresas/A/usuarios/u3", Value::map({{"nombre", "Carla"}, {"rol", "member"}})));
+    ASSERT_TRUE(e.escribir("empresas/A/usuarios/jefa", Value::map({{"nombre", "Jefa"}, {"rol", "admin"}})));
+    const auto como = [&](const char *uid, std::vector<db::Mutation> m) {
+        db::Batch b{std::move(m)};
+        auto r = e.servicio().confirmarAhora(service::Identidad::usuario(uid), std::move(b));
+        EXPECT_TRUE(r.ok()) << uid << ": " << r.error().message();
+        return r.ok();
+    };
+    const auto enChat = [](const std::string &id) { return "empresas/A/chats/" + id; };
+    const auto mensaje = [&](const std::string &chat, const std::string &id) { return enChat(chat) + "/mensajes/" + id; };
+    // Beto's message and the chat's summary, as his app sends them.
+    const auto enviar = [&](const std::string &chat, const std::string &id) {
+        return como("u2", {db::Mutation::set(*db::Path::parse(mensaje(chat, id)),
+                                             Value::map({{"texto", Value("¿Vemos " + id + "?")}, {"autorUid", Value("u2")}}))
+                               .withTransform(db::FieldPath{"ts"}, db::FieldValue::serverTimestamp()),
+                           *db::Mutation::set(*db::Path::parse(enChat(chat)),
+                                              {{db::FieldPath{"ultimoMensaje"}, Value("¿Vemos " + id + "?")},
+                                               {db::FieldPath{"ultimoAutorUid"}, Value("u2")},
+                                               {db::FieldPath{"ultimoTs"}, db::FieldValue::serverTimestamp()}},
+                                              true)});
+    };
+    const auto quitar = [&](const char *uid, const std::string &chat, std::initializer_list<const char *> ids) {
+        std::vector<db::Mutation> m;
+        for (const char *id : ids)
+            m.push_back(db::Mutation::deleteDocument(*db::Path::parse(mensaje(chat, id))));
+        return como(uid, std::move(m));
+    };
+    ChatsColumna *columna = v->chats();
+    const auto fila = [&](const std::string &chat) {
+        const ListaChatsModelo *m = columna->modelo();
+        const QModelIndex i = m->index(m->fila(QString::fromStdString(chat)));
+        // The badge's number, else "·" for the dot, else nothing.
+        const int n = i.data(ListaChatsModelo::MiConteoRol).toInt();
+        return n > 0 ? QString::number(n) : i.data(ListaChatsModelo::PuntoRol).toBool() ? QStringLiteral("·") : QString();
+    };
+    const auto linea = [&] {
+        for (QLabel *l : columna->findChildren<QLabel *>())
+            if (l->text().endsWith(u" sin leer"))
+                return l->isVisible() ? l->text() : QString();
+        return QString();
+    };
+    const auto servicio = [&](const std::string &chat) {
+        const std::optional<db::Document> d = e.leer(enChat(chat));
+        const Value *n = d ? d->get(db::FieldPath{"noLeidos", a}) : nullptr;
+        const std::optional<db::Document> c = e.leer("contadores/" + a);
+        const bool pendiente = c && c->get(db::FieldPath{"pendientes", enChat(chat)});
+        return std::to_string(n && n->isInteger() ? n->integerValue() : -1) + (pendiente ? " pendiente" : "");
+    };
+    const struct {
+        const char *caso;
+        std::string chat;
+        int mensajes;
+        std::function<bool()> quitar;
+    } casos[] = {
+        {"la administradora retira lo reportado", "reportado", 1, [&] { return quitar("jefa", "reportado", {"m1"}); }},
+        {"Beto borra el documento de su mensaje", "suyo", 1, [&] { return quitar("u2", "suyo", {"m1"}); }},
+        {"Vaciar chat", "vaciado", 2,
+         [&] {
+             return quitar("u3", "vaciado", {"m1", "m2"}) &&
+                    como("u3", {*db::Mutation::set(*db::Path::parse(enChat("vaciado")),
+                                                   {{db::FieldPath{"ultimoMensaje"}, Value("")},
+                                                    {db::FieldPath{"ultimoAutorUid"}, Value("sistema")},
+                                                    {db::FieldPath{"ultimoTs"}, db::FieldValue::serverTimestamp()}},
+                                                   true)});
+         }},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        // Carla's group, Ana read it a while ago.
+        ASSERT_TRUE(e.escribir(enChat(c.chat), Value::map({{"titulo", Value(c.chat)}, {"esGrupo", Value(true)},
+                                                           {"creadorUid", Value("u3")}, {"admins", Value(db::Array{Value("u3")})},
+                                                           {"miembros", Value(db::Array{Value("u2"), Value("u3"), Value(a)})},
+                                                           {"leido", Value::map({{a, Value(db::Timestamp{QDateTime::currentSecsSinceEpoch() - 3600, 0})}})}})));
+        for (int i = 1; i <= c.mensajes; ++i)
+            ASSERT_TRUE(enviar(c.chat, "m" + std::to_string(i)));
+        const QString n = QString::number(c.mensajes);
+        EXPECT_EQ(servicio(c.chat), std::to_string(c.mensajes) + " pendiente");
+        EXPECT_TRUE(esperarQue([&] { return fila(c.chat) == n; })) << fila(c.chat).toStdString();
+        EXPECT_TRUE(esperarQue([&] { return linea() == QStringLiteral("%1 sin leer").arg(n); })) << linea().toStdString();
+        // The sidebar and the title count chats.
+        EXPECT_TRUE(esperarQue([&] { return barra() == 1; })) << barra();
+        EXPECT_TRUE(esperarQue([&] { return v->windowTitle() == u"Tandelo (1)"; })) << v->windowTitle().toStdString();
+        capturarPng(v.get(), QStringLiteral("app_quitado_entero_antes_%1").arg(QString::fromStdString(c.chat)));
+
+        ASSERT_TRUE(c.quitar());
+        EXPECT_EQ(servicio(c.chat), "0");
+        EXPECT_TRUE(esperarQue([&] { return fila(c.chat).isEmpty(); })) << fila(c.chat).toStdString();
+        EXPECT_TRUE(esperarQue([&] { return linea().isEmpty(); })) << linea().toStdString();
+        EXPECT_TRUE(esperarQue([&] { return barra() == 0; })) << barra();
+        EXPECT_TRUE(esperarQue([&] { return v->windowTitle() == u"Tandelo"; })) << v->windowTitle().toStdString();
+        capturarPng(v.get(), QStringLiteral("app_quitado_entero_%1").arg(QString::fromStdString(c.chat)));
+    }
 }
 
 TaAvisoBreve *avisoBreve(QWidget *ventana)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace pruebas;
 using db::FieldPath;
 using db::FieldValue;
@@ -508,4 +510,101 @@ TEST_P(ContadoresAlBorrar, ElRegistroDeAQuienContoEsDelServicio)
     }
     ASSERT_TRUE(e.como("beto", {db::Mutation::deleteDocument(P(m1))}).ok());
     EXPECT_FALSE(e.doc(registro).has_value());
+}
+
+// A message removed whole takes off what its creation added, less whoever read it, as a deletion
+// for everybody does: an administrator's takedown of reported content (who is not in the chat),
+// the author's removal of his document, and "Vaciar chat" (the messages deleted in batches of a
+// page, then the chat's summary emptied). Beto's m1, read by Carla, then his m2, Ana's a1 and his
+// m3: Ana holds 3, Beto 1, Carla 3. A message stored before the service kept its record is
+// reckoned as the chat stands, never for who read it; one already deleted for everybody took
+// itself off then. Each count at zero takes the chat out of her pending ones, and each removed
+// message's record goes with it. A plain member's crafted removal of a colleague's message is
+// refused and takes nothing.
+TEST_P(ContadoresAlBorrar, UnMensajeQuitadoQuitaLoQueSumoSuCreacion)
+{
+    const auto ruta = [](const std::string &id) { return kChat + "/mensajes/" + id; };
+    const auto registro = [&](const std::string &id) { return std::string(service::kRaizContados) + ruta(id); };
+    const auto quitar = [&](Empresa &e, const std::string &uid, std::initializer_list<const char *> ids) {
+        std::vector<db::Mutation> m;
+        for (const char *id : ids)
+            m.push_back(db::Mutation::deleteDocument(P(ruta(id))));
+        auto r = e.como(uid, std::move(m));
+        EXPECT_TRUE(r.ok()) << uid << ": " << r.error().message();
+    };
+    const auto vaciado = [&](Empresa &e) {
+        auto r = e.como("ana", {*db::Mutation::set(P(kChat), {{FieldPath{"ultimoMensaje"}, Value("")},
+                                                               {FieldPath{"ultimoAutorUid"}, Value("sistema")},
+                                                               {FieldPath{"ultimoTs"}, FieldValue::serverTimestamp()}},
+                                                   true)});
+        EXPECT_TRUE(r.ok()) << r.error().message();
+    };
+    struct Caso {
+        const char *nombre;
+        std::function<void(Empresa &)> quitar;
+        std::int64_t ana, beto, carla;   // noLeidos after it; pending while above 0
+        std::set<std::string> quedan;   // the records left
+    };
+    const Caso casos[] = {
+        {"la administradora retira lo reportado", [&](Empresa &e) { quitar(e, "dani", {"m3"}); }, 2, 1, 2, {"m1", "m2", "a1"}},
+        {"el autor borra su documento", [&](Empresa &e) { quitar(e, "beto", {"m3"}); }, 2, 1, 2, {"m1", "m2", "a1"}},
+        {"la autora borra el suyo", [&](Empresa &e) { quitar(e, "ana", {"a1"}); }, 3, 0, 2, {"m1", "m2", "m3"}},
+        {"Vaciar chat", [&](Empresa &e) { quitar(e, "ana", {"m1", "m2", "a1", "m3"}); vaciado(e); }, 0, 0, 0, {}},
+        {"Vaciar chat en dos páginas",
+         [&](Empresa &e) {
+             quitar(e, "ana", {"m1", "m2"});
+             EXPECT_EQ(e.noLeidos("ana"), 1);
+             EXPECT_EQ(e.noLeidos("carla"), 2);
+             quitar(e, "ana", {"a1", "m3"});
+             vaciado(e);
+         },
+         0, 0, 0, {}},
+        {"borrado para todos y después retirado",
+         [&](Empresa &e) {
+             ASSERT_TRUE(e.como("beto", {*db::Mutation::set(P(ruta("m3")), {{FieldPath{"eliminado"}, Value(true)},
+                                                                             {FieldPath{"texto"}, Value("")}}, true)})
+                             .ok());
+             quitar(e, "dani", {"m3"});
+         },
+         2, 1, 2, {"m1", "m2", "a1"}},
+        {"otra miembro no puede quitarlo",
+         [&](Empresa &e) {
+             auto r = e.como("carla", {db::Mutation::deleteDocument(P(ruta("m3")))});
+             ASSERT_FALSE(r.ok());
+             EXPECT_EQ(r.error().code(), db::Code::PermissionDenied);
+             EXPECT_TRUE(e.doc(ruta("m3")).has_value());
+         },
+         3, 1, 3, {"m1", "m2", "a1", "m3"}},
+        {"guardados antes del registro",
+         [&](Empresa &e) {
+             e.comoServidor(db::Mutation::deleteDocument(P(registro("m1"))));
+             e.comoServidor(db::Mutation::deleteDocument(P(registro("m3"))));
+             quitar(e, "dani", {"m1", "m3"});
+         },
+         1, 1, 2, {"m2", "a1"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Empresa e(GetParam());
+        e.comoServidor(fijar("empresas/e1/usuarios/dani", Value::map({{"nombre", Value("dani")}, {"rol", Value("admin")}})));
+        e.comoServidor(*db::Mutation::set(P(kChat), {{FieldPath{"creadorUid"}, Value("ana")},
+                                                     {FieldPath{"admins"}, Value(db::Array{Value("ana")})}}, true));
+        ASSERT_TRUE(e.como("beto", e.mensaje("m1", "beto")).ok());
+        ASSERT_TRUE(e.como("carla", {e.marca("carla", true)}).ok());
+        ASSERT_TRUE(e.como("beto", e.mensaje("m2", "beto")).ok());
+        ASSERT_TRUE(e.como("ana", e.mensaje("a1", "ana")).ok());
+        ASSERT_TRUE(e.como("beto", e.mensaje("m3", "beto")).ok());
+        ASSERT_EQ(e.noLeidos("ana"), 3);
+        ASSERT_EQ(e.noLeidos("beto"), 1);
+        ASSERT_EQ(e.noLeidos("carla"), 3);
+
+        c.quitar(e);
+        EXPECT_EQ(e.noLeidos("ana"), c.ana);
+        EXPECT_EQ(e.noLeidos("beto"), c.beto);
+        EXPECT_EQ(e.noLeidos("carla"), c.carla);
+        for (const char *uid : {"ana", "beto", "carla"})
+            EXPECT_EQ(e.item(uid, "pendientes", kChat).has_value(), e.noLeidos(uid) > 0) << uid;
+        for (const char *id : {"m1", "m2", "a1", "m3"})
+            EXPECT_EQ(e.doc(registro(id)).has_value(), c.quedan.count(id) > 0) << id;
+    }
 }

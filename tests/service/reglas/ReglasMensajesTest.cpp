@@ -34,6 +34,7 @@ const std::map<std::string, Value> kDocs = {
                  {"miembros", Value::array({"jefa"})}})},
     {"empresas/e1/chats/c1/mensajes/m0", Value::map({{"texto", "original"}, {"autorUid", "jefa"}})},
     {"empresas/e1/chats/c1/mensajes/m1/hilo/r0", Value::map({{"texto", "en el hilo"}, {"autorUid", "jefa"}})},
+    {"empresas/e1/muro/p2", Value::map({{"texto", "Inventario"}, {"autorUid", "jefa"}})},
 };
 
 const Value *leer(const db::Path &p)
@@ -199,6 +200,71 @@ TEST(ReglasMensajes, UnMensajeExistenteSoloCambiaPorSusCauces)
         {"una respuesta del hilo devuelta", "jefa", "empresas/e1/chats/c1/mensajes/m1/hilo/r9", &reply,
          con(reply, {{"eliminado", false}}), false},
     });
+}
+
+// A message deleted for everybody says nothing again: each field of what it said (its text, its
+// kind, its poll, its quote, its file, pictures and previews, its place or contact, the story or
+// post it answers or shares, what was made of its voice note) is written back by nobody, its
+// author or another member, in a message or a thread reply, nor by the deletion itself. Each
+// write the author makes of it on the live message passes; on the deleted one a field may still
+// be emptied, and what others still write there (their reactions, hiding it for themselves, the
+// thread's count, last reply and seen marks) passes.
+TEST(ReglasMensajes, LoBorradoParaTodosNoVuelveADecirNada)
+{
+    const Value vivo = Value::map({{"texto", "hola"}, {"autorUid", "ana"}, {"ts", Value(db::Timestamp::fromMillis(1000))},
+                                   {"hilo", 2}});
+    const Value borrado = con(vivo, {{"eliminado", true}, {"texto", ""}});
+    const std::pair<const char *, Value> campos[] = {
+        {"texto", "lo vuelvo a decir"},
+        {"tipo", "ubicacion"},
+        {"pregunta", "¿Quién viene?"},
+        {"opciones", Value::array({"Yo", "Tú"})},
+        {"replyTo", mapa({{"id", "m0"}})},
+        {"url", "https://x/o/b.jpg"},
+        {"imagenes", Value::array({"https://x/o/b.jpg", "https://x/o/c.jpg"})},
+        {"pies", Value::array({"la obra", "el plano"})},
+        {"preview", "data:image/jpeg;base64,AAAA"},
+        {"previews", Value::array({"data:image/jpeg;base64,AAAA"})},
+        {"nombre", "contrato.pdf"},
+        {"duracion", 12},
+        {"tamano", 2048},
+        {"verUnaVez", true},
+        {"lat", 40.4168},
+        {"lng", -3.7038},
+        {"ubicacion", "Puerta del Sol"},
+        {"contactoNombre", "Olga Vidal"},
+        {"contactoTel", "600 000 000"},
+        {"contactoEmail", "olga@ejemplo.test"},
+        {"respHistoria", mapa({{"tipo", "texto"}, {"texto", "Lo de ayer"}, {"autorUid", "jefa"}})},
+        {"postId", "p2"},
+        {"postAutor", "Jefa"},
+        {"postImagen", "https://x/o/p.jpg"},
+        {"transcripcion", "hola a todos"},
+        {"resumenIA", "Saludo"},
+        {"pendientesIA", Value::array({mapa({{"tipo", "tarea"}, {"titulo", "Saludar"}})})},
+    };
+    for (const char *ruta : {"empresas/e1/chats/c1/mensajes/m9", "empresas/e1/chats/c1/mensajes/m1/hilo/r9"}) {
+        for (const auto &[campo, valor] : campos) {
+            SCOPED_TRACE(std::string(ruta) + " · " + campo);
+            const Value lleno = con(borrado, {{campo, valor}});
+            probar({
+                {"la autora lo escribe en el mensaje vivo", "ana", ruta, &vivo, con(vivo, {{campo, valor}}), true},
+                {"la autora lo escribe tras borrarlo", "ana", ruta, &borrado, lleno, false},
+                {"otro lo escribe tras borrarlo", "beto", ruta, &borrado, lleno, false},
+                {"la autora lo escribe al borrarlo", "ana", ruta, &vivo, lleno, false},
+                {"la autora lo vacía", "ana", ruta, &lleno, borrado, true},
+            });
+        }
+        SCOPED_TRACE(ruta);
+        probar({
+            {"la autora lo vuelve a borrar", "ana", ruta, &borrado, con(borrado, {{"eliminado", true}, {"texto", ""}}), true},
+            {"otro reacciona", "beto", ruta, &borrado, con(borrado, {{"reacciones", mapa({{"beto", Value::array({"👍"})}})}}), true},
+            {"otro lo oculta para sí", "beto", ruta, &borrado, con(borrado, {{"ocultoPara", mapa({{"beto", true}})}}), true},
+            {"otro ve sus respuestas", "beto", ruta, &borrado, con(borrado, {{"hiloVistoN", mapa({{"beto", 2}})}}), true},
+            {"se borra una respuesta de su hilo", "beto", ruta, &borrado,
+             con(borrado, {{"hilo", 1}, {"hiloUltimoTexto", "Mensaje eliminado"}}), true},
+        });
+    }
 }
 
 // The thread fields of a parent message: each member adds only himself to the participants, marks
@@ -644,6 +710,60 @@ TEST_P(ChatsEnServicio, LoQueSeSacaDeUnaNotaEsDeSuAutor)
     const Value *deQuien = campo(v1 + "/hilo/r1", "transcripcionUid");
     ASSERT_TRUE(deQuien);
     EXPECT_EQ(deQuien->stringValue(), "beto");
+}
+
+// A voice note and a thread reply of Ana's, deleted for everybody as the app deletes them (the text
+// emptied), on either store: the crafted writes that would put words back (her text, her file, a
+// transcription by a colleague or by the company's administrator) are refused and nothing of them
+// is stored; a colleague's reaction still lands.
+TEST_P(ChatsEnServicio, LoBorradoParaTodosNoVuelveADecirNada)
+{
+    const std::string v1 = "empresas/e1/chats/g1/mensajes/v1";
+    const std::string r1 = "empresas/e1/chats/g1/mensajes/m0/hilo/r1";
+    ASSERT_TRUE((*e)->confirmarAhora(kAna, lote({fijar(v1, Value::map({{"tipo", "audio"}, {"url", "https://x/o/a.m4a"},
+                                                                      {"texto", "escúchalo"}, {"autorUid", "ana"}})),
+                                                fijar(r1, Value::map({{"texto", "Mañana no vengo"}, {"autorUid", "ana"}}))}))
+                    .ok());
+    const auto escribir = [&](const Identidad &quien, const std::string &ruta, db::FieldInputs campos) {
+        const auto r = (*e)->confirmarAhora(quien, lote({*db::Mutation::update(P(ruta), campos)}));
+        return r.ok() ? 0 : int(r.error().code());
+    };
+    const auto texto = [&](const std::string &ruta, const char *c) {
+        const Value *v = campo(ruta, c);
+        return v && v->isString() ? v->stringValue() : std::string("(nada)");
+    };
+    for (const std::string &ruta : {v1, r1})
+        ASSERT_EQ(escribir(kAna, ruta, {{db::FieldPath{"eliminado"}, true}, {db::FieldPath{"texto"}, ""}}), 0) << ruta;
+
+    const int denegado = int(db::Code::PermissionDenied);
+    const struct {
+        const char *caso;
+        const Identidad &quien;
+        std::string ruta;
+        const char *campo;
+        Value valor;
+    } intentos[] = {
+        {"la autora reescribe el texto", kAna, v1, "texto", "escúchalo otra vez"},
+        {"la autora reescribe la respuesta", kAna, r1, "texto", "Mañana no vengo"},
+        {"la autora cambia el audio", kAna, v1, "url", "https://x/o/b.m4a"},
+        {"la autora pone una foto en la respuesta", kAna, r1, "url", "https://x/o/b.jpg"},
+        {"otro transcribe la nota", kBeto, v1, "transcripcion", "escúchalo"},
+        {"otro transcribe la respuesta", kBeto, r1, "transcripcion", "Mañana no vengo"},
+        {"la administradora reescribe el texto", kJefa, v1, "texto", "escúchalo"},
+        {"otro le pone una encuesta", kBeto, r1, "opciones", Value::array({"Sí", "No"})},
+    };
+    for (const auto &i : intentos) {
+        EXPECT_EQ(escribir(i.quien, i.ruta, {{db::FieldPath{i.campo}, i.valor}}), denegado) << i.caso;
+        EXPECT_EQ(texto(i.ruta, "texto"), "") << i.caso;
+        EXPECT_FALSE(campo(i.ruta, "transcripcion")) << i.caso;
+        EXPECT_FALSE(campo(i.ruta, "opciones")) << i.caso;
+        EXPECT_TRUE(campo(i.ruta, "eliminado") && campo(i.ruta, "eliminado")->boolValue()) << i.caso;
+    }
+    EXPECT_EQ(texto(v1, "url"), "https://x/o/a.m4a");
+    EXPECT_FALSE(campo(r1, "url"));
+    EXPECT_EQ(escribir(kBeto, v1, {{db::FieldPath{"reacciones", "beto"}, Value::array({"👍"})}}), 0);
+    EXPECT_EQ(escribir(kAna, v1, {{db::FieldPath{"url"}, db::FieldValue::deleteField()}}), 0) << "she may still empty it";
+    EXPECT_FALSE(campo(v1, "url"));
 }
 
 // A reminder made of a message is its person's own: a member's write that turns a colleague's
