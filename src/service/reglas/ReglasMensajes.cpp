@@ -100,11 +100,15 @@ bool mensajeAcotado(const db::Value *antes, const db::Value &despues)
 
 // --- Per-person entries -----------------------------------------------------------------
 
-// Fields of a message only its author changes: its text and kind, and what its media are (the
-// file of a voice note stays the one its transcription was made from).
+// Fields of a message only its author changes: its text and kind, what its media are (the file of
+// a voice note stays the one its transcription was made from) with their captions and previews,
+// and the place, contact, story or post it carries.
 constexpr std::string_view kCamposDelAutor[] = {"texto", "editado", "eliminado", "autorNombre", "tipo", "pregunta",
                                                 "opciones", "replyTo", "reenviado", "de", "url", "imagenes",
-                                                "duracion", "tamano", "nombre", "verUnaVez"};
+                                                "pies", "preview", "previews", "duracion", "tamano", "nombre",
+                                                "verUnaVez", "lat", "lng", "ubicacion", "contactoNombre",
+                                                "contactoTel", "contactoEmail", "respHistoria", "postId",
+                                                "postAutor", "postImagen"};
 // What a message says or shows: its text and kind, its poll, its quote, its file, pictures and
 // their previews, its place, contact, story or shared post, and what was made of its voice note.
 // Once it is deleted for everybody none of it is written again (DerivacionContadores and the

@@ -12,6 +12,9 @@
 
 #include <chrono>
 #include <map>
+#include <set>
+#include <utility>
+#include <vector>
 
 using namespace service;
 using namespace pruebas;
@@ -202,19 +205,10 @@ TEST(ReglasMensajes, UnMensajeExistenteSoloCambiaPorSusCauces)
     });
 }
 
-// A message deleted for everybody says nothing again: each field of what it said (its text, its
-// kind, its poll, its quote, its file, pictures and previews, its place or contact, the story or
-// post it answers or shares, what was made of its voice note) is written back by nobody, its
-// author or another member, in a message or a thread reply, nor by the deletion itself. Each
-// write the author makes of it on the live message passes; on the deleted one a field may still
-// be emptied, and what others still write there (their reactions, hiding it for themselves, the
-// thread's count, last reply and seen marks) passes.
-TEST(ReglasMensajes, LoBorradoParaTodosNoVuelveADecirNada)
+// What a message says or shows, one value of each field.
+static std::vector<std::pair<const char *, Value>> camposDeContenido()
 {
-    const Value vivo = Value::map({{"texto", "hola"}, {"autorUid", "ana"}, {"ts", Value(db::Timestamp::fromMillis(1000))},
-                                   {"hilo", 2}});
-    const Value borrado = con(vivo, {{"eliminado", true}, {"texto", ""}});
-    const std::pair<const char *, Value> campos[] = {
+    return {
         {"texto", "lo vuelvo a decir"},
         {"tipo", "ubicacion"},
         {"pregunta", "¿Quién viene?"},
@@ -243,6 +237,21 @@ TEST(ReglasMensajes, LoBorradoParaTodosNoVuelveADecirNada)
         {"resumenIA", "Saludo"},
         {"pendientesIA", Value::array({mapa({{"tipo", "tarea"}, {"titulo", "Saludar"}})})},
     };
+}
+
+// A message deleted for everybody says nothing again: each field of what it said (its text, its
+// kind, its poll, its quote, its file, pictures and previews, its place or contact, the story or
+// post it answers or shares, what was made of its voice note) is written back by nobody, its
+// author or another member, in a message or a thread reply, nor by the deletion itself. Each
+// write the author makes of it on the live message passes; on the deleted one a field may still
+// be emptied, and what others still write there (their reactions, hiding it for themselves, the
+// thread's count, last reply and seen marks) passes.
+TEST(ReglasMensajes, LoBorradoParaTodosNoVuelveADecirNada)
+{
+    const Value vivo = Value::map({{"texto", "hola"}, {"autorUid", "ana"}, {"ts", Value(db::Timestamp::fromMillis(1000))},
+                                   {"hilo", 2}});
+    const Value borrado = con(vivo, {{"eliminado", true}, {"texto", ""}});
+    const auto campos = camposDeContenido();
     for (const char *ruta : {"empresas/e1/chats/c1/mensajes/m9", "empresas/e1/chats/c1/mensajes/m1/hilo/r9"}) {
         for (const auto &[campo, valor] : campos) {
             SCOPED_TRACE(std::string(ruta) + " · " + campo);
@@ -264,6 +273,26 @@ TEST(ReglasMensajes, LoBorradoParaTodosNoVuelveADecirNada)
             {"se borra una respuesta de su hilo", "beto", ruta, &borrado,
              con(borrado, {{"hilo", 1}, {"hiloUltimoTexto", "Mensaje eliminado"}}), true},
         });
+    }
+}
+
+// What a live message says or shows is its author's: another member writes none of it, its file,
+// pictures and their captions and previews, its place, its contact, the story or post it answers
+// or shares included. What is made of a voice note is filled by others while empty (below).
+TEST(ReglasMensajes, LoQueDiceUnMensajeVivoEsDeSuAutor)
+{
+    const Value vivo = Value::map({{"texto", "hola"}, {"autorUid", "ana"}, {"ts", Value(db::Timestamp::fromMillis(1000))}});
+    const std::set<std::string_view> deVoz = {"transcripcion", "resumenIA", "pendientesIA"};
+    for (const char *ruta : {"empresas/e1/chats/c1/mensajes/m9", "empresas/e1/chats/c1/mensajes/m1/hilo/r9"}) {
+        for (const auto &[campo, valor] : camposDeContenido()) {
+            if (deVoz.count(campo))
+                continue;
+            SCOPED_TRACE(std::string(ruta) + " · " + campo);
+            probar({
+                {"la autora lo cambia", "ana", ruta, &vivo, con(vivo, {{campo, valor}}), true},
+                {"otro lo cambia", "beto", ruta, &vivo, con(vivo, {{campo, valor}}), false},
+            });
+        }
     }
 }
 
