@@ -78,6 +78,7 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
 {
     setObjectName(QStringLiteral("ChatsColumna"));
     taLienzo(this);
+    m_vivo.fijarVista([this](const ChatCompartido &c) { return vistaDe(c); });
     auto *c = new QVBoxLayout(this);
     c->setContentsMargins(0, 10, 0, 0);
     c->setSpacing(0);

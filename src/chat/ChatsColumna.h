@@ -65,6 +65,12 @@ public:
     void fijarBloqueos(BloqueosStore *bloqueos);
     const PreviasVisibles *previas() const { return m_previas; }
     PreviasVisibles *previas() { return m_previas; }
+    // The chat she is reading now (open, the column on screen, the window in front; none: no
+    // chat): its row reads as leyendoAhora has it.
+    void fijarLeyendo(const std::optional<QString> &chatId);
+    const std::optional<QString> &leyendo() const { return m_leyendo; }
+    // A chat as its row shows and counts it: the previews her blocks change, read while she reads it.
+    ChatCompartido vistaDe(const ChatCompartido &chat) const;
     void fijarBorradores(BorradoresStore *borradores);
     void fijarMiNombre(const QString &nombre) { m_miNombre = nombre; }
     // Whether the service can be reached (may be null): the band under the header, and the clock
@@ -172,6 +178,7 @@ private:
     HilosStore *m_hilos = nullptr;
     BloqueosStore *m_bloqueos = nullptr;
     PreviasVisibles *m_previas = nullptr;   // with the blocks: the previews her rows show
+    std::optional<QString> m_leyendo;       // the chat she is reading now
     BorradoresStore *m_borradores = nullptr;
     QString m_miNombre;
     EstadoLista m_estado;

@@ -80,7 +80,6 @@ void ChatsColumna::fijarBloqueos(BloqueosStore *bloqueos)
     // Her rows skip the messages of whom she blocked, as her conversations do.
     if (!m_previas) {
         m_previas = new PreviasVisibles(m_store.database(), this);
-        m_vivo.fijarVista([this](const ChatCompartido &c) { return m_previas->vista(c, m_store.empresaId()); });
         connect(m_previas, &PreviasVisibles::cambio, this, [this](const QSet<QString> &ids) {
             m_vivo.revisar(ids);
             aplicarResumen();
@@ -93,6 +92,25 @@ void ChatsColumna::fijarBloqueos(BloqueosStore *bloqueos)
     m_previas->fijarBloqueos(bloqueos);
     m_vivo.olvidar();
     aplicarResumen();
+}
+
+void ChatsColumna::fijarLeyendo(const std::optional<QString> &chatId)
+{
+    if (chatId == m_leyendo)
+        return;
+    QSet<QString> ids;
+    for (const std::optional<QString> &id : {m_leyendo, chatId})
+        if (id)
+            ids.insert(*id);
+    m_leyendo = chatId;
+    m_vivo.revisar(ids);
+    aplicarResumen();
+}
+
+ChatCompartido ChatsColumna::vistaDe(const ChatCompartido &chat) const
+{
+    ChatCompartido visto = m_previas ? m_previas->vista(chat, m_store.empresaId()) : chat;
+    return m_leyendo && chat->id == *m_leyendo ? leyendoAhora(visto) : visto;
 }
 
 void ChatsColumna::ejecutar(AccionChatLista accion, const Chat &chat)

@@ -32,6 +32,18 @@ bool miembroDeLista(const Chat &c, const QString &miUid)
 
 bool pendienteLista(const Chat &c) { return c.noLeido() || c.noLeidos.value(c.miUid, 0) > 0; }
 
+ChatCompartido leyendoAhora(const ChatCompartido &chat)
+{
+    const Chat &c = *chat;
+    if (!c.leidoMio || !pendienteLista(c))
+        return chat;
+    Chat leido = c;
+    if (leido.ultimoTs && *leido.leidoMio < *leido.ultimoTs)
+        leido.leidoMio = leido.ultimoTs;
+    leido.noLeidos.insert(leido.miUid, 0);
+    return ChatCompartido(std::move(leido));
+}
+
 bool visibleEnLista(const Chat &c, const EstadoLista &e, const QString &q)
 {
     if (!miembroDeLista(c, e.miUid))

@@ -42,6 +42,12 @@ bool filtroAdmite(FiltroChats f, const Chat &c, const QString &miUid);
 bool miembroDeLista(const Chat &c, const QString &miUid);
 // Unread for the user: read mark older than the last message from someone else, or a count above 0.
 bool pendienteLista(const Chat &c);
+// The chat as the list, its chips and the sidebar read it while she is reading it (open in the
+// conversation, the chat list's column on screen and the window in front): with a read mark of
+// hers, whatever came after it is read as it comes (the conversation writes her mark again), so
+// the record reads read meanwhile rather than unread for the moment between; without one
+// ("Marcar no leído", or never read) it stays as it is, unread until she reads it.
+ChatCompartido leyendoAhora(const ChatCompartido &chat);
 // Whether a chat is a row; `q` is the search text already in lower case.
 bool visibleEnLista(const Chat &c, const EstadoLista &e, const QString &q);
 ResumenLista resumirLista(const QList<ChatCompartido> &chats, const EstadoLista &e);

@@ -200,6 +200,42 @@ TEST(ResumenLista, SinLeerSumaLasFilasMostradas)
     EXPECT_EQ(resumirLista({sinLeer(chat("a"), 4)}, estado(VistaChats::normal, FiltroChats::directos)).sinLeer, 0);
 }
 
+// The chat she is reading: with her read mark, what came after it reads read (the row, its count,
+// the chips, the unread total); marked unread (no mark) it stays unread; a chat read already is
+// the same record.
+TEST(ResumenLista, LoQueLeeAhoraSeLeeLeidoSalvoSiLoMarcoNoLeido)
+{
+    // Her mark a minute before the last message; `cuenta`: the service's count for her.
+    const auto trasSuMarca = [](std::optional<qint64> cuenta) {
+        Chat c = chat("a");
+        c.leidoMio = c.ultimoTs->addSecs(-60);
+        if (cuenta)
+            c.noLeidos.insert(yo, *cuenta);
+        return c;
+    };
+    const struct {
+        const char *nombre;
+        Chat c;
+        bool pendiente;
+    } casos[] = {
+        {"un mensaje tras su marca, sin cuenta aún", trasSuMarca(std::nullopt), false},
+        {"tres tras su marca, contados", trasSuMarca(3), false},
+        {"su marca al día con la cuenta atrasada", [] { Chat c = chat("a"); c.noLeidos.insert(yo, 2); return c; }(), false},
+        {"marcado no leído", sinLeer(chat("a")), true},
+        {"marcado no leído, con cuenta", sinLeer(chat("a"), 2), true},
+    };
+    for (const auto &c : casos) {
+        const ChatCompartido visto = leyendoAhora(ChatCompartido(c.c));
+        EXPECT_EQ(pendienteLista(*visto), c.pendiente) << c.nombre;
+        const ResumenLista r = resumirLista({visto}, estado());
+        EXPECT_EQ(r.sinLeer > 0, c.pendiente) << c.nombre;
+        EXPECT_EQ(r.pendientesDe(FiltroChats::todos), c.pendiente ? 1 : 0) << c.nombre;
+        EXPECT_EQ(visto->ultimoTs, c.c.ultimoTs) << c.nombre;   // its place in the list stays
+    }
+    const ChatCompartido leido(chat("a"));
+    EXPECT_TRUE(leyendoAhora(leido).mismo(leido));
+}
+
 TEST(ResumenLista, OrdenFijadosPrimeroLuegoElMasReciente)
 {
     Chat fijadoSinFecha = con(chat("fs"), true, false);

@@ -596,6 +596,8 @@ void MainSplit::repintar()
         break;
     }
 
+    // The chat she is reading reads so in its row, as the sidebar counts it.
+    m_chats->fijarLeyendo(m_modelo->chatLeyendo());
     m_barra->mostrar(m_modelo->destinoBarra(), m_modelo->noLeidos(), m_modelo->numerosArea());
     // The title and the app's icon say the sidebar's own count: the counters' whole-account
     // number left out the chats only the list knows and kept those of companies not on screen.

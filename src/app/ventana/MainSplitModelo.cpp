@@ -358,16 +358,24 @@ int MainSplitModelo::noLeidos() const
     if (!c.listo)
         return 0;
     // The counters hold the chats whose members the service lists; a channel or a space's chat
-    // the whole company reads is unread in the chat list only. Each unread chat once, the one on
-    // screen aside (it is being read).
+    // the whole company reads is unread in the chat list only. Each unread chat once. The chat on
+    // screen counts as its row reads it: the counters leave it out, and it is one of the list's
+    // when its row says unread (marked unread while open, or a message come while the window was
+    // not in front).
     if (m_p.store->empresaId() != empresaId() || empresaId().isEmpty())
         return c.noLeidos;
     const QString uid = miUid();
     if (!m_memoNoLeidos || m_memoNoLeidos->empresa != empresaId() || m_memoNoLeidos->uid != uid) {
-        m_memoNoLeidos = MemoNoLeidos{m_p.store->revision(), empresaId(), uid, {}, {}, {}, 0};
+        m_memoNoLeidos = MemoNoLeidos{m_p.store->revision(), empresaId(), uid, {}, {}, {}, 0, chatLeyendo()};
         contarPendientes(*m_memoNoLeidos);
     }
     MemoNoLeidos &memo = *m_memoNoLeidos;
+    if (const std::optional<QString> leyendo = chatLeyendo(); leyendo != memo.leyendo) {
+        const std::optional<QString> antes = std::exchange(memo.leyendo, leyendo);
+        for (const std::optional<QString> &id : {antes, leyendo})
+            if (id)
+                contarPendiente(memo, *id);
+    }
     if (memo.revision != m_p.store->revision()) {
         const std::optional<QSet<QString>> cambiados = m_p.store->cambiadosDesde(memo.revision);
         memo.revision = m_p.store->revision();
@@ -391,9 +399,7 @@ int MainSplitModelo::noLeidos() const
         for (const QString &id : std::as_const(memo.pendientes))
             memo.fuera += memo.contados.contains(id) ? 0 : 1;
     }
-    const bool enPantalla = rutaEnPantalla().has_value() && memo.pendientes.contains(*m_chatSelId)
-                            && !memo.contados.contains(*m_chatSelId);
-    return c.noLeidos + memo.fuera - (enPantalla ? 1 : 0);
+    return c.noLeidos + memo.fuera;
 }
 
 namespace {
@@ -406,9 +412,10 @@ bool pendienteEnBarra(const Chat &chat, const QString &uid)
 
 } // namespace
 
-bool MainSplitModelo::pendienteVisto(const ChatCompartido &chat, const QString &uid) const
+bool MainSplitModelo::pendienteVisto(const ChatCompartido &chat, const MemoNoLeidos &memo) const
 {
-    return pendienteEnBarra(vistaDeChat ? vistaDeChat(chat) : chat, uid);
+    const ChatCompartido visto = vistaDeChat ? vistaDeChat(chat) : chat;
+    return pendienteEnBarra(memo.leyendo && chat->id == *memo.leyendo ? leyendoAhora(visto) : visto, memo.uid);
 }
 
 void MainSplitModelo::contarPendientes(MemoNoLeidos &memo) const
@@ -416,7 +423,7 @@ void MainSplitModelo::contarPendientes(MemoNoLeidos &memo) const
     memo.pendientes.clear();
     memo.fuera = 0;
     for (const ChatCompartido &chat : m_p.store->chats()) {
-        if (!pendienteVisto(chat, memo.uid))
+        if (!pendienteVisto(chat, memo))
             continue;
         memo.pendientes.insert(chat->id);
         memo.fuera += memo.contados.contains(chat->id) ? 0 : 1;
@@ -440,7 +447,7 @@ void MainSplitModelo::vistasCambiaron(const std::optional<QSet<QString>> &ids)
 void MainSplitModelo::contarPendiente(MemoNoLeidos &memo, const QString &id) const
 {
     const ChatCompartido *chat = m_p.store->enLista(id);
-    const bool ahora = chat && pendienteVisto(*chat, memo.uid);
+    const bool ahora = chat && pendienteVisto(*chat, memo);
     const bool antes = memo.pendientes.contains(id);
     if (ahora == antes)
         return;
@@ -461,6 +468,11 @@ std::optional<QString> MainSplitModelo::rutaEnPantalla() const
     if (m_seccion != Seccion::chats || !m_modoChats.esChats() || !m_chatSelId)
         return std::nullopt;
     return taRutaChat(empresaId(), *m_chatSelId);
+}
+
+std::optional<QString> MainSplitModelo::chatLeyendo() const
+{
+    return rutaEnPantalla() && m_ventanaActiva ? m_chatSelId : std::nullopt;
 }
 
 QString MainSplitModelo::claveSellos() const

@@ -169,6 +169,9 @@ public:
     int noLeidos() const;
     QMap<Seccion, int> numerosArea() const;
     std::optional<QString> rutaEnPantalla() const;
+    // The chat she is reading now: the one on screen while the window is in front. Its row and
+    // the sidebar read it as leyendoAhora has it.
+    std::optional<QString> chatLeyendo() const;
     QString claveSellos() const;
 
     // ---- operations
@@ -244,13 +247,15 @@ private:
         QSet<QString> contados;        // the ids of this company's chats among them
         QSet<QString> pendientes;      // the ids of the list's unread chats (the user's, not archived)
         int fuera = 0;                 // how many of them `contados` lacks
+        std::optional<QString> leyendo;   // the chat she was reading (chatLeyendo) when they were
     };
     mutable std::optional<MemoNoLeidos> m_memoNoLeidos;
     // Counts `pendientes` again: the whole list, or only chat `id`.
     void contarPendientes(MemoNoLeidos &memo) const;
     void contarPendiente(MemoNoLeidos &memo, const QString &id) const;
-    // Whether `chat` is one of them, as its row shows it (vistaDeChat).
-    bool pendienteVisto(const ChatCompartido &chat, const QString &uid) const;
+    // Whether `chat` is one of them, as its row shows it (vistaDeChat, leyendoAhora while she
+    // reads it).
+    bool pendienteVisto(const ChatCompartido &chat, const MemoNoLeidos &memo) const;
     QTimer *m_devolver = nullptr;
     std::optional<QString> m_chatPorAbrir;
     std::optional<MensajePorVer> m_mensajePorVer;

@@ -49,7 +49,6 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -65,7 +64,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QCoreApplication>
@@ -105,7 +103,6 @@ ChatDetailView::ChatDetailView(Partes partes, QWidget *parent) : QWidget(parent)
     if (!m_p.pintor)
         m_p.pintor = std::make_shared<TaPintorSencillo>();
     setObjectName(QStringLiteral("conversacion"));
-    setAcceptDrops(true);
     m_comandos = new TaComandosChat(this);
     construir();
     m_hojas = new HojasConversacion(*this);
@@ -269,6 +266,11 @@ void ChatDetailView::construir()
     rejilla->addLayout(esquina, 0, 0, Qt::AlignRight | Qt::AlignBottom);
     rejilla->setContentsMargins(0, 0, 0, 0);
     col->addWidget(zona, 1);
+    // Files dropped on the list with its wallpaper go to this chat (refrescarPie says when and
+    // names the chat).
+    m_soltarLista = TaSoltarArchivos::aplicar(zona, false, QString(), 0, false, [this](const QList<QUrl> &urls) {
+        adjuntar(TaSoltarArchivos::rutasLocales(urls));
+    });
 
     // Footers.
     // The composer (Compositor): the view keeps the quote, the draft and the sending.
@@ -280,6 +282,12 @@ void ChatDetailView::construir()
     m_campo = m_compositor->campo();
     m_enviar = m_compositor->botonEnviar();
     m_campo->installEventFilter(this);
+    // And on the composer's capsule, its text field included (which would take them as text).
+    m_soltarComposer = TaSoltarArchivos::aplicar(m_compositor->capsula(), false, QStringLiteral("Suelta para enviar"), 16,
+                                                 true, [this](const QList<QUrl> &urls) {
+                                                     adjuntar(TaSoltarArchivos::rutasLocales(urls));
+                                                 });
+    m_soltarComposer->cubrir(m_campo->viewport());
     connect(m_compositor->menuAdjuntar(), &QMenu::aboutToShow, this,
             [this] { llenarMenuAdjuntar(m_compositor->menuAdjuntar()); });
     connect(m_compositor, &Compositor::textoCambiado, this, &ChatDetailView::alCambiarTexto);
@@ -704,16 +712,4 @@ bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
         }
     }
     return QWidget::eventFilter(objeto, evento);
-}
-
-void ChatDetailView::dragEnterEvent(QDragEnterEvent *evento)
-{
-    if (listo() && puedeEscribir() && evento->mimeData()->hasUrls())
-        evento->acceptProposedAction();
-}
-
-void ChatDetailView::dropEvent(QDropEvent *evento)
-{
-    adjuntar(TaSoltarArchivos::rutasLocales(evento->mimeData()->urls()));
-    evento->acceptProposedAction();
 }

@@ -72,6 +72,7 @@ class FilasVoz;
 class TaGestosLista;
 class ColocacionLista;
 class TaRetenerCuadros;
+class TaSoltarArchivos;
 class QTimer;
 
 class ChatDetailView : public QWidget {
@@ -171,6 +172,11 @@ public:
     QLabel *titulo() const { return m_titulo; }
     QLabel *etiquetaSubtitulo() const { return m_subtitulo; }
     QWidget *pieComposer() const { return m_pieComposer; }
+    // The two drop targets for files: the message list with its wallpaper ("Suelta para enviar a"
+    // and the chat's title) and the composer's capsule ("Suelta para enviar"); both take files
+    // only where she may write (puedeEscribir), and hand them to adjuntar().
+    TaSoltarArchivos *soltarLista() const { return m_soltarLista; }
+    TaSoltarArchivos *soltarComposer() const { return m_soltarComposer; }
     QWidget *pieSolicitud() const { return m_pieSolicitud; }
     QWidget *pieSoloAdmins() const { return m_pieSoloAdmins; }
     QWidget *barraCita() const { return m_barraCita; }
@@ -362,8 +368,6 @@ protected:
     // A conversation opened while the view was hidden (a chat just made from another area) takes
     // the composer's focus once it shows, as one opened on screen does.
     void showEvent(QShowEvent *evento) override;
-    void dragEnterEvent(QDragEnterEvent *evento) override;
-    void dropEvent(QDropEvent *evento) override;
 
 private:
     void construir();
@@ -530,6 +534,8 @@ private:
     QPushButton *m_bajar = nullptr;
     Compositor *m_compositor = nullptr;
     QWidget *m_pieComposer = nullptr;
+    TaSoltarArchivos *m_soltarLista = nullptr;
+    TaSoltarArchivos *m_soltarComposer = nullptr;
     QWidget *m_barraCita = nullptr;
     QLabel *m_textoCita = nullptr;
     QToolButton *m_adjuntar = nullptr;

@@ -46,7 +46,6 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -61,7 +60,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QCoreApplication>
@@ -266,6 +264,11 @@ void ChatDetailView::refrescarPie()
     m_textoSoloAdmins->setText(rechazada ? QStringLiteral("Rechazaste esta solicitud de mensaje.")
                                          : QStringLiteral("Solo los administradores pueden publicar en este canal."));
     m_pieComposer->setVisible(!solicitudPendiente && !rechazada && escribe);
+    // Files are taken on the list and on the composer's capsule where she may write.
+    const bool soltar = listo() && escribe;
+    m_soltarLista->setActivo(soltar);
+    m_soltarLista->setRotulo(QStringLiteral("Suelta para enviar a ") + c.tituloVisible(&m_p.dir->directorio()));
+    m_soltarComposer->setActivo(soltar);
     m_adjuntar->setVisible(!entradasAdjuntar().isEmpty());
     m_compositor->ponerPlaceholder(placeholderComposer());
     m_compositor->ponerCita(m_citando);

@@ -257,9 +257,12 @@ Compositor::Compositor(QWidget *parent) : QWidget(parent)
     m_tira->hide();
     v->addWidget(m_tira);
 
-    auto *fila = new QHBoxLayout;
+    m_capsula = new QWidget(this);
+    m_capsula->setObjectName(QStringLiteral("capsulaComposer"));
+    auto *fila = new QHBoxLayout(m_capsula);
+    fila->setContentsMargins(0, 0, 0, 0);
     fila->setSpacing(10);
-    m_adjuntar = new QToolButton(this);
+    m_adjuntar = new QToolButton(m_capsula);
     m_adjuntar->setObjectName(QStringLiteral("adjuntar"));
     m_adjuntar->setIcon(TaIconos::icono(QStringLiteral("plus"), TaColor::marca().actual()));
     m_adjuntar->setAutoRaise(true);
@@ -274,7 +277,7 @@ Compositor::Compositor(QWidget *parent) : QWidget(parent)
     m_menuAdjuntar->installEventFilter(this);
     fila->addWidget(m_adjuntar, 0, Qt::AlignBottom);
 
-    m_campo = new QPlainTextEdit(this);
+    m_campo = new QPlainTextEdit(m_capsula);
     m_campo->setObjectName(QStringLiteral("composer"));
     m_campo->setAccessibleName(QStringLiteral("Mensaje"));
     m_campo->setTabChangesFocus(true);
@@ -290,7 +293,7 @@ Compositor::Compositor(QWidget *parent) : QWidget(parent)
     });
     fila->addWidget(m_campo, 1);
 
-    m_voz = new QToolButton(this);
+    m_voz = new QToolButton(m_capsula);
     m_voz->setObjectName(QStringLiteral("grabarVoz"));
     m_voz->setIcon(TaIconos::icono(QStringLiteral("mic.fill"), TaColor::marca().actual()));
     m_voz->setAutoRaise(true);
@@ -300,9 +303,9 @@ Compositor::Compositor(QWidget *parent) : QWidget(parent)
     connect(m_voz, &QToolButton::clicked, this, &Compositor::grabarPedido);
     fila->addWidget(m_voz, 0, Qt::AlignBottom);
 
-    m_enviar = new TaBotonEnviar(false, QStringLiteral("Enviar (Intro)"), [this] { emit enviarPedido(); }, this);
+    m_enviar = new TaBotonEnviar(false, QStringLiteral("Enviar (Intro)"), [this] { emit enviarPedido(); }, m_capsula);
     fila->addWidget(m_enviar, 0, Qt::AlignBottom);
-    v->addLayout(fila);
+    v->addWidget(m_capsula);
     ajustarAlto();
     refrescarBotones();
 }

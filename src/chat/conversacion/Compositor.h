@@ -100,6 +100,8 @@ public:
     QToolButton *botonAdjuntar() const { return m_adjuntar; }
     QToolButton *botonVoz() const { return m_voz; }
     QMenu *menuAdjuntar() const { return m_menuAdjuntar; }
+    // The row itself (attach, field, voice, send): the capsule files are dropped on.
+    QWidget *capsula() const { return m_capsula; }
     QWidget *barraCita() const { return m_barraCita; }
     QLabel *textoCita() const { return m_textoCita; }
     QListView *tiraMenciones() const { return m_tira; }
@@ -138,6 +140,7 @@ private:
     QListView *m_tira = nullptr;
     bool m_grabando = false;
     ModeloMenciones *m_menciones = nullptr;
+    QWidget *m_capsula = nullptr;
     QToolButton *m_adjuntar = nullptr;
     QMenu *m_menuAdjuntar = nullptr;
     QPlainTextEdit *m_campo = nullptr;

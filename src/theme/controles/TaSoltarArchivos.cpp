@@ -11,15 +11,28 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QPainter>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
 constexpr double kGrosor = 2;
 constexpr double kMargenInsigniaH = 12.16;
 constexpr double kMargenInsigniaV = 6.08;
+constexpr double kMargenFuera = 12;   // between the badge and the widget's sides, at the least
+const QString kSimbolo = QStringLiteral("arrow.down.doc");
+
+// The label cut to fit a badge in a widget `ancho` wide.
+QString rotuloEn(const QString &rotulo, double ancho, const QFont &fuente)
+{
+    const double simbolo = TaDisenoEtiqueta::medir(kSimbolo, QString(), fuente).width();
+    const double cabe = ancho - 2 * (kMargenFuera + kMargenInsigniaH) - simbolo;
+    return QFontMetricsF(fuente).elidedText(rotulo, Qt::ElideRight, std::max(0.0, cabe));
+}
 
 using PintarCapa = std::function<void(QPainter &, const QRectF &)>;
 
@@ -82,7 +95,8 @@ TaSoltarArchivos::TaSoltarArchivos(QWidget *widget, bool activo, const QString &
 
         // The badge, centred, with a soft shadow 2 points below it.
         const QFont fuente = taFuente(TaEstilo::encabezado);
-        const QSizeF t = TaDisenoEtiqueta::medir(QStringLiteral("arrow.down.doc"), m_rotulo, fuente);
+        const QString rotulo = rotuloEn(m_rotulo, r.width(), fuente);
+        const QSizeF t = TaDisenoEtiqueta::medir(kSimbolo, rotulo, fuente);
         QRectF insignia(0, 0, t.width() + 2 * kMargenInsigniaH, t.height() + 2 * kMargenInsigniaV);
         insignia.moveCenter(r.center());
         const QColor sombra = TaColor::sombra().actual();
@@ -92,7 +106,7 @@ TaSoltarArchivos::TaSoltarArchivos(QWidget *widget, bool activo, const QString &
             p.fillPath(TaPintura::capsula(insignia.translated(0, 2).adjusted(-i, -i, i, i)), c);
         }
         p.fillPath(TaPintura::capsula(insignia), colorInsignia());
-        TaDisenoEtiqueta::pintar(p, insignia, QStringLiteral("arrow.down.doc"), m_rotulo, fuente, Qt::white);
+        TaDisenoEtiqueta::pintar(p, insignia, kSimbolo, rotulo, fuente, Qt::white);
     });
     connect(m_opacidad, &TaValorAnimado::cambio, m_capa, [this](double o) {
         m_capa->setVisible(o > 0);
@@ -106,6 +120,28 @@ void TaSoltarArchivos::setActivo(bool activo)
     m_activo = activo;
     if (!activo)
         ponerEncima(false);
+}
+
+void TaSoltarArchivos::setRotulo(const QString &rotulo)
+{
+    if (rotulo == m_rotulo)
+        return;
+    m_rotulo = rotulo;
+    m_capa->update();
+}
+
+QString TaSoltarArchivos::rotuloVisible() const
+{
+    return m_widget ? rotuloEn(m_rotulo, m_widget->width(), taFuente(TaEstilo::encabezado)) : m_rotulo;
+}
+
+void TaSoltarArchivos::cubrir(QWidget *hijo)
+{
+    if (!hijo || m_cubiertos.contains(hijo))
+        return;
+    m_cubiertos.append(hijo);
+    hijo->setAcceptDrops(true);
+    hijo->installEventFilter(this);
 }
 
 double TaSoltarArchivos::opacidad() const
@@ -146,10 +182,47 @@ void TaSoltarArchivos::ponerEncima(bool encima)
     m_opacidad->ir(encima ? 1 : 0, TaMovimiento::kResaltadoMs);
 }
 
+bool TaSoltarArchivos::eventoCubierto(QEvent *evento)
+{
+    switch (evento->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *e = static_cast<QDragMoveEvent *>(evento);
+        if (!m_activo || locales(e->mimeData()->urls()).isEmpty()) {
+            ponerEncima(false);
+            return false;
+        }
+        e->acceptProposedAction();
+        ponerEncima(true);
+        return true;
+    }
+    case QEvent::DragLeave:
+        ponerEncima(false);
+        return false;
+    case QEvent::Drop: {
+        auto *e = static_cast<QDropEvent *>(evento);
+        ponerEncima(false);
+        const QList<QUrl> archivos = locales(e->mimeData()->urls());
+        if (!m_activo || archivos.isEmpty())
+            return false;
+        e->acceptProposedAction();
+        if (m_onSoltar)
+            m_onSoltar(archivos);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool TaSoltarArchivos::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto != m_widget)
+    if (objeto != m_widget) {
+        for (const QPointer<QWidget> &c : std::as_const(m_cubiertos))
+            if (c == objeto)
+                return eventoCubierto(evento);
         return false;
+    }
     switch (evento->type()) {
     case QEvent::DragEnter: {
         auto *e = static_cast<QDragEnterEvent *>(evento);

@@ -4,7 +4,9 @@
 // widget's shape with a small solid badge saying what will happen (`rotulo`);
 // on drop it hands the local files, in order, to `onSoltar`. Web links and
 // other addresses are left out; a drop with no file is refused. Applied with
-// `TaSoltarArchivos::aplicar`, it lives as a child of the widget. GUI thread only.
+// `TaSoltarArchivos::aplicar`, it lives as a child of the widget. A child that
+// takes drops of its own (a text field) can be covered, so files dragged over it
+// are the target's too. GUI thread only.
 #include <QList>
 #include <QObject>
 #include <QPainterPath>
@@ -28,8 +30,17 @@ public:
     bool activo() const { return m_activo; }
     void setActivo(bool activo);
     bool encima() const { return m_encima; }
-    // The badge's text, drawn while files hover.
+    // The badge's text, drawn while files hover (a new one shows at once).
     const QString &rotulo() const { return m_rotulo; }
+    void setRotulo(const QString &rotulo);
+    // The badge's text as drawn in the widget now: cut with "…" where it would not fit its
+    // width (a chat's title is whatever its members wrote).
+    QString rotuloVisible() const;
+    // Files dragged over `hijo`, a widget inside this one that takes drops of its own (a text
+    // field's viewport), are this target's too: shown over the whole widget and handed over on
+    // drop. Anything else dragged there (text, web links alone), or anything while inactive, is
+    // left to it.
+    void cubrir(QWidget *hijo);
     // The highlight's opacity, 0 to 1 (animated unless motion is reduced).
     double opacidad() const;
 
@@ -52,6 +63,8 @@ protected:
 private:
     TaSoltarArchivos(QWidget *widget, bool activo, const QString &rotulo, double radio, bool capsula, AlSoltar onSoltar);
     void ponerEncima(bool encima);
+    // The drag and drop events of a covered child.
+    bool eventoCubierto(QEvent *evento);
 
     QPointer<QWidget> m_widget;
     bool m_activo;
@@ -62,4 +75,5 @@ private:
     bool m_encima = false;
     TaValorAnimado *m_opacidad;
     QWidget *m_capa; // the feedback layer over the widget; takes no input
+    QList<QPointer<QWidget>> m_cubiertos;
 };

@@ -334,17 +334,24 @@ TEST_F(Ventana, NumerosDelArea)
     EXPECT_TRUE(m.numerosArea().isEmpty());
 }
 
-// The sidebar's unread chats: the counters' own, plus the list's unread chats they do not hold,
-// never the one on screen; each change of the chats or of the counters is taken at once.
+// The sidebar's unread chats: the counters' own, plus the list's unread chats they do not hold;
+// the one on screen as its row reads it: read while she reads it (the window in front, her read
+// mark on it), unread when she marked it so or the window is behind. Each change of the chats, of
+// the counters or of the window is taken at once.
 TEST_F(Ventana, NoLeidosSiguenALosChatsALosContadoresYALaPantalla)
 {
     ASSERT_TRUE(v.mostrar());
-    const auto chat = [&](const char *id, int sinLeer) {
-        v.escribir(std::string("empresas/A/chats/") + id,
-                   db::Value::map({{"titulo", id},
-                                   {"miembros", db::Value(db::Array{db::Value("u1"), db::Value("u2")})},
-                                   {"esGrupo", true},
-                                   {"noLeidos", db::Value::map({{"u1", sinLeer}})}}));
+    // Read once, then `sinLeer` messages of u2's; `marcado`: marked unread (her mark taken away).
+    const auto chat = [&](const char *id, int sinLeer, bool marcado = false) {
+        std::map<std::string, db::Value> datos{{"titulo", db::Value(id)},
+                                               {"miembros", db::Value(db::Array{db::Value("u1"), db::Value("u2")})},
+                                               {"esGrupo", db::Value(true)},
+                                               {"ultimoAutorUid", db::Value("u2")},
+                                               {"ultimoTs", db::Value(db::Timestamp{200, 0})},
+                                               {"noLeidos", db::Value::map({{"u1", sinLeer}})}};
+        if (!marcado)
+            datos["leido"] = db::Value::map({{"u1", db::Value(db::Timestamp{100, 0})}});
+        v.escribir(std::string("empresas/A/chats/") + id, db::Value(db::MapEntries(datos.begin(), datos.end())));
     };
     chat("c1", 2);
     chat("c2", 1);
@@ -363,6 +370,15 @@ TEST_F(Ventana, NoLeidosSiguenALosChatsALosContadoresYALaPantalla)
     EXPECT_EQ(m.noLeidos(), 2);
     m.setChatSelId(QStringLiteral("c1"));
     EXPECT_EQ(m.noLeidos(), 1);
+    m.setVentanaActiva(false);
+    EXPECT_EQ(m.noLeidos(), 2) << "the window behind: nobody reads it";
+    m.setVentanaActiva(true);
+    EXPECT_EQ(m.noLeidos(), 1);
+    chat("c1", 0, true);   // "Marcar no leído" on the chat on screen
+    EXPECT_TRUE(esperarQue([&] { return m.noLeidos() == 2; })) << m.noLeidos();
+    chat("c1", 0);         // and "Marcar leído"
+    EXPECT_TRUE(esperarQue([&] { return m.noLeidos() == 1; })) << m.noLeidos();
+    chat("c1", 2);
 
     chat("c3", 4);   // new messages in a chat that is not on screen
     EXPECT_TRUE(esperarQue([&] { return m.noLeidos() == 2; })) << m.noLeidos();
@@ -382,10 +398,14 @@ TEST_F(Ventana, NoLeidosEnCadaCambioDeLaLista)
 {
     ASSERT_TRUE(v.mostrar());
     using Campos = std::vector<std::pair<std::string, db::Value>>;
+    // Read once, then `sinLeer` messages of u2's.
     const auto poner = [&](const char *empresa, const char *id, int sinLeer, Campos mas = {}) {
         std::map<std::string, db::Value> datos{{"titulo", db::Value(id)},
                              {"miembros", db::Value(db::Array{db::Value("u1"), db::Value("u2")})},
                              {"esGrupo", db::Value(true)},
+                             {"ultimoAutorUid", db::Value("u2")},
+                             {"ultimoTs", db::Value(db::Timestamp{200, 0})},
+                             {"leido", db::Value::map({{"u1", db::Value(db::Timestamp{100, 0})}})},
                              {"noLeidos", db::Value::map({{"u1", sinLeer}})}};
         for (auto &[k, val] : mas)
             datos[k] = val;
@@ -424,6 +444,9 @@ TEST_F(Ventana, NoLeidosEnCadaCambioDeLaLista)
         {"y se desarchiva", [&] { poner("A", "c3", 4); }, 2},
         {"un canal sin leer, sin integrantes", [&] {
              v.escribir("empresas/A/chats/k1", db::Value::map({{"titulo", "Canal"}, {"esCanal", true},
+                                                               {"ultimoAutorUid", "u2"},
+                                                               {"ultimoTs", db::Value(db::Timestamp{200, 0})},
+                                                               {"leido", db::Value::map({{"u1", db::Value(db::Timestamp{100, 0})}})},
                                                                {"noLeidos", db::Value::map({{"u1", 3}})}}));
          }, 3},
         {"un grupo abierto sin leer", [&] { poner("A", "g1", 1, {{"abierto", db::Value(true)}}); }, 4},
@@ -438,6 +461,8 @@ TEST_F(Ventana, NoLeidosEnCadaCambioDeLaLista)
         {"c2 se lee", [&] { poner("A", "c2", 0); }, 2},
         {"c3 en pantalla, contado por los contadores", [&] { m.setChatSelId(QStringLiteral("c3")); }, 2},
         {"el canal en pantalla", [&] { m.setChatSelId(QStringLiteral("k1")); }, 1},
+        {"la ventana detrás", [&] { m.setVentanaActiva(false); }, 2},
+        {"y al frente", [&] { m.setVentanaActiva(true); }, 1},
         {"uno borrado", [&] {
              ASSERT_TRUE(resultado(v.base->document("empresas/A/chats/k1").deleteDocument()).ok());
          }, 1},

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace {
@@ -153,4 +154,52 @@ TEST(TaSoltarArchivos, ColoresYCaptura)
         EXPECT_FALSE(capturarPng(&zona, oscuro ? u("soltar_archivos_oscuro") : u("soltar_archivos_claro")).isEmpty());
         salir(&zona);
     }
+}
+
+// A child that takes drops of its own, covered: files dragged over it are the target's (shown
+// over the whole widget, handed over on drop, never to the child); text, web links alone, and
+// anything while the target is off are left to the child.
+TEST(TaSoltarArchivos, UnHijoCubiertoDejaPasarLoQueNoSonArchivos)
+{
+    ConMovimiento reducido(true);
+    QWidget zona;
+    zona.resize(300, 80);
+    auto *campo = new QPlainTextEdit(&zona);
+    campo->setGeometry(20, 10, 200, 60);
+    QList<QList<QUrl>> recibidos;
+    auto *s = TaSoltarArchivos::aplicar(&zona, true, u("Suelta para enviar"), 16, true,
+                                        [&](const QList<QUrl> &a) { recibidos.append(a); });
+    s->cubrir(campo->viewport());
+    zona.show();
+    QWidget *vp = campo->viewport();
+
+    // Files, with their paths as text too, as a file manager gives them.
+    std::unique_ptr<QMimeData> archivos(datos({QUrl::fromLocalFile(u("/tmp/a.pdf"))}));
+    archivos->setText(u("/tmp/a.pdf"));
+    EXPECT_TRUE(entrar(vp, archivos.get()));
+    EXPECT_TRUE(s->encima());
+    EXPECT_TRUE(soltar(vp, archivos.get()));
+    EXPECT_FALSE(s->encima());
+    EXPECT_EQ(recibidos, (QList<QList<QUrl>>{{QUrl::fromLocalFile(u("/tmp/a.pdf"))}}));
+    EXPECT_TRUE(campo->toPlainText().isEmpty());
+
+    // Text, and a web link alone, are the field's.
+    std::unique_ptr<QMimeData> enlace(datos({QUrl(u("https://tandelo.test/x"))}));
+    enlace->setText(u("https://tandelo.test/x"));
+    for (QMimeData *m : {archivos.get(), enlace.get()}) {
+        if (m == archivos.get())
+            s->setActivo(false);   // off: even files are the field's
+        EXPECT_TRUE(entrar(vp, m));
+        EXPECT_FALSE(s->encima());
+        EXPECT_TRUE(soltar(vp, m));
+    }
+    EXPECT_EQ(recibidos.size(), 1);
+    EXPECT_FALSE(campo->toPlainText().isEmpty());   // what the field took, as text
+
+    // A new label shows at once; one wider than the widget ends in "…" within it.
+    s->setRotulo(u("Suelta para enviar a Diseño"));
+    EXPECT_EQ(s->rotuloVisible(), u("Suelta para enviar a Diseño"));
+    s->setRotulo(u("Suelta para enviar a ") + QString(u'x').repeated(300));
+    EXPECT_TRUE(s->rotuloVisible().endsWith(u"…"));
+    EXPECT_LT(s->rotuloVisible().size(), s->rotulo().size());
 }
