@@ -58,6 +58,10 @@ AjustesHojaContrasena::AjustesHojaContrasena(AjustesStore &store, const QString 
     for (QLineEdit *campo : {m_codigo, m_nueva, m_repite})
         connect(campo, &QLineEdit::textChanged, this, &AjustesHojaContrasena::refrescar);
     connect(m_guardar, &QAbstractButton::clicked, this, &AjustesHojaContrasena::guardarAhora);
+    // Return goes on to the next field, and from the last one saves (guardarAhora checks the form).
+    connect(m_codigo, &QLineEdit::returnPressed, m_nueva, [this] { m_nueva->setFocus(); });
+    connect(m_nueva, &QLineEdit::returnPressed, m_repite, [this] { m_repite->setFocus(); });
+    connect(m_repite, &QLineEdit::returnPressed, this, &AjustesHojaContrasena::guardarAhora);
     refrescar();
     terminar();
     (codigo.isEmpty() ? m_codigo : m_nueva)->setFocus();

@@ -407,6 +407,35 @@ TEST_F(PanelCuenta, ElCodigoDelCorreoSeEscribeTrasCerrarYAbrirLaApp)
     EXPECT_EQ(hijo<AjustesFilaAccion>("escribirCodigo"), nullptr) << "a spent code is offered again";
 }
 
+// The sheet is filled from the keyboard as the other sheets are: Return goes from the code to the
+// password and to its repetition, and there saves; with the form incomplete it saves nothing.
+TEST_F(PanelCuenta, LaHojaDeContrasenaSeLlenaYSeGuardaConIntro)
+{
+    mostrar();
+    QTest::mouseClick(hijo<AjustesFilaAccion>("cambiarContrasena"), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return pane->hojaContrasena() && pane->hojaContrasena()->isVisible(); }));
+    QPointer<AjustesHojaContrasena> hoja = pane->hojaContrasena();
+    hoja->activateWindow();
+    ASSERT_TRUE(esperarQue([&] { return hoja->campoCodigo()->hasFocus(); }));
+    QTest::keyClicks(hoja->campoCodigo(), codigoDelCorreo());
+    QTest::keyClick(hoja->campoCodigo(), Qt::Key_Return);
+    ASSERT_TRUE(esperarQue([&] { return hoja->campoNueva()->hasFocus(); }));
+    QTest::keyClicks(hoja->campoNueva(), QStringLiteral("clave-nueva-1"));
+    QTest::keyClick(hoja->campoNueva(), Qt::Key_Return);
+    ASSERT_TRUE(esperarQue([&] { return hoja->campoRepite()->hasFocus(); }));
+    QTest::keyClicks(hoja->campoRepite(), QStringLiteral("clave-nueva"));
+    QTest::keyClick(hoja->campoRepite(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(hoja && hoja->isVisible()) << "an incomplete form was sent";
+    EXPECT_TRUE(esSuClave("secreta-123"));
+
+    QTest::keyClicks(hoja->campoRepite(), QStringLiteral("-1"));
+    QTest::keyClick(hoja->campoRepite(), Qt::Key_Return);
+    ASSERT_TRUE(esperarQue([&] { return !hoja; })) << (hoja ? hoja->textoError().toStdString() : std::string());
+    EXPECT_EQ(modelo->store().aviso().value_or(""), AjustesStore::textoContrasenaCambiada());
+    EXPECT_TRUE(esSuClave("clave-nueva-1"));
+}
+
 // A code mailed before she changed her password herself no longer sets it: the sheet says so, her
 // password stays, and the code is no longer offered.
 TEST_F(PanelCuenta, UnCodigoDeAntesDeCambiarLaContrasenaYaNoVale)
