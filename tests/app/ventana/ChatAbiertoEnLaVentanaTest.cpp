@@ -11,6 +11,7 @@
 #include "permissions/TaNumeroRojo.h"
 #include "support/CapturaPng.h"
 #include "support/VentanaDePrueba.h"
+#include "ConteosEnLaVentana.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -19,19 +20,7 @@ namespace {
 
 using db::Value;
 
-struct ChatAbiertoEnLaVentana : VentanaSobreServicio {
-    std::unique_ptr<TaNumerosRojo> numeros;
-
-    void TearDown() override
-    {
-        TaInsignia::compartida().fijarVentana(nullptr);
-        VentanaSobreServicio::TearDown();
-        numeros.reset();
-        TaNumeroRojo &rojo = TaNumeroRojo::compartida();
-        rojo.stop();
-        rojo.fijarBase(nullptr);
-    }
-
+struct ChatAbiertoEnLaVentana : ConteosEnLaVentana {
     // Ana in Alfa with Beto (u2), the app's counters for her, and the group "Diseño" of both.
     void abrir()
     {
@@ -72,22 +61,6 @@ struct ChatAbiertoEnLaVentana : VentanaSobreServicio {
         return e.servicio().confirmarAhora(service::Identidad::usuario("u2"), std::move(b)).ok();
     }
 
-    // The row of `chat`: its badge's number, else "·" for the dot, else nothing.
-    QString fila(const QString &chat) const
-    {
-        const ListaChatsModelo *m = v->chats()->modelo();
-        const QModelIndex i = m->index(m->fila(chat));
-        const int n = i.data(ListaChatsModelo::MiConteoRol).toInt();
-        return n > 0 ? QString::number(n) : i.data(ListaChatsModelo::PuntoRol).toBool() ? QStringLiteral("·") : QString();
-    }
-    // The column's "N sin leer", when it shows.
-    QString linea() const
-    {
-        for (QLabel *l : v->chats()->findChildren<QLabel *>())
-            if (l->text().endsWith(u" sin leer"))
-                return l->isVisible() ? l->text() : QString();
-        return QString();
-    }
     // Everything that counts "Diseño", in one line: the row, the line, the chips "Todos" and
     // "Grupos", the sidebar's Chats and the window's title.
     QString todo() const

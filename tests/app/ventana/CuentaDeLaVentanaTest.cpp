@@ -13,6 +13,7 @@
 #include "permissions/TaNumeroRojo.h"
 #include "support/CapturaPng.h"
 #include "support/VentanaDePrueba.h"
+#include "ConteosEnLaVentana.h"
 
 #include <QLabel>
 
@@ -22,17 +23,18 @@ namespace {
 
 using db::Value;
 
-struct CuentaDeLaVentana : VentanaSobreServicio {
-    std::unique_ptr<TaNumerosRojo> numeros;
-
-    void TearDown() override
+struct CuentaDeLaVentana : ConteosEnLaVentana {
+    static std::string enChat(const std::string &id) { return "empresas/A/chats/" + id; }
+    // What the service holds of `chat` for Ana: her count ("-1" for none), and "pendiente" while
+    // the chat is among her pending ones.
+    std::string servicio(const std::string &chat)
     {
-        TaInsignia::compartida().fijarVentana(nullptr);
-        VentanaSobreServicio::TearDown();
-        numeros.reset();
-        TaNumeroRojo &rojo = TaNumeroRojo::compartida();
-        rojo.stop();
-        rojo.fijarBase(nullptr);
+        const std::string a = ana.toStdString();
+        const std::optional<db::Document> d = e.leer(enChat(chat));
+        const Value *n = d ? d->get(db::FieldPath{"noLeidos", a}) : nullptr;
+        const std::optional<db::Document> c = e.leer("contadores/" + a);
+        const bool pendiente = c && c->get(db::FieldPath{"pendientes", enChat(chat)});
+        return std::to_string(n && n->isInteger() ? n->integerValue() : -1) + (pendiente ? " pendiente" : "");
     }
 
     // Ana, member of Alfa and Beta (Alfa on screen), with the app's counters for her.
@@ -159,7 +161,6 @@ TEST_F(CuentaDeLaVentana, LoBorradoParaTodosQuitaSoloLoQueContaba)
         db::Batch b{std::move(m)};
         return e.servicio().confirmarAhora(service::Identidad::usuario("u2"), std::move(b)).ok();
     };
-    const auto enChat = [](const std::string &id) { return "empresas/A/chats/" + id; };
     // His message and the chat's summary, as his app sends them.
     const auto enviar = [&](const std::string &chat, const std::string &id) {
         return comoBeto({db::Mutation::set(*db::Path::parse(enChat(chat) + "/mensajes/" + id),
@@ -188,27 +189,6 @@ TEST_F(CuentaDeLaVentana, LoBorradoParaTodosQuitaSoloLoQueContaba)
         const db::Path ruta = *db::Path::parse("bloqueos/" + a + "/personas/u2");
         db::Batch b{{puesto ? db::Mutation::set(ruta, Value::map({{"uid", Value("u2")}})) : db::Mutation::deleteDocument(ruta)}};
         return e.servicio().confirmarAhora(service::Identidad::usuario(a), std::move(b)).ok();
-    };
-    ChatsColumna *columna = v->chats();
-    const auto fila = [&](const std::string &chat) {
-        const ListaChatsModelo *m = columna->modelo();
-        const QModelIndex i = m->index(m->fila(QString::fromStdString(chat)));
-        // The badge's number, else "·" for the dot, else nothing.
-        const int n = i.data(ListaChatsModelo::MiConteoRol).toInt();
-        return n > 0 ? QString::number(n) : i.data(ListaChatsModelo::PuntoRol).toBool() ? QStringLiteral("·") : QString();
-    };
-    const auto linea = [&] {
-        for (QLabel *l : columna->findChildren<QLabel *>())
-            if (l->text().endsWith(u" sin leer"))
-                return l->isVisible() ? l->text() : QString();
-        return QString();
-    };
-    const auto servicio = [&](const std::string &chat) {
-        const std::optional<db::Document> d = e.leer(enChat(chat));
-        const Value *n = d ? d->get(db::FieldPath{"noLeidos", a}) : nullptr;
-        const std::optional<db::Document> c = e.leer("contadores/" + a);
-        const bool pendiente = c && c->get(db::FieldPath{"pendientes", enChat(chat)});
-        return std::to_string(n && n->isInteger() ? n->integerValue() : -1) + (pendiente ? " pendiente" : "");
     };
     const struct {
         const char *caso;
@@ -280,7 +260,6 @@ TEST_F(CuentaDeLaVentana, LoQuitadoEnteroNoDejaNadaSinLeer)
         EXPECT_TRUE(r.ok()) << uid << ": " << r.error().message();
         return r.ok();
     };
-    const auto enChat = [](const std::string &id) { return "empresas/A/chats/" + id; };
     const auto mensaje = [&](const std::string &chat, const std::string &id) { return enChat(chat) + "/mensajes/" + id; };
     // Beto's message and the chat's summary, as his app sends them.
     const auto enviar = [&](const std::string &chat, const std::string &id) {
@@ -298,27 +277,6 @@ TEST_F(CuentaDeLaVentana, LoQuitadoEnteroNoDejaNadaSinLeer)
         for (const char *id : ids)
             m.push_back(db::Mutation::deleteDocument(*db::Path::parse(mensaje(chat, id))));
         return como(uid, std::move(m));
-    };
-    ChatsColumna *columna = v->chats();
-    const auto fila = [&](const std::string &chat) {
-        const ListaChatsModelo *m = columna->modelo();
-        const QModelIndex i = m->index(m->fila(QString::fromStdString(chat)));
-        // The badge's number, else "·" for the dot, else nothing.
-        const int n = i.data(ListaChatsModelo::MiConteoRol).toInt();
-        return n > 0 ? QString::number(n) : i.data(ListaChatsModelo::PuntoRol).toBool() ? QStringLiteral("·") : QString();
-    };
-    const auto linea = [&] {
-        for (QLabel *l : columna->findChildren<QLabel *>())
-            if (l->text().endsWith(u" sin leer"))
-                return l->isVisible() ? l->text() : QString();
-        return QString();
-    };
-    const auto servicio = [&](const std::string &chat) {
-        const std::optional<db::Document> d = e.leer(enChat(chat));
-        const Value *n = d ? d->get(db::FieldPath{"noLeidos", a}) : nullptr;
-        const std::optional<db::Document> c = e.leer("contadores/" + a);
-        const bool pendiente = c && c->get(db::FieldPath{"pendientes", enChat(chat)});
-        return std::to_string(n && n->isInteger() ? n->integerValue() : -1) + (pendiente ? " pendiente" : "");
     };
     const struct {
         const char *caso;
