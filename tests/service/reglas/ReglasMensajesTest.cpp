@@ -474,6 +474,19 @@ protected:
         return m_guardado.get(db::FieldPath::parse(nombre).value());
     }
 
+    // `quien` updates `campos` of the document at `ruta`: 0, or the refusal's code.
+    int escribir(const Identidad &quien, const std::string &ruta, db::FieldInputs campos)
+    {
+        const auto r = (*e)->confirmarAhora(quien, lote({*db::Mutation::update(P(ruta), campos)}));
+        return r.ok() ? 0 : int(r.error().code());
+    }
+    // The stored text `c` of the document at `ruta`, "(nada)" for none.
+    std::string texto(const std::string &ruta, const char *c)
+    {
+        const Value *v = campo(ruta, c);
+        return v && v->isString() ? v->stringValue() : std::string("(nada)");
+    }
+
     std::unique_ptr<Entorno> e;
     Value m_guardado;
 };
@@ -753,14 +766,6 @@ TEST_P(ChatsEnServicio, LoBorradoParaTodosNoVuelveADecirNada)
                                                                       {"texto", "escúchalo"}, {"autorUid", "ana"}})),
                                                 fijar(r1, Value::map({{"texto", "Mañana no vengo"}, {"autorUid", "ana"}}))}))
                     .ok());
-    const auto escribir = [&](const Identidad &quien, const std::string &ruta, db::FieldInputs campos) {
-        const auto r = (*e)->confirmarAhora(quien, lote({*db::Mutation::update(P(ruta), campos)}));
-        return r.ok() ? 0 : int(r.error().code());
-    };
-    const auto texto = [&](const std::string &ruta, const char *c) {
-        const Value *v = campo(ruta, c);
-        return v && v->isString() ? v->stringValue() : std::string("(nada)");
-    };
     for (const std::string &ruta : {v1, r1})
         ASSERT_EQ(escribir(kAna, ruta, {{db::FieldPath{"eliminado"}, true}, {db::FieldPath{"texto"}, ""}}), 0) << ruta;
 
@@ -803,14 +808,6 @@ TEST_P(ChatsEnServicio, NadieHaceDelMensajeDeOtroUnRecordatorio)
     const std::string m0 = "empresas/e1/chats/g1/mensajes/m0";
     const std::string r0 = m0 + "/hilo/r0";
     ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({fijar(r0, Value::map({{"texto", "Llamar"}, {"autorUid", "jefa"}}))})).ok());
-    const auto escribir = [&](const Identidad &quien, const std::string &ruta, db::FieldInputs campos) {
-        const auto r = (*e)->confirmarAhora(quien, lote({*db::Mutation::update(P(ruta), campos)}));
-        return r.ok() ? 0 : int(r.error().code());
-    };
-    const auto texto = [&](const std::string &ruta, const char *c) {
-        const Value *v = campo(ruta, c);
-        return v && v->isString() ? v->stringValue() : std::string("(nada)");
-    };
     const int denegado = int(db::Code::PermissionDenied);
     const auto recordatorio = [](const char *campoTipo) {
         return db::FieldInputs{{db::FieldPath{campoTipo}, "recordatorio"}, {db::FieldPath{"titulo"}, "Pagar la nómina"}};
