@@ -337,7 +337,9 @@ TEST_P(RetenerPlazas, LosCuerposSinCuentaGuardanTreintaYDosPlazasPorGrupo)
 // (the newcomer's counted when it holds none); an account at its share, or a group where every
 // account holds the floor of one, keeps what it has and the newcomer is refused. Places held by
 // bodies that showed nobody and that nobody takes (the first `transferenciasAnonimasPorPar`) are
-// no account's: they count in neither term.
+// no account's: they count in neither term; nor are those of kept-alive connections of nobody
+// that send one short request after another, judged over the connection (before, over each
+// request: the newcomer was refused beside them).
 TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
 {
     const struct {
@@ -348,6 +350,7 @@ TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
         bool entra;
         int pierde;                 // the account whose newest channel goes (-1: none)
         int cuerpos = 0;            // steady bodies that showed nobody, after the channels
+        int cadenas = 0;            // connections of nobody chaining short requests, after those
     } casos[] = {
         {"a new account, share 12/4 = 3", 12, {4, 4, 4}, "otra", true, 2, 0},
         {"a call, share 12/4 = 3", 12, {4, 4, 4}, "", true, 2, 0},
@@ -359,6 +362,9 @@ TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
         {"a new account beside 4 bodies, share (12 - 4)/3 = 2", 12, {4, 4}, "otra", true, 1, 4},
         {"an account beside 4 bodies, below its share (12 - 4)/2 = 4", 12, {5, 3}, "c1", true, 0, 4},
         {"a call beside 8 bodies, every account at the floor", 12, {1, 1, 1, 1}, "", false, -1, 8},
+        {"a call beside 4 chains, share (12 - 4)/3 = 2", 12, {4, 4}, "", true, 1, 0, 4},
+        {"a new account beside 4 chains, share (12 - 4)/3 = 2", 12, {4, 4}, "otra", true, 1, 0, 4},
+        {"a call beside 2 bodies and 2 chains, share (12 - 4)/3 = 2", 12, {4, 4}, "", true, 1, 2, 2},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
@@ -389,7 +395,18 @@ TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
             cuerpos.back()->enviar("POST /quienSoy HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
                                    "Content-Length: 100000\r\n\r\n" + QByteArray(5000, ' '));
         }
-        girar(c.cuerpos > 0 ? 400 : 100);   // past a body's first moments
+        // One after another, each over in 140 ms (its first moments are 250 ms), the next head
+        // with the last piece of the body before.
+        std::optional<Cadenas> cadenas;
+        if (c.cadenas > 0) {
+            QByteArray llamada = "{}" + QByteArray(198, ' ');
+            cadenas.emplace(quint16(s.url().port()), c.cadenas,
+                            "POST /quienSoy HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                            "Content-Length: 200\r\n\r\n",
+                            llamada, 8, 20ms);
+            cadenas->empezar();
+        }
+        girar(c.cadenas > 0 ? 600 : c.cuerpos > 0 ? 400 : 100);   // past a body's first moments
         const auto abiertos = [&](size_t i) {
             return int(std::count_if(suyos[i].begin(), suyos[i].end(), [](const auto &k) { return k->conectado(); }));
         };
@@ -419,6 +436,10 @@ TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
         }
         for (const auto &k : cuerpos)
             EXPECT_TRUE(k->socket().state() == QAbstractSocket::ConnectedState && k->estado() == 0) << "a body goes on";
+        if (cadenas) {
+            EXPECT_EQ(cadenas->abiertas(), c.cadenas) << "no chain was cut";
+            EXPECT_EQ(cadenas->conectadas(), c.cadenas);
+        }
     }
 }
 
