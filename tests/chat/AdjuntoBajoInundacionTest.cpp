@@ -32,7 +32,8 @@ namespace {
 // poor line, as the network sees it.
 class CuerpoLento : public QIODevice {
 public:
-    CuerpoLento(QIODevice *origen, qint64 porSegundo) : m_origen(origen), m_porVuelta(std::max<qint64>(1, porSegundo / 100))
+    CuerpoLento(QIODevice *origen, qint64 porSegundo)
+        : m_origen(origen), m_porVuelta(std::max<qint64>(1, porSegundo / 100))
     {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         connect(&m_reloj, &QTimer::timeout, this, [this] {
@@ -128,9 +129,10 @@ struct AdjuntoBajoInundacion : ::testing::Test {
         ana = QString::fromStdString(alta.value->uid);
         ASSERT_TRUE(esperarQue([&] { return plataforma->database().uid() == ana.toStdString(); }));
         ASSERT_TRUE(escribir("empresas/e1/usuarios/" + ana.toStdString(), db::Value::map({{"nombre", "Ana"}})));
+        const db::Value miembros = db::Value::array({db::Value(ana.toStdString()), db::Value("bea-uid")});
         ASSERT_TRUE(escribir("empresas/e1/chats/c1",
                              db::Value::map({{"titulo", "General"},
-                                             {"miembros", db::Value::array({db::Value(ana.toStdString()), db::Value("bea-uid")})},
+                                             {"miembros", miembros},
                                              {"ultimoTs", db::Value(db::Timestamp::fromMillis(EntornoVista::kT0))}})));
         cola.fijarBase(&plataforma->database());
         storage::Storage *almacen = &plataforma->storage();
@@ -176,10 +178,10 @@ TEST_F(AdjuntoBajoInundacion, UnAdjuntoSeEnviaMientrasOtrosRetienenElGrupo)
     QByteArray cuerpo = R"({"data": {"uid": "nadie", "deviceId": "d1", "secreto": ")";
     const QByteArray cierre = R"("}})";
     cuerpo += QByteArray(640 - cuerpo.size() - cierre.size(), 's') + cierre;
-    HiloInundador cadenas(new Cadenas(quint16(integrado->servicio().url().port()), 56,
-                                      "POST /entrarConPase HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                                      "Content-Length: 640\r\n\r\n",
-                                      cuerpo, 8, escaladoInundacion(50)));
+    const QByteArray cabeza = "POST /entrarConPase HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                              "Content-Length: 640\r\n\r\n";
+    HiloInundador cadenas(
+        new Cadenas(quint16(integrado->servicio().url().port()), 56, cabeza, cuerpo, 8, escaladoInundacion(50)));
     ASSERT_TRUE(esperarQue([&] { return cadenas.conectadas() >= 56; }, 10000)) << cadenas.conectadas();
     girar(int(escaladoInundacion(1500).count()));
 
@@ -198,7 +200,8 @@ TEST_F(AdjuntoBajoInundacion, UnAdjuntoSeEnviaMientrasOtrosRetienenElGrupo)
     esperarQue([&] {
         for (const EnvioPtr &e : cola.envios()) {
             fallo = fallo || e->estado.caso == EstadoEnvioAdjunto::Caso::fallo;
-            subiendo = subiendo || (e->estado.caso == EstadoEnvioAdjunto::Caso::subiendo && filasDeSubida(*sa.vista) == 1);
+            subiendo = subiendo ||
+                       (e->estado.caso == EstadoEnvioAdjunto::Caso::subiendo && filasDeSubida(*sa.vista) == 1);
         }
         enviado = deTipo(*sa.vista, QStringLiteral("archivo"));
         return fallo || (enviado && enviado->envio == TaEstadoEnvio::confirmado && cola.envios().isEmpty() &&

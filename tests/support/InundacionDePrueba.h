@@ -132,7 +132,10 @@ private:
 // it opens, and opened again as soon as it is cut; they answer the service's pings by themselves.
 class CanalesDeCuentas : public Inundador {
 public:
-    CanalesDeCuentas(quint16 puerto, int n, QByteArrayList tokens) : m_puerto(puerto), m_n(n), m_tokens(std::move(tokens)) {}
+    CanalesDeCuentas(quint16 puerto, int n, QByteArrayList tokens)
+        : m_puerto(puerto), m_n(n), m_tokens(std::move(tokens))
+    {
+    }
 
     void empezar() override
     {
@@ -147,7 +150,8 @@ private:
         ++m_abiertas;
         auto *ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
         connect(ws, &QWebSocket::connected, ws, [ws, token] {
-            ws->sendTextMessage(QString::fromStdString(nlohmann::json{{"op", "auth"}, {"id", 1}, {"token", token.toStdString()}}.dump()));
+            const nlohmann::json auth = {{"op", "auth"}, {"id", 1}, {"token", token.toStdString()}};
+            ws->sendTextMessage(QString::fromStdString(auth.dump()));
         });
         connect(ws, &QWebSocket::disconnected, this, [this, ws, token] {
             if (ws->property("ida").toBool())

@@ -137,7 +137,8 @@ bool PlazaConexion::transferenciaAnonima() const
 
 void PlazaConexion::ponerCuenta(const QByteArray &cuenta)
 {
-    if (m_soltada || m_clase == Clase::sobrante || conClave() || (cuenta == m_cuenta && (m_acreditada || cuenta.isEmpty())))
+    if (m_soltada || m_clase == Clase::sobrante || conClave() ||
+        (cuenta == m_cuenta && (m_acreditada || cuenta.isEmpty())))
         return;
     if (m_acreditada) {
         // Another's, or nobody's: it leaves his account's places.

@@ -212,10 +212,13 @@ void ServidorHttp::verificarCabeza(ConexionHttp *conexion, quint64 numero, QByte
         PeticionHttp p;
         p.cabeceras.append({QByteArrayLiteral("Authorization"), autorizacion});
         verificar(p);
-        QMetaObject::invokeMethod(this, [c, numero, identidad = std::move(p.identidad), rechazado = p.tokenRechazado]() mutable {
-            if (c)
-                c->alVerificar(numero, std::move(identidad), rechazado);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [c, numero, identidad = std::move(p.identidad), rechazado = p.tokenRechazado]() mutable {
+                if (c)
+                    c->alVerificar(numero, std::move(identidad), rechazado);
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -111,9 +111,10 @@ struct GrupoInundado {
         std::string error;
         cuentas = service::CuentasServicio::instalar(*s->s, Reloj::sistema(), oc, &error);
         ASSERT_TRUE(cuentas) << error;
-        (*s)->registrarFuncion(QStringLiteral("quienSoy"), [](const service::LlamadaFuncion &l) -> service::RespuestaFuncion {
-            return json{{"uid", l.identidad.uid}};
-        });
+        (*s)->registrarFuncion(QStringLiteral("quienSoy"),
+                               [](const service::LlamadaFuncion &l) -> service::RespuestaFuncion {
+                                   return json{{"uid", l.identidad.uid}};
+                               });
         const Respuesta alta = pedir(s->url(), "POST", "/cuentas/alta", credenciales);
         ASSERT_EQ(alta.estado, 200) << alta.cuerpo.toStdString();
         uid = alta.objeto()["usuario"].value("uid", "");
@@ -122,15 +123,17 @@ struct GrupoInundado {
         ASSERT_FALSE(token.isEmpty());
         // The flood's own accounts, which anybody may make.
         for (int i = 0; i < inundacion.cuentasAjenas; ++i) {
-            const QByteArray otras = "{\"correo\": \"eva" + QByteArray::number(i) + "@x.com\", \"contrasena\": \"otra clave larga\"}";
+            const QByteArray otras =
+                "{\"correo\": \"eva" + QByteArray::number(i) + "@x.com\", \"contrasena\": \"otra clave larga\"}";
             const Respuesta ajena = pedir(s->url(), "POST", "/cuentas/alta", otras);
             ASSERT_EQ(ajena.estado, 200) << i << ": " << ajena.cuerpo.toStdString();
             ajenos.tokens.append(QByteArray::fromStdString(textoDe(ajena.objeto(), "idToken")));
             ASSERT_FALSE(ajenos.tokens.back().isEmpty());
             if (i == 0 && inundacion.subidaAjena > 0) {
                 const std::string suyo = ajena.objeto()["usuario"].value("uid", "");
-                const Respuesta subida = pedir(s->url(), "PUT", QString::fromStdString("/almacen/o/usuarios/" + suyo + "/tirar.bin"),
-                                               QByteArray(int(inundacion.subidaAjena), 'x'), ajenos.tokens.back());
+                const QString ruta = QString::fromStdString("/almacen/o/usuarios/" + suyo + "/tirar.bin");
+                const Respuesta subida =
+                    pedir(s->url(), "PUT", ruta, QByteArray(int(inundacion.subidaAjena), 'x'), ajenos.tokens.back());
                 ASSERT_EQ(subida.estado, 200) << subida.cuerpo.toStdString();
                 const QUrl enlace(QString::fromStdString(textoDe(subida.objeto(), "urlDescarga")));
                 ajenos.descarga = enlace.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
@@ -181,7 +184,8 @@ inline void suGrupoEntraDuranteLaInundacion(const Inundacion &inundacion)
         const qint64 msLlamada = t.restart();
         EXPECT_EQ(llamada.estado, 200) << momento << " ms: " << llamada.cuerpo.toStdString();
         const json resultado = llamada.objeto();
-        EXPECT_EQ(textoDe(resultado.is_object() ? resultado.value("result", json()) : json(), "uid"), uid) << momento << " ms";
+        EXPECT_EQ(textoDe(resultado.is_object() ? resultado.value("result", json()) : json(), "uid"), uid)
+            << momento << " ms";
         if (fijo)
             preguntarAlFijo("at " + std::to_string(momento) + " ms (scaled)");
         t.restart();

@@ -498,12 +498,13 @@ TEST(PlazasDeCuentas, UnCanalEsperaAQueUnaPlazaQuedeOciosa)
 
 // A request's place is the account's of the token in its head once the service verified that
 // token as it verifies it for the request itself (once for a request all in: the request takes
-// the identity with it; its handler verifies again one whose body came over time), in a group of 4 places with one reserved and three held by steady bodies of nobody: with a
-// valid token, a body still coming on the reserved place keeps it past the reserve's leash and
-// is answered as that account's; with a forged token, or none, it is cut by the leash. A
-// connection kept alive after a request with a valid token is nobody's again at its next request
-// that shows none: on the leash from that head. Before, only the key credited a request, and the
-// valid token's body was cut by the leash too.
+// the identity with it; its handler verifies again one whose body came over time), in a group of
+// 4 places with one reserved and three held by steady bodies of nobody: with a valid token, a
+// body still coming on the reserved place keeps it past the reserve's leash and is answered as
+// that account's; with a forged token, or none, it is cut by the leash. A connection kept alive
+// after a request with a valid token is nobody's again at its next request that shows none: on
+// the leash from that head. Before, only the key credited a request, and the valid token's body
+// was cut by the leash too.
 TEST(PlazasDeCuentas, UnaPeticionEsDeLaCuentaDeSuTokenVerificado)
 {
     ServicioRed s([](service::OpcionesServicio &o) {
