@@ -225,24 +225,26 @@ private:
     // caps only that one makes room under both): one that shows who it is, the oldest on the
     // reserve that showed nobody, else the oldest below it that has not even finished its first
     // head or is a channel that has not shown who it is, and with the key it always gets in; a
-    // channel of an account (`cuenta`), else, while his account holds less than its fair share of
-    // them (bajoSuCuota), what one that shows nobody would take after those, and none, it does not
-    // get in (false); one that shows nobody, the oldest below the reserve that has not finished its first head
-    // (or, for a request all in, a channel that showed nobody), else the oldest such on the
-    // reserve (on the reserve's leash then), else the oldest idle between requests, else the
-    // oldest whose body comes slower than the minimum rate (see cesion; on its class), else, for a
-    // request all in or a channel, the oldest transfer (a body, an answer) past the first
-    // `transferenciasAnonimasPorPar` of its group that showed nobody, else, for a request all in
-    // (or a channel of an account), the newest place of the account holding most past its fair
-    // share (deLaCuentaMayor), and none left, it does not get in (false): it never cuts another
-    // request in progress, not even one on the reserve.
+    // channel or a request of an account (`cuenta`: its token's), else, while his account holds
+    // less than its fair share of them (bajoSuCuota), what one that shows nobody would take after
+    // those, and none, it does not get in (false); one that shows nobody, the oldest below the
+    // reserve that has not finished its first head (or, for a request all in, a channel that
+    // showed nobody), else the oldest such on the reserve (on the reserve's leash then), else the
+    // oldest idle between requests, else the oldest whose body comes slower than the minimum rate
+    // (see cesion; on its class), else, for a request all in, a channel or one of an account, the
+    // oldest anonymous transfer (transferenciaAnonima) past the first `transferenciasAnonimasPorPar`
+    // of its group, else, for a request all in (or one of an account), the newest place of the
+    // account holding most past its fair share (deLaCuentaMayor), and none left, it does not get in
+    // (false). Short of those transfers it never cuts another request in progress, not even one on
+    // the reserve.
     bool tomarPlaza(bool acreditada, ServidorHttp::Toma toma, const QByteArray &cuenta = {});
 
-    // The transfers of requests that showed nobody on places (a body being read, an answer being
-    // written), past the first `transferenciasAnonimasPorPar` of each group in the order they took
-    // their places: the oldest of these (of `par` when given) goes first when nothing else is
-    // left (tomarPlaza). However steadily bodies come, or slowly a download is read, they hold no
-    // more of a group's places for good than that.
+    // The anonymous transfers on places (transferenciaAnonima: a body being read, an answer being
+    // written, a connection going from one request to the next), past the first
+    // `transferenciasAnonimasPorPar` of each group in the order they took their places: the oldest
+    // of these (of `par` when given) goes first when nothing else is left (tomarPlaza). However
+    // steadily bodies come, slowly a download is read or closely requests follow each other, they
+    // hold no more of a group's places for good than that.
     static PlazaConexion *transferenciaDeMas(const ServidorHttp::Recuento &r, const QByteArray *par);
 
     // The fair share of the full cap's places (its group's when that is what is full) for
