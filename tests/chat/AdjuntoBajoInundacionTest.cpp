@@ -112,6 +112,11 @@ struct AdjuntoBajoInundacion : ::testing::Test {
 
     void SetUp() override
     {
+        // What an earlier test's screens left in the stores' shared memos.
+        MessageStore::salidas().clear();
+        MessageStore::cuerpos().clear();
+        MessageStore::vivas().clear();
+        BorradoresStore::compartido().vaciar();
         service::OpcionesServicio o;
         o.carpetaDatos = carpeta.path();
         o.limites.esperaPrimeraCabeza = escaladoInundacion(3000);
