@@ -396,15 +396,14 @@ TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
                                    "Content-Length: 100000\r\n\r\n" + QByteArray(5000, ' '));
         }
         // One after another, each over in 140 ms (its first moments are 250 ms), the next head
-        // with the last piece of the body before.
-        std::optional<Cadenas> cadenas;
+        // with the last piece of the body before; from a thread of their own, which this one's
+        // waits do not hold up.
+        std::optional<HiloInundador> cadenas;
         if (c.cadenas > 0) {
-            QByteArray llamada = "{}" + QByteArray(198, ' ');
-            cadenas.emplace(quint16(s.url().port()), c.cadenas,
-                            "POST /quienSoy HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                            "Content-Length: 200\r\n\r\n",
-                            llamada, 8, 20ms);
-            cadenas->empezar();
+            cadenas.emplace(new Cadenas(quint16(s.url().port()), c.cadenas,
+                                        "POST /quienSoy HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                        "Content-Type: application/json\r\nContent-Length: 200\r\n\r\n",
+                                        "{}" + QByteArray(198, ' '), 8, 20ms));
         }
         girar(c.cadenas > 0 ? 600 : c.cuerpos > 0 ? 400 : 100);   // past a body's first moments
         const auto abiertos = [&](size_t i) {
@@ -437,7 +436,7 @@ TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
         for (const auto &k : cuerpos)
             EXPECT_TRUE(k->socket().state() == QAbstractSocket::ConnectedState && k->estado() == 0) << "a body goes on";
         if (cadenas) {
-            EXPECT_EQ(cadenas->abiertas(), c.cadenas) << "no chain was cut";
+            EXPECT_EQ(cadenas->flood->abiertas(), c.cadenas) << "no chain was cut";
             EXPECT_EQ(cadenas->conectadas(), c.cadenas);
         }
     }
