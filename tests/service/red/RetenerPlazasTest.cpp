@@ -339,7 +339,9 @@ TEST_P(RetenerPlazas, LosCuerposSinCuentaGuardanTreintaYDosPlazasPorGrupo)
 // bodies that showed nobody and that nobody takes (the first `transferenciasAnonimasPorPar`) are
 // no account's: they count in neither term; nor are those of kept-alive connections of nobody
 // that send one short request after another, judged over the connection (before, over each
-// request: the newcomer was refused beside them).
+// request: the newcomer was refused beside them). A call with a valid token is its account's, as
+// its channel would be: it takes only what its account's share allows (before, it was anybody's,
+// and an account at its share took another's place with it).
 TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
 {
     const struct {
@@ -351,6 +353,7 @@ TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
         int pierde;                 // the account whose newest channel goes (-1: none)
         int cuerpos = 0;            // steady bodies that showed nobody, after the channels
         int cadenas = 0;            // connections of nobody chaining short requests, after those
+        bool llamada = false;       // the newcomer of `quien` is a call with its token, not a channel
     } casos[] = {
         {"a new account, share 12/4 = 3", 12, {4, 4, 4}, "otra", true, 2, 0},
         {"a call, share 12/4 = 3", 12, {4, 4, 4}, "", true, 2, 0},
@@ -365,6 +368,9 @@ TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
         {"a call beside 4 chains, share (12 - 4)/3 = 2", 12, {4, 4}, "", true, 1, 0, 4},
         {"a new account beside 4 chains, share (12 - 4)/3 = 2", 12, {4, 4}, "otra", true, 1, 0, 4},
         {"a call beside 2 bodies and 2 chains, share (12 - 4)/3 = 2", 12, {4, 4}, "", true, 1, 2, 2},
+        {"a call of a new account, share 12/4 = 3", 12, {4, 4, 4}, "otra", true, 2, 0, 0, true},
+        {"a call of an account below its share 12/3 = 4", 12, {5, 4, 3}, "c2", true, 0, 0, 0, true},
+        {"a call of an account at its share 12/3 = 4", 12, {4, 4, 4}, "c0", false, -1, 0, 0, true},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
@@ -410,12 +416,17 @@ TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
             return int(std::count_if(suyos[i].begin(), suyos[i].end(), [](const auto &k) { return k->conectado(); }));
         };
 
-        if (c.quien.empty()) {
+        if (c.quien.empty() || c.llamada) {
             ClienteCrudo llamada(s.url());
-            llamada.enviar("POST /quienSoy HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+            const QByteArray token = c.quien.empty() ? QByteArray() : QByteArray::fromStdString("uid:" + c.quien);
+            llamada.enviar("POST /quienSoy HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+                           (token.isEmpty() ? QByteArray() : "Authorization: Bearer " + token + "\r\n") +
                            "Content-Length: 2\r\n\r\n{}");
-            llamada.esperarTexto("\r\n\r\n", 5000);
+            llamada.esperarTexto(c.entra ? "}}" : "\r\n\r\n", 5000);
             EXPECT_EQ(llamada.estado(), c.entra ? 200 : 503) << llamada.llegado().left(200).toStdString();
+            if (c.entra && !c.quien.empty()) {
+                EXPECT_TRUE(llamada.llegado().contains(QByteArray::fromStdString("\"uid\":\"" + c.quien + "\"")));
+            }
         } else {
             Canal nuevo(s.url(), {}, {}, false);
             if (nuevo.conectado()) {
