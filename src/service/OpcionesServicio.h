@@ -43,8 +43,9 @@ struct LimitesRed {
     int conexionesPorPar = 64;
     int conexionesTotales = 256;
     // The last slots, in all and of each address, are kept for connections that showed who they
-    // are (the embedded service's key, a channel's valid token): one that has not may still take
-    // one of them, but it is cut after `esperaReserva` unless it shows it by then.
+    // are (the embedded service's key, a channel's valid token, a request's valid token in its
+    // head): one that has not may still take one of them, but it is cut after `esperaReserva`
+    // unless it shows it by then.
     int reservaAcreditadas = 32;
     int reservaAcreditadasPorPar = 8;
     std::chrono::milliseconds esperaReserva{2000};
@@ -53,21 +54,24 @@ struct LimitesRed {
     // may go to a newcomer), so one sign-up anybody can make does not buy a group's places.
     int canalesPorCuentaYPar = 8;
     // Many accounts do not buy a group either. When its places are full, a complete newcomer (a
-    // request that showed nobody with all of it in, or a channel of an account holding fewer than
-    // the fair share of the group) takes the newest place of the account holding most, as long as
-    // that one holds more than the fair share: the group's places that no connection of nobody's
-    // keeps for good (the key's, the first `transferenciasAnonimasPorPar`) over the accounts
-    // holding some (the newcomer's counted when it holds none), never less than this floor.
+    // request that showed nobody with all of it in, or a channel or a request with a valid token
+    // of an account holding fewer than the fair share of the group) takes the newest place of the
+    // account holding most, as long as that one holds more than the fair share: the group's
+    // places that no connection of nobody's keeps for good (the key's, the first
+    // `transferenciasAnonimasPorPar`) over the accounts holding some (the newcomer's counted when
+    // it holds none), never less than this floor.
     // Accounts that each hold their share keep it, so holding the 64 places takes 64 accounts (32
     // beside the anonymous transfers' 32), more than the group's sign-ups in an hour
     // (OpcionesCuentas::altasPorHoraPorDireccion, 30).
     int cuotaMinimaPorCuenta = 1;
-    // Transfers of connections that showed nobody (the key is what shows it): a request's body
-    // being read (sign-ins, calls, uploads) or an answer being written (a download read slowly).
-    // They keep their places in one address group up to this many at once, oldest first, however
-    // steadily they come: past them, a newcomer whose request is all in may take the place of the
-    // oldest of the rest when the group is full (a body answered 503, a download cut). 0: no such
-    // bound.
+    // Transfers of connections that showed nobody (neither the key nor a valid token): a first
+    // request's body being read (sign-ins, calls, uploads) or its answer being written (a download
+    // read slowly), and, once a connection has been answered and kept alive, whatever it does short
+    // of idling between requests (judged over the connection: one short request after another
+    // holds a place as a steady body does). They keep their places in one address group up to
+    // this many at once, oldest first, however steadily they come: past them, a newcomer whose
+    // request is all in may take the place of the oldest of the rest when the group is full (a
+    // body answered 503, a download cut). 0: no such bound.
     int transferenciasAnonimasPorPar = 32;
     // A WebSocket channel that has not authenticated with a valid token within this time is
     // closed; so is one that sends nothing (not even the answer to the ping it gets halfway)

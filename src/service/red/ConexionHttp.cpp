@@ -263,6 +263,8 @@ void ConexionHttp::quitarTemporal()
 
 void ConexionHttp::procesar()
 {
+    if (m_token && !m_token->identidad)
+        return;   // its head waits for its token's verification (alVerificar)
     for (;;) {
         if (m_estado == Estado::esperando || m_estado == Estado::cabeceras) {
             if (!leerCabeceras())
@@ -304,11 +306,16 @@ ConexionHttp::Cesion ConexionHttp::cesion() const
     return Cesion::ninguna;
 }
 
+bool ConexionHttp::ocupadaTrasSuPrimera() const
+{
+    return m_socket && m_respondidas > 0 && m_estado != Estado::descartando && cesion() != Cesion::ociosa;
+}
+
 void ConexionHttp::cortar(Cesion como)
 {
     if (!m_socket)
         return;
-    if (como == Cesion::ociosa) {
+    if (como == Cesion::ociosa || cesion() == Cesion::ociosa) {
         // Between requests nothing is half written: a plain close, which a keep-alive client
         // takes as the end of that connection.
         m_reloj.stop();
@@ -386,8 +393,37 @@ bool ConexionHttp::leerCabeceras()
 
     Admision a = m_servidor.admitir(m_peticion, mejora);
     const bool canalSinCuerpo = a.tipo == Admision::Tipo::canal && !hayCuerpo;
+    // No body, or its body already here.
+    const bool todoDentro = !hayCuerpo || (!m_trozos && m_socket->bytesAvailable() >= m_restante);
     if (a.acreditada)
         ServidorHttp::acreditar(m_socket);
+    // A request the endpoint takes whose head carries a token counts for that token's account once
+    // it is verified, before anything else of it is done: its head goes back into the socket until
+    // the pool answers (the token may be checked against a database), and is read again then. The
+    // identity goes with the request to its route's decision and, when its body was all in, to its
+    // handler: verified once. One whose body came over time is verified again by its handler, as
+    // before (its session may have ended meanwhile). A channel shows who it is with its own token.
+    std::string cuenta;
+    m_verificarAlFinal = false;
+    if (!a.acreditada && a.tipo == Admision::Tipo::cuerpo) {
+        if (const QByteArray autorizacion = m_peticion.cabecera("authorization"); !autorizacion.isEmpty()) {
+            if (!m_token || m_token->numero != m_numero || m_token->autorizacion != autorizacion) {
+                devolver(vistos.left(fin + separador));
+                m_peticion = PeticionHttp{};
+                m_token = TokenDeCabeza{m_numero, autorizacion, std::nullopt, false};
+                armar(m_limites.esperaInactiva);
+                m_servidor.verificarCabeza(this, m_numero, autorizacion);
+                return false;
+            }
+            if (!m_token->identidad)
+                return false;   // read again before its answer (a stray readyRead)
+            m_peticion.identidad = *m_token->identidad;
+            m_peticion.tokenRechazado = m_token->rechazado;
+            m_peticion.identidadVerificada = true;
+            m_verificarAlFinal = !todoDentro;
+            cuenta = m_peticion.identidad.uid;
+        }
+    }
     if (m_numero == 0) {
         // A request all in (no body, or its body already here) may take more places than one whose
         // body is still to come: a flood of announced bodies must not take each other's.
@@ -396,8 +432,11 @@ bool ConexionHttp::leerCabeceras()
         if (canalSinCuerpo)
             toma = Toma::canal;
         else if (a.tipo != Admision::Tipo::respuesta)
-            toma = !hayCuerpo || (!m_trozos && m_socket->bytesAvailable() >= m_restante) ? Toma::completa : Toma::cuerpo;
-        ServidorHttp::cabezaLeida(m_socket, toma);
+            toma = todoDentro ? Toma::completa : Toma::cuerpo;
+        ServidorHttp::cabezaLeida(m_socket, toma, cuenta);
+    } else if (!a.acreditada && a.tipo != Admision::Tipo::respuesta) {
+        // A later request's place is its account's, or nobody's when it shows none.
+        ServidorHttp::cuentaDeLaPeticion(m_socket, cuenta);
     }
     if (ServidorHttp::esperaPlaza(m_socket)) {
         // Let in past a full cap, and every place is serving a request: the head goes back and
@@ -432,6 +471,7 @@ bool ConexionHttp::leerCabeceras()
         return false;
     }
     ++m_numero;
+    m_token.reset();
     if (a.tipo != Admision::Tipo::cuerpo) {
         if (a.tipo == Admision::Tipo::canal)
             a.respuesta = errorPropio(400, "INVALID_ARGUMENT", "La petición no es válida.");
@@ -457,6 +497,16 @@ bool ConexionHttp::leerCabeceras()
         return false;
     }
     return empezarCuerpo();
+}
+
+void ConexionHttp::alVerificar(quint64 numero, Identidad identidad, bool rechazado)
+{
+    if (!m_socket || !m_token || m_token->numero != numero || m_token->identidad || m_numero != numero ||
+        m_estado != Estado::cabeceras)
+        return;
+    m_token->identidad = std::move(identidad);
+    m_token->rechazado = rechazado;
+    procesar();
 }
 
 void ConexionHttp::alDecidir(quint64 numero, std::optional<RespuestaHttp> rechazo, std::shared_ptr<void> reserva)
@@ -635,6 +685,8 @@ void ConexionHttp::cuerpoCompleto()
         // The handler owns the file from here (and the endpoint removes what it leaves).
         m_archivoCuerpo.reset();
     }
+    if (std::exchange(m_verificarAlFinal, false))
+        m_peticion.identidadVerificada = false;
     m_servidor.atender(std::move(m_peticion), Respondedor(QPointer<ConexionHttp>(this), m_numero));
     m_peticion = PeticionHttp{};
 }
@@ -650,6 +702,7 @@ void ConexionHttp::fallar(int estado, const char *status, const char *mensaje)
 {
     quitarTemporal();
     m_decidiendo = false;
+    m_token.reset();
     m_estado = Estado::atendiendo;
     ++m_numero;
     // The rest of this request is not read: the connection ends after the reply.
@@ -735,6 +788,7 @@ void ConexionHttp::terminarRespuesta()
         descartarYCerrar();
         return;
     }
+    ++m_respondidas;
     m_estado = Estado::esperando;
     armar(m_limites.esperaInactiva);
     if (m_socket->bytesAvailable() > 0)

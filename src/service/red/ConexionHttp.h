@@ -9,8 +9,8 @@
 #include <QTimer>
 
 #include <chrono>
-
 #include <memory>
+#include <optional>
 
 class QTcpSocket;
 
@@ -32,9 +32,10 @@ public:
     // while it idles between requests (nothing in progress: a client just opens another), or
     // while its body comes slower than the body's minimum rate (LimitesRed::ritmoMinimoCuerpo):
     // what came so far earned less time than has passed.
-    // `transferenciaDeMas`, never returned by cesion(): a body or an answer of its group's
-    // anonymous transfers past LimitesRed::transferenciasAnonimasPorPar, which ServidorHttp counts.
-    enum class Cesion { ninguna, ociosa, cuerpoLento, transferenciaDeMas };
+    // Never returned by cesion(), which ServidorHttp counts: `transferenciaDeMas`, a connection of
+    // its group's anonymous transfers past LimitesRed::transferenciasAnonimasPorPar; `cuentaDeMas`,
+    // a place of the account that holds most past its fair share.
+    enum class Cesion { ninguna, ociosa, cuerpoLento, transferenciaDeMas, cuentaDeMas };
     Cesion cesion() const;
     // For how long it has been reading the request's body, or writing its answer (a file's, as
     // fast as its reader takes it); -1 when it is doing neither.
@@ -46,10 +47,18 @@ public:
             return m_desdeCuerpo.elapsed();
         return m_estado == Estado::escribiendo ? m_desdeRespuesta.elapsed() : -1;
     }
-    // Its place was taken (as `cesion()` allowed, or past the anonymous transfers' bound): an idle
-    // one is closed cleanly, a body is answered as a full server answers, an answer half written
-    // is cut.
+    // Past its first request (answered, kept alive) and not idle between requests: a next head
+    // coming or waiting to be read, its body, its handler or its answer. What a connection of no
+    // account holds is judged over the connection from then, not over its current request.
+    bool ocupadaTrasSuPrimera() const;
+    // Its place was taken (as `cesion()` allowed, past the anonymous transfers' bound, or an
+    // account's past its share): an idle one is closed cleanly, a head or a body is answered as a
+    // full server answers (so is a request being served, whose own answer is dropped), an answer
+    // half written is cut.
     void cortar(Cesion como);
+    // The identity of the token in request `numero`'s head, verified on the pool
+    // (ServidorHttp::verificarCabeza): its head, put back, is read again with it.
+    void alVerificar(quint64 numero, Identidad identidad, bool rechazado);
 
     // How soon one let in past a full cap asks again for a place (ServidorHttp::esperaPlaza; a
     // channel that showed its account, too): at first, then twice as late each time up to the
@@ -109,6 +118,17 @@ private:
     bool m_decidiendo = false;      // waiting for the route's `antesDelCuerpo`
 
     QElapsedTimer m_desdeRespuesta;   // since the reply being written began
+    qint64 m_respondidas = 0;         // replies written in full, the connection kept alive after them
+
+    // The token of the head of request `numero` (the next), being verified until `identidad` comes.
+    struct TokenDeCabeza {
+        quint64 numero = 0;
+        QByteArray autorizacion;
+        std::optional<Identidad> identidad;
+        bool rechazado = false;
+    };
+    std::optional<TokenDeCabeza> m_token;
+    bool m_verificarAlFinal = false;   // its body came after its verified head: the handler verifies again
 
     // The reply being written from a file.
     std::unique_ptr<QFile> m_archivo;

@@ -230,12 +230,17 @@ void Endpoint::atenderSalud(Respondedor respondedor)
 
 void Endpoint::aparte(std::function<void()> tarea)
 {
+    // Stopping: the pool may have drained already, and the endpoint goes next. What waited for
+    // this (a token, a route's decision) goes with its connection.
+    if (m_cerrado)
+        return;
     m_pool.start(std::move(tarea));
 }
 
 void Endpoint::verificar(PeticionHttp &p)
 {
-    p.identidad = m_enchufes.identidadDeCabecera(p.cabecera("authorization"), p.tokenRechazado);
+    if (!p.identidadVerificada)
+        p.identidad = m_enchufes.identidadDeCabecera(p.cabecera("authorization"), p.tokenRechazado);
 }
 
 void Endpoint::nuevoCanal()
@@ -277,6 +282,11 @@ void Endpoint::llamarFuncion(PeticionHttp p, Respondedor respondedor, const QStr
     llamada.nombre = nombre;
     llamada.remitente = p.remitente;
     const QByteArray autorizacion = p.cabecera("authorization");
+    const bool verificada = p.identidadVerificada;
+    if (verificada) {
+        llamada.identidad = p.identidad;
+        llamada.tokenRechazado = p.tokenRechazado;
+    }
 
     // Parsed with a depth limit: a body of a million nested brackets must not exhaust the stack.
     const db::Result<nlohmann::json> leido = db::parseJson(p.cuerpo.toStdString());
@@ -290,9 +300,12 @@ void Endpoint::llamarFuncion(PeticionHttp p, Respondedor respondedor, const QStr
     if (auto it = cuerpo.find("data"); it != cuerpo.end() && !it->is_null())
         llamada.datos = *it;
 
-    m_pool.start([this, respondedor, manejador = std::move(manejador), llamada = std::move(llamada), autorizacion]() mutable {
-        // The token is verified here, never on the network thread: it may read a database.
-        llamada.identidad = m_enchufes.identidadDeCabecera(autorizacion, llamada.tokenRechazado);
+    m_pool.start([this, respondedor, manejador = std::move(manejador), llamada = std::move(llamada), autorizacion,
+                  verificada]() mutable {
+        // The token is verified here (or was, from the head), never on the network thread: it may
+        // read a database.
+        if (!verificada)
+            llamada.identidad = m_enchufes.identidadDeCabecera(autorizacion, llamada.tokenRechazado);
         RespuestaFuncion respuesta;
         try {
             respuesta = manejador(llamada);
@@ -315,7 +328,7 @@ void Endpoint::llamarFuncion(PeticionHttp p, Respondedor respondedor, const QStr
 void Endpoint::atenderRuta(PeticionHttp p, Respondedor respondedor, ManejadorRuta manejador)
 {
     m_pool.start([this, respondedor, manejador = std::move(manejador), p = std::move(p)]() mutable {
-        p.identidad = m_enchufes.identidadDeCabecera(p.cabecera("authorization"), p.tokenRechazado);
+        verificar(p);
         RespuestaHttp resp;
         try {
             resp = manejador(p);

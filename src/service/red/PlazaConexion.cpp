@@ -37,17 +37,25 @@ PlazaConexion::PlazaConexion(QTcpSocket *socket, std::shared_ptr<ServidorHttp::R
     }
 }
 
-void PlazaConexion::cabezaLeida(ServidorHttp::Toma toma)
+void PlazaConexion::cabezaLeida(ServidorHttp::Toma toma, const QByteArray &cuenta)
 {
     if (m_acreditada || m_soltada || (m_cabeza && !m_esperando))
         return;
     m_cabeza = true;
     const bool tomar = toma != ServidorHttp::Toma::nada;
-    if (m_clase == Clase::libre) {
-        std::erase(m_recuento->cedibles, this);
-    } else if (m_clase == Clase::sobrante) {
-        if (tomar && tomarPlaza(false, toma)) {
+    if (m_clase != Clase::sobrante) {
+        if (m_clase == Clase::libre)
+            std::erase(m_recuento->cedibles, this);
+        if (tomar)
+            ponerCuenta(cuenta);
+    } else {
+        // Its account's, as his channel would be: it takes what his share allows, or waits for it.
+        // One whose account holds all it may of the group is anybody's.
+        const bool suya = !cuenta.isEmpty() && !alTope(cuenta);
+        if (tomar && tomarPlaza(suya, toma, suya ? cuenta : QByteArray())) {
             m_esperando = false;
+            if (suya)
+                quedarse(cuenta);
             std::erase(m_recuento->cedibles, this);
             return;
         }
@@ -119,7 +127,38 @@ bool PlazaConexion::transferenciaAnonima() const
     if (m_acreditada || m_soltada || m_clase == Clase::sobrante)
         return false;
     const ConexionHttp *c = conexion();
-    return c && c->msTransfiriendo() >= m_recuento->limites.esperaReserva.count() / 4;
+    if (!c)
+        return false;
+    const qint64 momentos = m_recuento->limites.esperaReserva.count() / 4;
+    if (c->ocupadaTrasSuPrimera())
+        return m_desdePlaza.elapsed() >= momentos;
+    return c->msTransfiriendo() >= momentos;
+}
+
+void PlazaConexion::ponerCuenta(const QByteArray &cuenta)
+{
+    if (m_soltada || m_clase == Clase::sobrante || conClave() ||
+        (cuenta == m_cuenta && (m_acreditada || cuenta.isEmpty())))
+        return;
+    if (m_acreditada) {
+        // Another's, or nobody's: it leaves his account's places.
+        ServidorHttp::Recuento &r = *m_recuento;
+        auto it = r.porPar.find(m_par);
+        if (auto c = it->cuentas.find(m_cuenta); c != it->cuentas.end() && --*c <= 0)
+            it->cuentas.erase(c);
+        m_cuenta.clear();
+        m_acreditada = false;
+        --r.acreditadas;
+        --it->acreditadas;
+        // Anybody's on a reserved slot: on the reserve's leash again, from now, and a place one
+        // that shows who it is may take.
+        if (m_clase == Clase::reservada && m_plazo) {
+            m_plazo->start(r.limites.esperaReserva);
+            r.cedibles.push_back(this);
+        }
+    }
+    if (!cuenta.isEmpty() && !alTope(cuenta))
+        quedarse(cuenta);
 }
 
 void PlazaConexion::ceder(ConexionHttp::Cesion como)
@@ -265,7 +304,7 @@ bool PlazaConexion::tomarPlaza(bool acreditada, ServidorHttp::Toma toma, const Q
                     break;
                 }
             }
-            if (!cedida && (toma == Toma::completa || toma == Toma::canal)) {
+            if (!cedida && (toma == Toma::completa || toma == Toma::canal || !cuenta.isEmpty())) {
                 cedida = transferenciaDeMas(r, parLleno ? &m_par : nullptr);
                 if (cedida)
                     cedida->ceder(ConexionHttp::Cesion::transferenciaDeMas);
@@ -273,7 +312,7 @@ bool PlazaConexion::tomarPlaza(bool acreditada, ServidorHttp::Toma toma, const Q
             if (cedida) {
                 clase = cedida->m_clase;
             } else if ((toma == Toma::completa || !cuenta.isEmpty()) && (cedida = deLaCuentaMayor(r, parLleno, cuenta))) {
-                cedida->ceder();
+                cedida->ceder(ConexionHttp::Cesion::cuentaDeMas);
                 clase = r.anonimasLlenas(m_par) ? Clase::reservada : Clase::libre;
             } else {
                 return false;
@@ -356,6 +395,7 @@ ConexionHttp *PlazaConexion::conexion() const
 
 void PlazaConexion::contar()
 {
+    m_desdePlaza.start();
     m_recuento->contadas.push_back(this);
     ++m_recuento->total;
     ++m_recuento->porPar[m_par].abiertas;

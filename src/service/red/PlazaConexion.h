@@ -141,8 +141,16 @@ public:
     // request is one the endpoint takes (`toma`: a body to read, a channel), showing nobody: a
     // head complete at once is no slot holder's, and a stream of connections that never finish
     // theirs must not keep it out. Else it leaves the room of those let in (answered 503 next),
-    // or, a channel, goes on without a place.
-    void cabezaLeida(ServidorHttp::Toma toma);
+    // or, a channel, goes on without a place. `cuenta`: the account its request's verified token
+    // showed, whose place it is then (ponerCuenta); let in past a full cap, it takes a place as a
+    // channel of that account would, or waits for one.
+    void cabezaLeida(ServidorHttp::Toma toma, const QByteArray &cuenta = {});
+
+    // The request its connection reads now showed `cuenta` with a verified token, or nobody (none):
+    // the place counts as that account's in its group (under LimitesRed::canalesPorCuentaYPar, past
+    // which it is anybody's), or as nobody's again, on the reserve's leash if it is on the reserve.
+    // Never one let in past a full cap (cabezaLeida), nor one with the key.
+    void ponerCuenta(const QByteArray &cuenta);
 
     // Waiting with its head complete for a place to go idle (cabezaLeida).
     bool esperandoPlaza() const { return m_esperando && !m_soltada; }
@@ -171,11 +179,16 @@ public:
     // its token is read.
     bool canalReciente() const;
 
-    // Reading the body of a request that showed nobody, or writing its answer, on a place, past
-    // the first moments of it (a quarter of the reserve's leash, as for a new channel): a request
-    // all in is read and answered within them. One that holds its place is long at it (a body
-    // coming steadily, a download read slowly); a newcomer that just took a place must not look
-    // like one, or the very account whose place it took would take it back mid-answer.
+    // Holding its place for a request that showed nobody, as a transfer: on its first request,
+    // reading its body or writing its answer past the first moments of it (a quarter of the
+    // reserve's leash, as for a new channel), since a request all in is read and answered within
+    // them; past its first request, whatever it is at short of idling between requests (a next
+    // head, a body, a handler, an answer), once it has held its place past those moments. What such
+    // a connection holds is judged over the connection, not over its current request: one request
+    // after another, each over within its first moments, the next head sent with the last piece of
+    // the body before, holds a place as a steady body does. One that holds its place is long at it;
+    // a newcomer that just took a place must not look like one, or the very account whose place it
+    // took would take it back mid-answer (nor is a first request's handler counted, however long).
     bool transferenciaAnonima() const;
     // Showed who it is with the key: no account's, and nobody takes its place.
     bool conClave() const { return m_acreditada && !m_soltada && m_cuenta.isEmpty(); }
@@ -212,24 +225,26 @@ private:
     // caps only that one makes room under both): one that shows who it is, the oldest on the
     // reserve that showed nobody, else the oldest below it that has not even finished its first
     // head or is a channel that has not shown who it is, and with the key it always gets in; a
-    // channel of an account (`cuenta`), else, while his account holds less than its fair share of
-    // them (bajoSuCuota), what one that shows nobody would take after those, and none, it does not
-    // get in (false); one that shows nobody, the oldest below the reserve that has not finished its first head
-    // (or, for a request all in, a channel that showed nobody), else the oldest such on the
-    // reserve (on the reserve's leash then), else the oldest idle between requests, else the
-    // oldest whose body comes slower than the minimum rate (see cesion; on its class), else, for a
-    // request all in or a channel, the oldest transfer (a body, an answer) past the first
-    // `transferenciasAnonimasPorPar` of its group that showed nobody, else, for a request all in
-    // (or a channel of an account), the newest place of the account holding most past its fair
-    // share (deLaCuentaMayor), and none left, it does not get in (false): it never cuts another
-    // request in progress, not even one on the reserve.
+    // channel or a request of an account (`cuenta`: its token's), else, while his account holds
+    // less than its fair share of them (bajoSuCuota), what one that shows nobody would take after
+    // those, and none, it does not get in (false); one that shows nobody, the oldest below the
+    // reserve that has not finished its first head (or, for a request all in, a channel that
+    // showed nobody), else the oldest such on the reserve (on the reserve's leash then), else the
+    // oldest idle between requests, else the oldest whose body comes slower than the minimum rate
+    // (see cesion; on its class), else, for a request all in, a channel or one of an account, the
+    // oldest anonymous transfer (transferenciaAnonima) past the first `transferenciasAnonimasPorPar`
+    // of its group, else, for a request all in (or one of an account), the newest place of the
+    // account holding most past its fair share (deLaCuentaMayor), and none left, it does not get in
+    // (false). Short of those transfers it never cuts another request in progress, not even one on
+    // the reserve.
     bool tomarPlaza(bool acreditada, ServidorHttp::Toma toma, const QByteArray &cuenta = {});
 
-    // The transfers of requests that showed nobody on places (a body being read, an answer being
-    // written), past the first `transferenciasAnonimasPorPar` of each group in the order they took
-    // their places: the oldest of these (of `par` when given) goes first when nothing else is
-    // left (tomarPlaza). However steadily bodies come, or slowly a download is read, they hold no
-    // more of a group's places for good than that.
+    // The anonymous transfers on places (transferenciaAnonima: a body being read, an answer being
+    // written, a connection going from one request to the next), past the first
+    // `transferenciasAnonimasPorPar` of each group in the order they took their places: the oldest
+    // of these (of `par` when given) goes first when nothing else is left (tomarPlaza). However
+    // steadily bodies come, slowly a download is read or closely requests follow each other, they
+    // hold no more of a group's places for good than that.
     static PlazaConexion *transferenciaDeMas(const ServidorHttp::Recuento &r, const QByteArray *par);
 
     // The fair share of the full cap's places (its group's when that is what is full) for
@@ -272,6 +287,7 @@ private:
     QTimer *m_reintento = nullptr;   // a channel of an account asking again for a place (reintentar)
     std::chrono::milliseconds m_esperaReintento = ConexionHttp::kReintentoPlaza;
     QElapsedTimer m_desde;
+    QElapsedTimer m_desdePlaza;   // since it took its place (contar)
 };
 
 } // namespace service

@@ -66,6 +66,10 @@ struct PeticionHttp {
     QString cuerpoEnArchivo;
     Identidad identidad;
     bool tokenRechazado = false;
+    // Filled from its head's token already (the server verifies it before counting the request's
+    // place as its account's): the route's decision, and the handler of a request whose body was
+    // all in with its head, take it as it is.
+    bool identidadVerificada = false;
     QHostAddress remitente;
     // What the route's `antesDelCuerpo` keeps for the request (the bytes of an upload counted
     // against a quota while they come); released when the request is done with.

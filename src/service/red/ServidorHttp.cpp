@@ -47,10 +47,16 @@ bool ServidorHttp::acreditar(QObject *socket, const std::string &cuenta)
     return p && p->acreditar(cuenta);
 }
 
-void ServidorHttp::cabezaLeida(QObject *socket, Toma toma)
+void ServidorHttp::cabezaLeida(QObject *socket, Toma toma, const std::string &cuenta)
 {
     if (PlazaConexion *p = plazaDe(socket))
-        p->cabezaLeida(toma);
+        p->cabezaLeida(toma, QByteArray::fromStdString(cuenta));
+}
+
+void ServidorHttp::cuentaDeLaPeticion(QObject *socket, const std::string &cuenta)
+{
+    if (PlazaConexion *p = plazaDe(socket))
+        p->ponerCuenta(QByteArray::fromStdString(cuenta));
 }
 
 void ServidorHttp::canalAbierto(QObject *socket)
@@ -196,6 +202,23 @@ void ServidorHttp::decidirAntesDelCuerpo(ConexionHttp *conexion, quint64 numero,
             if (c)
                 c->alDecidir(numero, std::move(r), std::move(reserva));
         }, Qt::QueuedConnection);
+    });
+}
+
+void ServidorHttp::verificarCabeza(ConexionHttp *conexion, quint64 numero, QByteArray autorizacion)
+{
+    QPointer<ConexionHttp> c(conexion);
+    aparte([this, c, numero, autorizacion = std::move(autorizacion)] {
+        PeticionHttp p;
+        p.cabeceras.append({QByteArrayLiteral("Authorization"), autorizacion});
+        verificar(p);
+        QMetaObject::invokeMethod(
+            this,
+            [c, numero, identidad = std::move(p.identidad), rechazado = p.tokenRechazado]() mutable {
+                if (c)
+                    c->alVerificar(numero, std::move(identidad), rechazado);
+            },
+            Qt::QueuedConnection);
     });
 }
 

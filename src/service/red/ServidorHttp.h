@@ -96,8 +96,13 @@ public:
     };
     // The connection of `socket` has read its first request's head (see LimitesRed::
     // esperaPrimeraCabeza); a request the endpoint takes (`toma`) may take the place of a
-    // connection that has not finished its own. Server's thread.
-    static void cabezaLeida(QObject *socket, Toma toma);
+    // connection that has not finished its own. `cuenta`: the account its verified token showed,
+    // whose place it is then (as a channel's, under the same bounds). Server's thread.
+    static void cabezaLeida(QObject *socket, Toma toma, const std::string &cuenta = {});
+    // A later request on the connection of `socket`, one the endpoint takes, showed `cuenta` with
+    // a verified token (none: it showed nobody): its place is that account's while it lasts, or
+    // nobody's. A connection with the key stays the key's. Server's thread.
+    static void cuentaDeLaPeticion(QObject *socket, const std::string &cuenta);
     // The connection of `socket` became a channel (its socket goes to the WebSocket server):
     // until it shows who it is its place may go to a newcomer whose request is complete.
     static void canalAbierto(QObject *socket);
@@ -120,6 +125,7 @@ protected:
     // Runs `tarea` off the server's thread (a route's `antesDelCuerpo`, which may wait on a
     // database), after filling the request's verified identity.
     virtual void aparte(std::function<void()> tarea) = 0;
+    // Fills the request's identity from its token (nothing when its head's was verified already).
     virtual void verificar(PeticionHttp &peticion) = 0;
 
 private:
@@ -128,6 +134,9 @@ private:
     // answer comes back to the connection on this one.
     void decidirAntesDelCuerpo(ConexionHttp *conexion, quint64 numero, PeticionHttp peticion, qint64 longitud,
                                std::function<std::optional<RespuestaHttp>(PeticionHttp &, qint64)> decidir);
+    // The token of request `numero`'s head (its Authorization header) verified off this thread as
+    // the handlers verify it (`verificar`); the identity comes back to the connection on this one.
+    void verificarCabeza(ConexionHttp *conexion, quint64 numero, QByteArray autorizacion);
     void nuevasConexiones();
     void alFallarAceptar(QAbstractSocket::SocketError error);
 

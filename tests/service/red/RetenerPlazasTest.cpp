@@ -13,6 +13,30 @@ namespace {
 class RetenerPlazas : public ConDeposito {};
 DEPOSITOS_DE_PRUEBA(RetenerPlazas);
 
+// `n` kept-alive connections of no account, each sending one sign-in with a device pass after
+// another: a body of 640 bytes over 0.35 s at real time (about 1.8 KB a second), the next head sent
+// with the last piece of the body before.
+std::function<Inundador *(quint16, const Ajenos &)> cadenas(int n)
+{
+    QByteArray cuerpo = R"({"data": {"uid": "nadie", "deviceId": "d1", "secreto": ")";
+    const QByteArray cierre = R"("}})";
+    cuerpo += QByteArray(640 - cuerpo.size() - cierre.size(), 's') + cierre;
+    const QByteArray cabeza = "POST /entrarConPase HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                              "Content-Length: " + QByteArray::number(cuerpo.size()) + "\r\n\r\n";
+    return [=](quint16 puerto, const Ajenos &) -> Inundador * {
+        return new Cadenas(puerto, n, cabeza, cuerpo, 8, escaladoInundacion(50));
+    };
+}
+
+// `n` downloads of what the flood's first account uploaded, through its link with no token, each
+// read at 2 KB a second (at real time, in tenths of a scaled second).
+std::function<Inundador *(quint16, const Ajenos &)> descargas(int n)
+{
+    return [n](quint16 puerto, const Ajenos &a) -> Inundador * {
+        return new Descargas(puerto, n, a.descarga, escaladoInundacion(100), int(2048 / 10));
+    };
+}
+
 } // namespace
 
 // 80 channel upgrades that never send a token, each upgrading again when the wait for one cuts it.
@@ -79,11 +103,8 @@ TEST_P(RetenerPlazas, LasCuentasJuntoACuantoNadieTomaNoDejanFueraASuGrupo)
         Inundacion inundacion;
         inundacion.crear = [&](quint16 puerto, const Ajenos &a) -> Inundador * {
             std::vector<Inundador *> partes{new CanalesDeCuentas(puerto, 8, a.tokens)};
-            if (c.descargas > 0) {
-                // 2 KB a second at real time, in tenths of a scaled second.
-                partes.push_back(new Descargas(puerto, c.descargas, a.descarga, escaladoInundacion(100),
-                                               int(2048 / 10)));
-            }
+            if (c.descargas > 0)
+                partes.push_back(descargas(c.descargas)(puerto, a));
             if (c.cuerpos > 0)
                 partes.push_back(goteo(c.cuerpos, {cuerpo}, true, " ", 1000)(puerto, a));
             return new Juntas(std::move(partes));
@@ -95,6 +116,79 @@ TEST_P(RetenerPlazas, LasCuentasJuntoACuantoNadieTomaNoDejanFueraASuGrupo)
         inundacion.subidaAjena = c.descargas > 0 ? 4 * 1024 * 1024 : 0;
         inundacion.canalQueSeQueda = 4s;
         suGrupoEntraDuranteLaInundacion(inundacion);
+    }
+}
+
+// Connections of no account that each send one request after another, every body over before its
+// first half second and the next head sent with the last piece of the one before: never idle,
+// never slow. 56 of them beside one account's 8 signed-in channels; 32 beside 4 accounts' 8. The
+// group's channel of the first moment stays open 4 s and answers each time. Before, such a
+// connection was judged by its current request alone, whose clock each request restarted: never
+// counted among the anonymous transfers, nor left out of the accounts' share, it was a place
+// nobody could take, and the group's sign-ins and calls were answered 503 and its channels cut by
+// their time as ones let in past the full cap, for as long as the chains ran.
+TEST_P(RetenerPlazas, LasPeticionesEncadenadasSinCuentaNoDejanFueraASuGrupo)
+{
+    const struct {
+        const char *caso;
+        int cadenas;
+        int cuentas;
+    } casos[] = {
+        {"56 chains + 1 account x 8 channels", 56, 1},
+        {"32 chains + 4 accounts x 8 channels", 32, 4},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        std::cout << c.caso << "\n";
+        Inundacion inundacion;
+        inundacion.crear = [&](quint16 puerto, const Ajenos &a) -> Inundador * {
+            return new Juntas({cadenas(c.cadenas)(puerto, a), new CanalesDeCuentas(puerto, 8, a.tokens)});
+        };
+        inundacion.minimoAbiertas = 64;
+        inundacion.deposito = GetParam();
+        inundacion.cuentasAjenas = c.cuentas;
+        inundacion.canalQueSeQueda = 4s;
+        suGrupoEntraDuranteLaInundacion(inundacion);
+    }
+}
+
+// A member's upload with her token (2 MB at 256 KB a second, at real time) beside connections of
+// no account: 56 slow downloads of a stranger's object; 56 chains of sign-ins of no account (as
+// above); and a full group of 32 slow downloads, her upload, 23 more, one account's 8 channels,
+// then six calls of nobody, each complete. Each time it runs to its end. Before, only the key
+// credited a request: her upload was an anonymous transfer, cut by the reserve's leash beside the
+// first two (at 0.67 s here, 2 s at real time) and taken by the calls as the oldest anonymous
+// transfer past the first 32 in the full group.
+TEST_P(RetenerPlazas, UnaSubidaConSuTokenEsDeSuCuenta)
+{
+    const struct {
+        const char *caso;
+        std::function<Inundador *(quint16, const Ajenos &)> antes;
+        int conexionesAntes;
+        std::function<Inundador *(quint16, const Ajenos &)> despues;
+        int conexionesDespues;
+        int llamadas;
+    } casos[] = {
+        {"56 slow downloads", descargas(56), 56, {}, 0, 0},
+        {"56 chains of no account", cadenas(56), 56, {}, 0, 0},
+        {"32 slow downloads, her upload, 23 more, 8 channels, 6 calls", descargas(32), 32,
+         [](quint16 puerto, const Ajenos &a) -> Inundador * {
+             return new Juntas({descargas(23)(puerto, a), new CanalesDeCuentas(puerto, 8, a.tokens)});
+         },
+         31, 6},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        std::cout << c.caso << "\n";
+        SubidaBajoInundacion s;
+        s.inundacion.crear = c.antes;
+        s.inundacion.deposito = GetParam();
+        s.inundacion.subidaAjena = 4 * 1024 * 1024;
+        s.conexionesAntes = c.conexionesAntes;
+        s.despues = c.despues;
+        s.conexionesDespues = c.conexionesDespues;
+        s.llamadas = c.llamadas;
+        suSubidaLlegaAlFinal(s);
     }
 }
 
@@ -243,7 +337,11 @@ TEST_P(RetenerPlazas, LosCuerposSinCuentaGuardanTreintaYDosPlazasPorGrupo)
 // (the newcomer's counted when it holds none); an account at its share, or a group where every
 // account holds the floor of one, keeps what it has and the newcomer is refused. Places held by
 // bodies that showed nobody and that nobody takes (the first `transferenciasAnonimasPorPar`) are
-// no account's: they count in neither term.
+// no account's: they count in neither term; nor are those of kept-alive connections of nobody
+// that send one short request after another, judged over the connection (before, over each
+// request: the newcomer was refused beside them). A call with a valid token is its account's, as
+// its channel would be: it takes only what its account's share allows (before, it was anybody's,
+// and an account at its share took another's place with it).
 TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
 {
     const struct {
@@ -254,6 +352,8 @@ TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
         bool entra;
         int pierde;                 // the account whose newest channel goes (-1: none)
         int cuerpos = 0;            // steady bodies that showed nobody, after the channels
+        int cadenas = 0;            // connections of nobody chaining short requests, after those
+        bool llamada = false;       // the newcomer of `quien` is a call with its token, not a channel
     } casos[] = {
         {"a new account, share 12/4 = 3", 12, {4, 4, 4}, "otra", true, 2, 0},
         {"a call, share 12/4 = 3", 12, {4, 4, 4}, "", true, 2, 0},
@@ -265,6 +365,12 @@ TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
         {"a new account beside 4 bodies, share (12 - 4)/3 = 2", 12, {4, 4}, "otra", true, 1, 4},
         {"an account beside 4 bodies, below its share (12 - 4)/2 = 4", 12, {5, 3}, "c1", true, 0, 4},
         {"a call beside 8 bodies, every account at the floor", 12, {1, 1, 1, 1}, "", false, -1, 8},
+        {"a call beside 4 chains, share (12 - 4)/3 = 2", 12, {4, 4}, "", true, 1, 0, 4},
+        {"a new account beside 4 chains, share (12 - 4)/3 = 2", 12, {4, 4}, "otra", true, 1, 0, 4},
+        {"a call beside 2 bodies and 2 chains, share (12 - 4)/3 = 2", 12, {4, 4}, "", true, 1, 2, 2},
+        {"a call of a new account, share 12/4 = 3", 12, {4, 4, 4}, "otra", true, 2, 0, 0, true},
+        {"a call of an account below its share 12/3 = 4", 12, {5, 4, 3}, "c2", true, 0, 0, 0, true},
+        {"a call of an account at its share 12/3 = 4", 12, {4, 4, 4}, "c0", false, -1, 0, 0, true},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
@@ -295,17 +401,32 @@ TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
             cuerpos.back()->enviar("POST /quienSoy HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
                                    "Content-Length: 100000\r\n\r\n" + QByteArray(5000, ' '));
         }
-        girar(c.cuerpos > 0 ? 400 : 100);   // past a body's first moments
+        // One after another, each over in 140 ms (its first moments are 250 ms), the next head
+        // with the last piece of the body before; from a thread of their own, which this one's
+        // waits do not hold up.
+        std::optional<HiloInundador> cadenas;
+        if (c.cadenas > 0) {
+            cadenas.emplace(new Cadenas(quint16(s.url().port()), c.cadenas,
+                                        "POST /quienSoy HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                        "Content-Type: application/json\r\nContent-Length: 200\r\n\r\n",
+                                        "{}" + QByteArray(198, ' '), 8, 20ms));
+        }
+        girar(c.cadenas > 0 ? 600 : c.cuerpos > 0 ? 400 : 100);   // past a body's first moments
         const auto abiertos = [&](size_t i) {
             return int(std::count_if(suyos[i].begin(), suyos[i].end(), [](const auto &k) { return k->conectado(); }));
         };
 
-        if (c.quien.empty()) {
+        if (c.quien.empty() || c.llamada) {
             ClienteCrudo llamada(s.url());
-            llamada.enviar("POST /quienSoy HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+            const QByteArray token = c.quien.empty() ? QByteArray() : QByteArray::fromStdString("uid:" + c.quien);
+            llamada.enviar("POST /quienSoy HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+                           (token.isEmpty() ? QByteArray() : "Authorization: Bearer " + token + "\r\n") +
                            "Content-Length: 2\r\n\r\n{}");
-            llamada.esperarTexto("\r\n\r\n", 5000);
+            llamada.esperarTexto(c.entra ? "}}" : "\r\n\r\n", 5000);
             EXPECT_EQ(llamada.estado(), c.entra ? 200 : 503) << llamada.llegado().left(200).toStdString();
+            if (c.entra && !c.quien.empty()) {
+                EXPECT_TRUE(llamada.llegado().contains(QByteArray::fromStdString("\"uid\":\"" + c.quien + "\"")));
+            }
         } else {
             Canal nuevo(s.url(), {}, {}, false);
             if (nuevo.conectado()) {
@@ -325,6 +446,10 @@ TEST(PlazasDeCuentas, UnRecienLlegadoTomaLaPlazaDeLaCuentaQueMasTiene)
         }
         for (const auto &k : cuerpos)
             EXPECT_TRUE(k->socket().state() == QAbstractSocket::ConnectedState && k->estado() == 0) << "a body goes on";
+        if (cadenas) {
+            EXPECT_EQ(cadenas->flood->abiertas(), c.cadenas) << "no chain was cut";
+            EXPECT_EQ(cadenas->conectadas(), c.cadenas);
+        }
     }
 }
 
@@ -379,4 +504,89 @@ TEST(PlazasDeCuentas, UnCanalEsperaAQueUnaPlazaQuedeOciosa)
         abiertas += l->socket().state() == QAbstractSocket::ConnectedState;
     }
     EXPECT_EQ(abiertas, 3) << "the idle one whose place she took is closed";
+}
+
+// A request's place is the account's of the token in its head once the service verified that
+// token as it verifies it for the request itself (once for a request all in: the request takes
+// the identity with it; its handler verifies again one whose body came over time), in a group of
+// 4 places with one reserved and three held by steady bodies of nobody: with a valid token, a
+// body still coming on the reserved place keeps it past the reserve's leash and is answered as
+// that account's; with a forged token, or none, it is cut by the leash. A connection kept alive
+// after a request with a valid token is nobody's again at its next request that shows none: on
+// the leash from that head. Before, only the key credited a request, and the valid token's body
+// was cut by the leash too.
+TEST(PlazasDeCuentas, UnaPeticionEsDeLaCuentaDeSuTokenVerificado)
+{
+    ServicioRed s([](service::OpcionesServicio &o) {
+        o.limites.conexionesPorPar = 4;
+        o.limites.reservaAcreditadasPorPar = 1;
+        o.limites.esperaReserva = 1s;
+    });
+    ASSERT_TRUE(s.iniciado);
+    auto verificados = std::make_shared<std::atomic<int>>(0);
+    s->ponerVerificador([verificados](const QByteArray &token) {
+        ++*verificados;
+        return verificadorDePrueba(token);
+    });
+    s->registrarFuncion(QStringLiteral("quienSoy"), [](const service::LlamadaFuncion &l) -> service::RespuestaFuncion {
+        return json{{"uid", l.identidad.uid}, {"rechazado", l.tokenRechazado}};
+    });
+    const auto cabeza = [](const QByteArray &token, int longitud) {
+        return "POST /quienSoy HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+               (token.isEmpty() ? QByteArray() : "Authorization: Bearer " + token + "\r\n") +
+               "Content-Length: " + QByteArray::number(longitud) + "\r\n\r\n";
+    };
+    std::vector<std::unique_ptr<ClienteCrudo>> cuerpos;
+    for (int i = 0; i < 3; ++i) {
+        // 10 s of the minimum rate already in: none is slow.
+        cuerpos.push_back(std::make_unique<ClienteCrudo>(s.url()));
+        cuerpos.back()->enviar(cabeza({}, 100000) + QByteArray(5000, ' '));
+    }
+    girar(100);
+
+    const struct {
+        const char *caso;
+        QByteArray token;
+        bool suya;
+        int verificaciones;   // its head's; the handler's again, its body having come over time
+    } casos[] = {
+        {"a valid token", "uid:julia", true, 2},
+        {"a forged token", "falso", false, 1},
+        {"no token", "", false, 0},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        const int antes = *verificados;
+        ClienteCrudo suya(s.url());
+        // Half of its body: 2 s of the minimum rate, more than the leash.
+        suya.enviar(cabeza(c.token, 2000) + QByteArray(1000, ' '));
+        girar(1500);
+        EXPECT_EQ(suya.socket().state() == QAbstractSocket::ConnectedState && suya.estado() == 0, c.suya)
+            << suya.llegado().left(200).toStdString();
+        if (c.suya) {
+            suya.enviar("{}" + QByteArray(998, ' '));
+            ASSERT_TRUE(suya.esperarTexto("}", 3000));
+            EXPECT_EQ(suya.estado(), 200);
+            EXPECT_TRUE(suya.llegado().contains(R"("uid":"julia")")) << suya.llegado().toStdString();
+        }
+        EXPECT_EQ(*verificados - antes, c.verificaciones);
+        suya.socket().abort();
+        girar(100);
+    }
+
+    // Kept alive after a request with a valid token (all in with its head: verified once, for its
+    // place and its handler), its next request shows none.
+    ClienteCrudo conexion(s.url());
+    const int antes = *verificados;
+    conexion.enviar(cabeza("uid:julia", 2) + "{}");
+    ASSERT_TRUE(conexion.esperarTexto("julia", 3000));
+    EXPECT_EQ(*verificados - antes, 1);
+    conexion.enviar(cabeza({}, 2000) + QByteArray(1000, ' '));
+    girar(600);
+    EXPECT_EQ(conexion.socket().state(), QAbstractSocket::ConnectedState) << "within the leash";
+    EXPECT_TRUE(conexion.esperarCierre(1500)) << "cut by the leash, its request being nobody's";
+    EXPECT_EQ(conexion.llegado().count("HTTP/1.1 200"), 1);
+    for (const auto &k : cuerpos)
+        EXPECT_TRUE(k->socket().state() == QAbstractSocket::ConnectedState && k->estado() == 0) << "a body goes on";
+
 }
