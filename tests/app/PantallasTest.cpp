@@ -676,9 +676,9 @@ TEST(Login, LosOtrosAccesosSeVenEnteros)
     LoginView v(puerta, {}, {}, new PuertaProveedores(puerta, PuertaProveedores::Oferta{}));
     v.resize(900, 640);
     v.show();
-    QTest::qWait(20);
     auto *nota = v.findChild<QLabel *>(QStringLiteral("notaTelefono"));
     ASSERT_NE(nota, nullptr);
+    (void)QTest::qWaitFor([&] { return nota->isVisible() && nota->height() >= nota->heightForWidth(nota->width()); }, 5000);
     EXPECT_GE(nota->height(), nota->heightForWidth(nota->width())) << nota->height();
     EXPECT_GT(nota->height(), 2 * nota->fontMetrics().height()) << "several lines";
     capturarPng(&v, QStringLiteral("app_login"));
