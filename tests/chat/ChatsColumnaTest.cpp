@@ -799,6 +799,8 @@ TEST_F(Columna, UnCambioRepintaSoloSuFila)
     const QRect r = lista->visualRect(c->modelo()->index(fila));
     store->abrirChat("c1");
     ASSERT_TRUE(esperarQue([&] { return c->modelo()->index(fila).data(ListaChatsModelo::MiConteoRol).toInt() == 0; }));
+    // Its row painted, and a while for anything else to be.
+    esperarQue([&] { return pintada.area > 0; }, 5000);
     QTest::qWait(50);
     EXPECT_GT(pintada.area, 0);
     EXPECT_TRUE(pintada.donde.subtracted(r).isEmpty()) << pintada.donde.boundingRect().height() << " of " << r.height();
