@@ -12,6 +12,9 @@
 
 #include <QPointer>
 
+#include <limits>
+#include <utility>
+
 using namespace LectorCampos;
 
 namespace {
@@ -306,25 +309,54 @@ void MetasStore::sumarValor(const Meta &m, qint64 delta)
 {
     if (empresaId().isEmpty() || m.id.isEmpty())
         return;
-    const db::DocumentReference ref = m_db.collection(coleccion(empresaId(), "metas")).document(m.id.toStdString());
-    m_db.runTransaction([ref, delta](db::TransactionContext &tx) -> QCoro::Task<db::Status> {
+    const QString ruta = QString::fromStdString(coleccion(empresaId(), "metas")) + u'/' + m.id;
+    ColaContador &cola = m_contadores[ruta];
+    cola.deltas.append(delta);
+    if (!cola.enCurso)
+        moverContador(ruta);
+}
+
+void MetasStore::moverContador(const QString &ruta)
+{
+    ColaContador &cola = m_contadores[ruta];
+    const QList<qint64> deltas = std::exchange(cola.deltas, {});
+    cola.enCurso = true;
+    const db::DocumentReference ref = m_db.document(ruta.toStdString());
+    QPointer<MetasStore> yo(this);
+    m_db.runTransaction([ref, deltas](db::TransactionContext &tx) -> QCoro::Task<db::Status> {
             db::Result<db::DocumentSnapshot> snap = co_await tx.get(ref);
             if (!snap.ok())
                 co_return snap.error();
             if (!snap->exists())
                 co_return db::Status();
             const db::Value actual = snap->get(std::string_view("valorActual"));
-            const qint64 antes = actual.isInteger() ? actual.integerValue() : 0;
-            // Saturating both ways: never below 0, never past the integer's range.
-            qint64 despues = 0;
-            if (__builtin_add_overflow(antes, delta, &despues))
-                despues = delta > 0 ? std::numeric_limits<qint64>::max() : 0;
-            tx.update(ref, {{db::FieldPath::field("valorActual"), db::Value(std::int64_t(std::max<qint64>(despues, 0)))}});
+            qint64 valor = actual.isInteger() ? std::max<qint64>(actual.integerValue(), 0) : 0;
+            // Each tap in turn, saturating both ways: never below 0, never past the integer's range.
+            for (const qint64 delta : deltas) {
+                qint64 despues = 0;
+                if (__builtin_add_overflow(valor, delta, &despues))
+                    despues = delta > 0 ? std::numeric_limits<qint64>::max() : 0;
+                valor = std::max<qint64>(despues, 0);
+            }
+            tx.update(ref, {{db::FieldPath::field("valorActual"), db::Value(std::int64_t(valor))}});
             co_return db::Status();
         })
-        .then([](const db::Status &s) {
-            if (!s.ok())
-                qCDebug(lcWork) << "no se pudo mover el contador de la meta:" << QString::fromStdString(s.error().message());
+        .then([yo, ruta, deltas](const db::Status &s) {
+            if (!yo)
+                return;
+            ColaContador &cola = yo->m_contadores[ruta];
+            cola.enCurso = false;
+            if (!s.ok() && s.error().code() == db::Code::Aborted && ++cola.rondas < kRondasContador) {
+                cola.deltas = deltas + cola.deltas;   // collided again: tried again, first
+            } else {
+                if (!s.ok())
+                    qCDebug(lcWork) << "no se pudo mover el contador de la meta:" << QString::fromStdString(s.error().message());
+                cola.rondas = 0;
+            }
+            if (cola.deltas.isEmpty())
+                yo->m_contadores.remove(ruta);
+            else
+                yo->moverContador(ruta);
         });
 }
 

@@ -203,7 +203,18 @@ protected:
     void vaciar() override { m_metas.clear(); }
 
 private:
+    // The taps not yet stored, by goal document, in the order given: one transaction at a time for
+    // each goal, which applies every tap waiting when it starts. Taps sent in transactions of
+    // their own collided with each other (and another person's) until some gave up and were lost.
+    struct ColaContador {
+        QList<qint64> deltas;
+        bool enCurso = false;
+        int rondas = 0;   // transactions refused in a row for collisions
+    };
+    static constexpr int kRondasContador = 8;
+    void moverContador(const QString &ruta);
     QList<Meta> m_metas;
+    QHash<QString, ColaContador> m_contadores;
 };
 
 class TiposTareaStore : public TiendaTrabajo {

@@ -100,16 +100,25 @@ TEST(HojaCodigoCorreo, TextosYBotonesPorModo)
     struct Caso {
         HojaCodigoCorreo::Modo modo;
         const char *titulo;
+        const char *pie;
     };
-    const Caso casos[] = {{HojaCodigoCorreo::Modo::entrar, "Código por correo"},
-                          {HojaCodigoCorreo::Modo::alta, "Confirma tu correo"},
-                          {HojaCodigoCorreo::Modo::vincular, "Agrega tu correo"}};
+    const Caso casos[] = {
+        {HojaCodigoCorreo::Modo::entrar, "Código por correo", "Te mandamos un código de 6 dígitos para entrar sin contraseña."},
+        {HojaCodigoCorreo::Modo::alta, "Confirma tu correo",
+         "Te mandamos un código de 6 dígitos para confirmar que el correo es tuyo antes de crear la cuenta."},
+        {HojaCodigoCorreo::Modo::vincular, "Agrega tu correo",
+         "Te mandamos un código de 6 dígitos para confirmar que el correo es tuyo. Con él entrarás a esta misma cuenta "
+         "desde la web, este equipo y cualquier aparato."}};
     for (const Caso &c : casos) {
         HojaCodigoCorreo hoja({}, QStringLiteral("ana"), c.modo);
         hoja.show();   // not plausible: sends nothing
         ASSERT_TRUE(QTest::qWaitForWindowActive(&hoja));
         QTest::qWait(1);
         EXPECT_EQ(hoja.windowTitle(), QString::fromUtf8(c.titulo));
+        const QList<QLabel *> etiquetas = hoja.findChildren<QLabel *>();
+        EXPECT_TRUE(std::any_of(etiquetas.cbegin(), etiquetas.cend(),
+                                [&](const QLabel *l) { return l->isVisible() && l->text() == QString::fromUtf8(c.pie); }))
+            << c.titulo;
         EXPECT_FALSE(hoja.enviado());
         EXPECT_FALSE(hoja.botonPrincipal()->isEnabled());
         EXPECT_EQ(hoja.botonPrincipal()->text(), QStringLiteral("Enviar código"));
@@ -667,9 +676,9 @@ TEST(Login, LosOtrosAccesosSeVenEnteros)
     LoginView v(puerta, {}, {}, new PuertaProveedores(puerta, PuertaProveedores::Oferta{}));
     v.resize(900, 640);
     v.show();
-    QTest::qWait(20);
     auto *nota = v.findChild<QLabel *>(QStringLiteral("notaTelefono"));
     ASSERT_NE(nota, nullptr);
+    (void)QTest::qWaitFor([&] { return nota->isVisible() && nota->height() >= nota->heightForWidth(nota->width()); }, 5000);
     EXPECT_GE(nota->height(), nota->heightForWidth(nota->width())) << nota->height();
     EXPECT_GT(nota->height(), 2 * nota->fontMetrics().height()) << "several lines";
     capturarPng(&v, QStringLiteral("app_login"));

@@ -111,6 +111,13 @@ TEST_F(PresenciaEnLasVistas, SoloQuienDibujaLaPresenciaLaTomaYNadieMasRehace)
         // The write stamped by the service and its echo taken by every view.
         ASSERT_TRUE(esperarQue([&] { return e.db->pendingWriteCount() == 0 && chats.miembros()->revision() > entregas; }))
             << c.nombre;
+        // What each view should take in, taken (one may come a while after another on a busy
+        // machine); then a while for what it should not.
+        esperarQue([&] {
+            return (!c.esperado.personas || !personas.isEmpty()) && (!c.esperado.presencia || !enChats.isEmpty()) &&
+                   (!c.esperado.empresa || !enEmpresa.isEmpty()) && (!c.esperado.revisionEmpresa || empresa.revision() != revision) &&
+                   (!c.esperado.versionFeed || feed.version() != version) && (!c.esperado.administradores || !admins.isEmpty());
+        }, 5000);
         QTest::qWait(50);
         const Vistos visto{int(personas.count()), int(enChats.count()), int(enEmpresa.count()),
                            empresa.revision() != revision, feed.version() != version, int(admins.count())};

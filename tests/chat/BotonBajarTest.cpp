@@ -34,7 +34,11 @@ TEST_F(EntornoVista, BotonBajarFlotaLejosDeLaBarra)
         QTest::qWait(30);
         for (int ancho : {560, 900}) {
             v.resize(ancho, 620);
-            QTest::qWait(30);
+            esperarQue([&] {
+                const QRect boton = en(v.botonBajar(), &v);
+                return v.width() == ancho && v.botonBajar()->isVisible() && en(v.lista()->viewport(), &v).contains(boton) &&
+                       !boton.intersects(en(barra, &v));
+            }, 5000);
             ASSERT_TRUE(v.botonBajar()->isVisible());
             ASSERT_TRUE(barra->isVisible());
             const QRect boton = en(v.botonBajar(), &v);

@@ -96,7 +96,7 @@ TEST(BurbujaMedia, EleccionPorClase)
              m.verUnaVez = true;
              m.url = QStringLiteral("https://x/f.jpg");
          },
-         V::verUnaVez, "Foto para ver una vez", "Ábrela en tu iPhone."},
+         V::verUnaVez, "Foto para ver una vez", "Ábrela en tu teléfono."},
         {"ver una vez propia cuya subida falló: el mosaico, no la fila de fallo",
          [](Mensaje &m) {
              m.autorUid = m.miUid;
@@ -110,14 +110,14 @@ TEST(BurbujaMedia, EleccionPorClase)
              m.verUnaVez = true;
              m.imagenes = {QStringLiteral("https://x/a"), QStringLiteral("https://x/b")};
          },
-         V::verUnaVez, "Fotos para ver una vez", "Ábrelas en tu iPhone."},
+         V::verUnaVez, "Fotos para ver una vez", "Ábrelas en tu teléfono."},
         {"álbum de ver una vez de una foto",
          [](Mensaje &m) {
              m.tipo = QStringLiteral("galeria");
              m.verUnaVez = true;
              m.imagenes = {QStringLiteral("https://x/a")};
          },
-         V::verUnaVez, "Foto para ver una vez", "Ábrela en tu iPhone."},
+         V::verUnaVez, "Foto para ver una vez", "Ábrela en tu teléfono."},
         {"video de ver una vez: el video",
          [](Mensaje &m) {
              m.tipo = QStringLiteral("video");
@@ -281,7 +281,7 @@ TEST(BurbujaMedia, TamanosYZonasPorAncho)
         unaVez.verUnaVez = true;
         d = TaDisenador::disenar(fila(unaVez), ctx, ancho);
         EXPECT_EQ(zonasMedia(d), QStringList{"media"});
-        EXPECT_EQ(d.bloque(TaBloque::media)->textos, (QStringList{"Foto para ver una vez", "Ábrela en tu iPhone."}));
+        EXPECT_EQ(d.bloque(TaBloque::media)->textos, (QStringList{"Foto para ver una vez", "Ábrela en tu teléfono."}));
         EXPECT_EQ(d.bloque(TaBloque::media)->rect.width(), std::min(W, std::max(210.0, d.bloque(TaBloque::media)->rect.width())));
     }
 }

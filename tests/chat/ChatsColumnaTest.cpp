@@ -129,6 +129,22 @@ struct Columna : ::testing::Test {
             store->start("A", ana);
         }
     }
+    // The column at `ancho` (or its least width), its filter strip laid out at it: the row of
+    // chips as wide as it takes and the fade at the strip's end (a few turns of the loop; more on
+    // a busy machine).
+    void anchoDeColumna(int pedido)
+    {
+        c->resize(pedido, 600);
+        const int ancho = std::clamp(pedido, c->minimumWidth(), c->maximumWidth());
+        auto *tira = qobject_cast<QScrollArea *>(c->tiraFiltros());
+        QWidget *fade = tira ? tira->findChild<QWidget *>(QStringLiteral("desvanecido")) : nullptr;
+        esperarQue([&] {
+            return c->width() == ancho && tira && fade && fade->geometry().right() == tira->width() - 1 &&
+                   fade->height() == tira->height() &&
+                   tira->widget()->width() >= std::max(tira->viewport()->width(), tira->widget()->minimumWidth());
+        }, 5000);
+        QApplication::processEvents();
+    }
     QStringList filas() const
     {
         QStringList r;
@@ -541,8 +557,7 @@ TEST_F(Columna, LaTiraDeFiltrosSeDesvaneceEnSuBordeFinal)
     ASSERT_TRUE(variados());
     abrir();
     ASSERT_TRUE(llegan(8));
-    c->resize(300, 600);
-    QApplication::processEvents();
+    anchoDeColumna(300);
     QWidget *tira = c->tiraFiltros();
     auto *fade = tira->findChild<QWidget *>(QStringLiteral("desvanecido"));
     ASSERT_NE(fade, nullptr);
@@ -553,8 +568,7 @@ TEST_F(Columna, LaTiraDeFiltrosSeDesvaneceEnSuBordeFinal)
     };
     EXPECT_TRUE(alBorde());
     EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
-    c->resize(340, 600);
-    QApplication::processEvents();
+    anchoDeColumna(340);
     EXPECT_TRUE(alBorde());
     for (bool oscuro : {false, true}) {
         ConApariencia apariencia(oscuro);
@@ -590,8 +604,7 @@ TEST_F(Columna, LaTiraDeFiltrosNoCortaElUltimoChip)
         return tira->viewport()->rect().contains(r) && (fade->isHidden() || r.right() < fade->geometry().left());
     };
     for (int ancho : {300, 360, 480, 860}) {
-        c->resize(ancho, 600);
-        QApplication::processEvents();
+        anchoDeColumna(ancho);
         barra->setValue(0);
         EXPECT_EQ(fade->isVisible(), barra->maximum() > 0) << ancho;
         barra->setValue(barra->maximum());
@@ -601,8 +614,7 @@ TEST_F(Columna, LaTiraDeFiltrosNoCortaElUltimoChip)
         if (ancho == 300)
             capturarPng(c.get(), QStringLiteral("chats_tira_al_final"));
     }
-    c->resize(300, 600);
-    QApplication::processEvents();
+    anchoDeColumna(300);
     barra->setValue(0);
     ASSERT_GT(barra->maximum(), 0);
     TaChipFiltro *canales = c->chip(FiltroChats::canales);
@@ -633,8 +645,7 @@ TEST_F(Columna, LaTiraDeFiltrosNoTerminaEnUnTituloCortado)
     QStringList cortados;
     for (int ancho = 280; ancho <= 520; ancho += 10)
         for (const double parte : {0.0, 0.37}) {
-            c->resize(ancho, 600);
-            QApplication::processEvents();
+            anchoDeColumna(ancho);
             barra->setValue(int(barra->maximum() * parte));
             QApplication::processEvents();
             const int borde = fade->isVisible() ? fade->geometry().left() : tira->viewport()->width();
@@ -684,9 +695,7 @@ TEST_F(Columna, LaTiraDeFiltrosAvanzaUnChipPorPaso)
     ASSERT_TRUE(variados());
     abrir();
     ASSERT_TRUE(llegan(8));
-    c->resize(320, 600);
-    c->show();
-    QApplication::processEvents();
+    anchoDeColumna(320);
     auto *tira = qobject_cast<TiraFiltrosChats *>(c->tiraFiltros());
     ASSERT_NE(tira, nullptr);
     QScrollBar *barra = tira->horizontalScrollBar();
@@ -741,9 +750,7 @@ TEST_F(Columna, LaTiraDeFiltrosSeDeslizaConLaRuedaNormal)
     ASSERT_TRUE(variados());
     abrir();
     ASSERT_TRUE(llegan(8));
-    c->resize(300, 600);
-    c->show();
-    QApplication::processEvents();
+    anchoDeColumna(300);
     auto *tira = qobject_cast<QScrollArea *>(c->tiraFiltros());
     ASSERT_NE(tira, nullptr);
     QScrollBar *barra = tira->horizontalScrollBar();
@@ -799,6 +806,8 @@ TEST_F(Columna, UnCambioRepintaSoloSuFila)
     const QRect r = lista->visualRect(c->modelo()->index(fila));
     store->abrirChat("c1");
     ASSERT_TRUE(esperarQue([&] { return c->modelo()->index(fila).data(ListaChatsModelo::MiConteoRol).toInt() == 0; }));
+    // Its row painted, and a while for anything else to be.
+    esperarQue([&] { return pintada.area > 0; }, 5000);
     QTest::qWait(50);
     EXPECT_GT(pintada.area, 0);
     EXPECT_TRUE(pintada.donde.subtracted(r).isEmpty()) << pintada.donde.boundingRect().height() << " of " << r.height();

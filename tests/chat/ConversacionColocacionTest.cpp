@@ -329,8 +329,9 @@ TEST_F(VistaColocacion, AlSalirSeSueltanLasImagenesDeFilas)
     v.show();
     ASSERT_TRUE(sa.abrir("c1"));
     ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 90; }));
-    // Scrolled, so that rows are kept as images.
+    // Scrolled, so that rows are kept as images (from its end, where the opening puts it).
     QScrollBar *b = v.lista()->verticalScrollBar();
+    ASSERT_TRUE(esperarQue([&] { return b->maximum() > 0 && b->value() == b->maximum(); }));
     b->setValue(b->value() - v.lista()->viewport()->height() / 2);
     v.lista()->viewport()->repaint();
     ASSERT_GT(burbuja->imagenesGuardadas(), 0u);

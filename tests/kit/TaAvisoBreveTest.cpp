@@ -29,7 +29,7 @@ TEST(AvisoBreve, ArribaAlCentroUnoPorVentanaYSeVa)
     EXPECT_TRUE(campo->hasFocus());
     // The window grows: the notice stays centred.
     ventana.resize(1000, 500);
-    QTest::qWait(10);
+    (void)QTest::qWaitFor([&] { return std::abs(a->geometry().center().x() - 500) <= 1; }, 5000);
     EXPECT_LE(std::abs(a->geometry().center().x() - 500), 1);
     // A second one replaces it.
     QPointer<TaAvisoBreve> b = TaAvisoBreve::mostrar(&ventana, QStringLiteral("checkmark.circle.fill"), QStringLiteral("Otra cosa"),

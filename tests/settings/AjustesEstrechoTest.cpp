@@ -63,7 +63,8 @@ struct AjustesEstrecho : ::testing::Test {
         ASSERT_GE(f, 0);
         QListView *l = contenido->lista();
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualRect(contenido->paneles()->index(f)).center());
-        QTest::qWait(80);
+        // The pane shown and laid out in the column.
+        esperarQue([&] { return modelo->panel() == p && cortados().isEmpty(); }, 5000);
     }
     // The visible widgets of the pane that run past the detail column's right edge (a scroll
     // area's own contents count against its viewport, which clips them).

@@ -390,6 +390,7 @@ TEST_F(NotifConservada, ElPermisoSePreguntaAlVolver)
     hecho.hide();
     QTest::qWait(2100);
     hecho.show();
+    esperarQue([&] { return preguntas >= 3; }, 5000);
     girar(50);
     EXPECT_EQ(preguntas, 3) << "not asked again when shown again";
 }

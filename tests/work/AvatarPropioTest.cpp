@@ -145,7 +145,7 @@ TEST_F(AvatarPropio, ElSelectorDeLaHojaPintaACadaUnoComoSuPildoraYElDirectorio)
     hoja.show();
     hoja.findChild<QToolButton *>(QStringLiteral("anadir"))->click();
     ASSERT_TRUE(hoja.selector());
-    QTest::qWait(50);
+    (void)QTest::qWaitFor([&] { return hoja.selector()->modelo()->rowCount() == personas.size(); }, 5000);
     const ModeloGente *modelo = hoja.selector()->modelo();
     ASSERT_EQ(modelo->rowCount(), personas.size());
     for (int fila = 0; fila < modelo->rowCount(); ++fila) {

@@ -423,7 +423,7 @@ TEST_F(BitacoraDosSesiones, OtraTareaMuestraSuBitacoraEnLaMisma)
         ASSERT_TRUE(esperarQue([&] {
             return fresco.bitacora() && fresco.bitacora()->estado() == u("lista") && fresco.bitacora()->linea()->filas().size() == p.filas;
         }));
-        QTest::qWait(30);
+        esperarQue([&] { return b->size() == fresco.bitacora()->size() && b->grab().toImage() == fresco.bitacora()->grab().toImage(); }, 5000);
         EXPECT_EQ(b->size(), fresco.bitacora()->size());
         EXPECT_TRUE(b->grab().toImage() == fresco.bitacora()->grab().toImage()) << "la bitácora no es la de un detalle nuevo";
     }

@@ -327,11 +327,13 @@ TEST_F(DetalleOtraTarea, LasFilasDeSubtareasSirvenAOtraTarea)
             filasEsperadas << esperado->fila(i)->objectName();
         }
         EXPECT_EQ(filas, filasEsperadas);
-        // Scrolled to the section, both pictures.
-        QTest::qWait(50);
-        v.panel()->ensureWidgetVisible(g, 0, 0);
-        nueva.panel()->ensureWidgetVisible(esperado, 0, 0);
-        QTest::qWait(50);
+        // Scrolled to the section once both are laid out, both pictures.
+        esperarQue([&] {
+            v.panel()->ensureWidgetVisible(g, 0, 0);
+            nueva.panel()->ensureWidgetVisible(esperado, 0, 0);
+            return v.panel()->verticalScrollBar()->value() == nueva.panel()->verticalScrollBar()->value() &&
+                   v.grab().toImage() == nueva.grab().toImage();
+        }, 5000);
         EXPECT_EQ(v.panel()->verticalScrollBar()->value(), nueva.panel()->verticalScrollBar()->value());
         EXPECT_TRUE(v.grab().toImage() == nueva.grab().toImage()) << "la sección no se ve como en una vista nueva";
     }

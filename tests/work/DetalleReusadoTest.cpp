@@ -7,6 +7,7 @@
 #include "work/detalle/DetalleTareaView.h"
 #include "work/kit/FilasTrabajo.h"
 
+#include "support/EsperaEventos.h"
 #include "support/MostradosBajoVisibles.h"
 #include "support/RelojFalso.h"
 #include "theme/controles/TaAccesible.h"
@@ -173,11 +174,13 @@ std::unique_ptr<DetalleTareaView> vista(const Tarea &t, const EntradasDetalleTar
 // shows, right or wrong).
 void comoNueva(DetalleTareaView &reusada, const Tarea &t, const EntradasDetalleTarea &e, Reloj &reloj)
 {
-    QTest::qWait(40);   // its frames painted, as long as a new view takes to show
+    // Its frames painted: what is on screen is what it paints now (a repaint skipped never gets
+    // there; a busy machine only takes longer).
+    esperarQue([&] { return enPantalla(reusada) == reusada.grab().toImage(); }, 5000);
     const QImage ia = reusada.grab().toImage(), pa = enPantalla(reusada);
     TaPinturaCopiada::olvidar();
     auto nueva = vista(t, e, reloj);
-    QTest::qWait(20);
+    esperarQue([&] { return enPantalla(*nueva) == nueva->grab().toImage() && firma(nueva.get()) == firma(&reusada); }, 5000);
     ASSERT_EQ(nueva->panel()->verticalScrollBar()->maximum(), 0) << "la columna no cabe: la comparación no la vería entera";
     EXPECT_EQ(reusada.panel()->verticalScrollBar()->value(), 0);
     const QStringList a = firma(&reusada), b = firma(nueva.get());
@@ -349,18 +352,20 @@ TEST(DetalleReusado, EnPantallaQuedaLoDeUnaVistaNueva)
         auto v = std::make_unique<DetalleTareaView>(a, entradas(), reloj);
         v->resize(700, 900);
         v->show();
-        QTest::qWait(60);
+        // Its first frames painted before the count starts.
+        esperarQue([&] { return enPantalla(*v) == v->grab().toImage(); }, 5000);
         PinturasDeSecciones pinturas;
         ASSERT_TRUE(v->mostrarOtra(b, entradas()));
         QTest::qWait(80);
         for (auto it = pinturas.veces.cbegin(); it != pinturas.veces.cend(); ++it)
             EXPECT_LE(it.value(), 1) << qPrintable(it.key());
+        esperarQue([&] { return enPantalla(*v) == v->grab().toImage(); }, 5000);
         const QImage reusada = enPantalla(*v);
         TaPinturaCopiada::olvidar();
         auto nueva = std::make_unique<DetalleTareaView>(b, entradas(), reloj);
         nueva->resize(700, 900);
         nueva->show();
-        QTest::qWait(60);
+        esperarQue([&] { return reusada == enPantalla(*nueva); }, 5000);
         EXPECT_TRUE(reusada == enPantalla(*nueva)) << "en pantalla no queda lo que una vista nueva pinta";
     }
 }

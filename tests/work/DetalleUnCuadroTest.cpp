@@ -136,8 +136,9 @@ TEST_F(Pantalla, CadaClicPintaUnaVezLoQueSeQueda)
     ASSERT_TRUE(esperarQue([&] {
         return std::all_of(formas.begin(), formas.end(), [&](const FormaTarea &f) { return pantalla->filas()->filaDe(f.id) >= 0; });
     }));
-    ventana->resize(1180, 860);
-    QTest::qWait(600);   // the column stood still: its detail in reserve is made
+    aTamanoDeUso();
+    // The column stood still: its detail in reserve is made.
+    esperarQue([&] { return detalle->findChild<DetalleTareaView *>() != nullptr; });
 
     QStringList cambiaron;
     for (int ronda = 0; ronda < 2; ++ronda)

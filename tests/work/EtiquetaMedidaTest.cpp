@@ -96,6 +96,8 @@ TEST(EtiquetaMedida, SeleccionableSePintaUnaVez)
         l->installEventFilter(&pinturas);
         ventana.resize(300, 200);
         ventana.show();
+        // Its paint first, then a while for any second one.
+        (void)QTest::qWaitFor([&] { return pinturas.n >= 1; }, 5000);
         QTest::qWait(150);
         EXPECT_EQ(pinturas.n, 1) << c.caso;
         EXPECT_EQ(l->text(), texto) << c.caso;
@@ -159,6 +161,7 @@ TEST(EtiquetaMedida, SeleccionableConOtroTextoSeVeComoUnaNueva)
         l->installEventFilter(&pinturas);
         l->ponerTexto(c.despues);
         EXPECT_LE(disposiciones, 3) << c.caso;
+        (void)QTest::qWaitFor([&] { return pinturas.n >= 1 && l->size() == fresca->size(); }, 5000);
         QTest::qWait(150);
 
         EXPECT_EQ(l->text(), c.despues) << c.caso;

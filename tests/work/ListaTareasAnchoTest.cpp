@@ -83,7 +83,7 @@ TEST_F(Pantalla, AlEstrecharseLaColumnaCadaFilaTomaSuAlto)
     QListView *lista = pantalla->lista();
 
     pantalla->setFixedWidth(620);
-    QTest::qWait(50);
+    (void)QTest::qWaitFor([&] { return pantalla->width() == 620 && filasDesajustadas(lista, pantalla->filas()) == 0; }, 5000);
     const int anchoAmplio = lista->viewport()->width();
     const int altoAntes = lista->viewport()->height();
     filasSinSolaparse(lista, pantalla->filas(), "wide");
@@ -100,7 +100,7 @@ TEST_F(Pantalla, AlEstrecharseLaColumnaCadaFilaTomaSuAlto)
 
     // And wide again: one line each, no gaps left of the taller rows.
     pantalla->setFixedWidth(620);
-    QTest::qWait(50);
+    (void)QTest::qWaitFor([&] { return pantalla->width() == 620; }, 5000);
     filasSinSolaparse(lista, pantalla->filas(), "wide again");
 }
 
@@ -124,7 +124,7 @@ TEST_F(Pantalla, LasAtrasadasTomanElAltoDeSuTarjeta)
     QListView *lista = pantalla->lista();
     for (int ancho : {300, 320, 360}) {
         pantalla->setFixedWidth(ancho);
-        QTest::qWait(150);
+        (void)QTest::qWaitFor([&] { return pantalla->width() == ancho; }, 5000);
         filasSinSolaparse(lista, pantalla->filas(), qPrintable(QStringLiteral("%1 px").arg(ancho)));
     }
     capturarPng(ventana.get(), QStringLiteral("trabajo-atrasadas-estrechas"));

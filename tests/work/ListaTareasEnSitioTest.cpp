@@ -255,7 +255,7 @@ TEST_F(ListaEnSitio, ElSubtituloCuentaLoQueCambio)
              ma->setVista(VistaTareas::asignadas);
              ASSERT_TRUE(esperarQue([&] { return deBeto(delegada) && tarea(delegada)->ts && pa->filas()->filaDe(delegada) >= 0; }));
              ASSERT_TRUE(esperarQue([&] { return e.db->pendingWriteCount() == 0 && otra.db->pendingWriteCount() == 0; }));
-             QTest::qWait(300);
+             esperarQue([&] { return ma->subtituloNativo() == subtituloDia(ma->dia()) + QStringLiteral(" · 1 abierta"); }, 5000);
              ASSERT_EQ(ma->subtituloNativo(), subtituloDia(ma->dia()) + QStringLiteral(" · 1 abierta"));
          },
          [&] { mb->tareas().fijarVencimiento(*deBeto(delegada), ayer, beto, QStringLiteral("Beto Ruiz")); },

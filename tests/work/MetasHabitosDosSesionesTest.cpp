@@ -1,5 +1,5 @@
 // Goals and habits of two people on one real embedded service, each with the app's own clients:
-// goal counters tapped by both at once from the same copy, never below 0; a goal's rename
+// goal counters tapped by both at once and in a row from the same copy, never below 0; a goal's rename
 // carried to its tasks in batches of 400; team habits each member marks under his own key,
 // counted from what is stored; personal habits saved in the company and the one-time move of
 // the ones kept outside it. Also the reading of a goal document.
@@ -61,19 +61,21 @@ TEST_F(MetasHabitosDosSesiones, ContadorDeUnaMetaTocadoPorAmbos)
     sa.start("e1");
     sb.start("e1");
     ASSERT_TRUE(esperarQue([&] { return sa.metas().size() == 1 && sb.metas().size() == 1; }));
-    // Both tap five times from the copy they hold (value 0): all ten taps count.
+    // Both tap fifteen times in a row from the copy they hold (value 0): all thirty taps count.
+    // (Each tap in a transaction of its own, they collided with each other until some gave up.)
     const Meta va = sa.metas()[0], vb = sb.metas()[0];
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 15; ++i) {
         sa.fijarValor(va, va.valorActual + 1);
         sb.fijarValor(vb, vb.valorActual + 1);
     }
     ASSERT_TRUE(sinPendientes());
-    ASSERT_TRUE(esperarQue([&] { return valor("empresas/e1/metas/m1", "valorActual") == 10; }));
-    ASSERT_TRUE(esperarQue([&] { return sb.metas()[0].valorActual == 10; }));
+    ASSERT_TRUE(esperarQue([&] { return valor("empresas/e1/metas/m1", "valorActual") == 30; }))
+        << valor("empresas/e1/metas/m1", "valorActual");
+    ASSERT_TRUE(esperarQue([&] { return sb.metas()[0].valorActual == 30; }));
     EXPECT_EQ(sa.metas()[0].objetivo, 10);
     // Past the target is kept; below 0 never.
     sb.sumarValor(sb.metas()[0], 5);
-    ASSERT_TRUE(esperarQue([&] { return valor("empresas/e1/metas/m1", "valorActual") == 15; }));
+    ASSERT_TRUE(esperarQue([&] { return valor("empresas/e1/metas/m1", "valorActual") == 35; }));
     sa.fijarValor(va, -3);   // from its copy (0) to -3, which counts as 0: no change
     sb.sumarValor(vb, -100);
     ASSERT_TRUE(sinPendientes());

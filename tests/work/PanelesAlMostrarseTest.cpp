@@ -82,10 +82,10 @@ TEST_F(Pantalla, LasOtrasPestanasSeHacenAlMostrarseEnSuSitio)
                              PestanaTrabajo::tareas, PestanaTrabajo::habitos}) {
         SCOPED_TRACE(int(t));
         modelo->setPestana(t);
-        QTest::qWait(50);
         auto *pila = pantalla->panelTareas()->parentWidget();
         auto *stack = qobject_cast<QStackedWidget *>(pila);
         ASSERT_NE(stack, nullptr);
+        esperarQue([&] { return stack->currentWidget()->isVisible() && stack->currentWidget()->geometry() == sitio; }, 5000);
         QWidget *actual = stack->currentWidget();
         EXPECT_TRUE(actual->isVisible());
         EXPECT_EQ(actual->geometry(), sitio);

@@ -53,6 +53,12 @@ struct Pantalla : EntornoTareas {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
     }
+    // The window at the size in use (taller than the detail's least height), laid out at it.
+    void aTamanoDeUso()
+    {
+        ventana->resize(1180, 860);
+        esperarQue([&] { return detalle->height() == 860 && detalle->geometry().right() == 1179; }, 5000);
+    }
     QRect filaRect(const QString &id)
     {
         const int fila = pantalla->filas()->filaDe(id);

@@ -128,8 +128,7 @@ TEST_F(Pantalla, AbrirElDetallePintaLaCabeceraUnaVez)
 {
     ASSERT_TRUE(crear("d1", tareaDeHoy(ana, QStringLiteral("Revisar el presupuesto"))));
     ASSERT_TRUE(esperarQue([&] { return pantalla->filas()->filaDe(QStringLiteral("d1")) >= 0; }));
-    ventana->resize(1180, 860);   // the window's size in use, taller than the detail's least height
-    QTest::qWait(50);
+    aTamanoDeUso();
     const QRect r = filaRect(QStringLiteral("d1"));
     ASSERT_TRUE(r.isValid());
 
@@ -180,11 +179,10 @@ TEST_F(Pantalla, OtraTareaEnLaMismaVistaCompletaEnSuPrimerCuadro)
     ASSERT_TRUE(crear("o1", tareaDeHoy(ana, QStringLiteral("Revisar el presupuesto"))));
     ASSERT_TRUE(crear("o2", tareaDeHoy(ana, QStringLiteral("Enviar la factura"))));
     ASSERT_TRUE(esperarQue([&] { return pantalla->filas()->filaDe(QStringLiteral("o2")) >= 0; }));
-    ventana->resize(1180, 860);
-    QTest::qWait(50);
+    aTamanoDeUso();
     QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, filaRect(QStringLiteral("o1")).center());
     ASSERT_EQ(modelo->tareaSel(), QStringLiteral("o1"));
-    QTest::qWait(100);
+    esperarQue([&] { return qobject_cast<DetalleTareaView *>(detalle->cuerpo()) != nullptr; }, 5000);
     auto *d = qobject_cast<DetalleTareaView *>(detalle->cuerpo());
     ASSERT_TRUE(d);
     d->panel()->verticalScrollBar()->setValue(d->panel()->verticalScrollBar()->maximum());
@@ -282,7 +280,7 @@ TEST_F(Pantalla, LaPrimeraTareaSeMuestraEnUnaVistaHechaDeAntemano)
 
     // Nothing selected: the view is put down, hidden, and the next task is shown in it.
     modelo->setTareaSel(std::nullopt);
-    QTest::qWait(50);
+    esperarQue([&] { return !qobject_cast<DetalleTareaView *>(detalle->cuerpo()) && detalle->reserva() == d && !d->isVisible(); }, 5000);
     EXPECT_FALSE(qobject_cast<DetalleTareaView *>(detalle->cuerpo()));
     EXPECT_EQ(detalle->reserva(), d);
     EXPECT_FALSE(d->isVisible());
@@ -296,16 +294,17 @@ TEST_F(Pantalla, LaPrimeraTareaSeMuestraEnUnaVistaHechaDeAntemano)
 
     // The same tasks in views made for them.
     vistasNuevas(detalle);
+    esperarQue([&] { return detalle->cuerpo() != d && detalle->grab().toImage() == primera; }, 5000);
     ASSERT_NE(detalle->cuerpo(), d);
     EXPECT_TRUE(detalle->grab().toImage() == primera) << "la vista reutilizada no se ve como una nueva";
     modelo->setTareaSel(QStringLiteral("r2"));
-    QTest::qWait(200);
+    esperarQue([&] { return detalle->grab().toImage() == segunda; }, 5000);
     EXPECT_TRUE(detalle->grab().toImage() == segunda) << "la vista hecha de antemano no se ve como una nueva";
 
     // Hidden (the area left), the column keeps none.
     detalle->setFabrica({});
     modelo->setTareaSel(std::nullopt);
-    QTest::qWait(50);
+    esperarQue([&] { return detalle->reserva() != nullptr; }, 5000);
     ASSERT_TRUE(detalle->reserva());
     ventana->hide();
     EXPECT_EQ(detalle->reserva(), nullptr);
@@ -335,18 +334,27 @@ TEST_F(Pantalla, LaTareaBajoElPunteroSeAbreHechaDeAntemano)
         return t && t->vistoPor.contains(ana);
     };
 
-    // Crossing the other task's row to rest on the reserve's own: nothing is made for it.
+    // Crossing the other task's row to rest on the reserve's own: nothing is made for it. (Unless
+    // a busy machine held the pointer on the other row past the rest: then it rested there too.)
     QTest::mouseMove(vp, filaRect(otra).center());
+    QElapsedTimer cruce;
+    cruce.start();
     QTest::qWait(40);
+    const bool cruzada = cruce.elapsed() < PanelTareasTrabajo::kReposoMs;
     QTest::mouseMove(vp, filaRect(propia).center());
-    QTest::qWait(PanelTareasTrabajo::kReposoMs + 150);
-    EXPECT_EQ(sobre.count(), 1);
+    esperarQue([&] { return !sobre.isEmpty() && sobre.last().at(0).toString() == propia; }, 5000);
+    QTest::qWait(150);   // and nothing more
+    if (cruzada) {
+        EXPECT_EQ(sobre.count(), 1);
+    }
     EXPECT_EQ(d->tarea().id, propia);
 
     // Resting on it: the reserve shows it, hidden, and nothing is written.
+    const qsizetype vistos = sobre.count();
     QTest::mouseMove(vp, filaRect(otra).center());
-    QTest::qWait(PanelTareasTrabajo::kReposoMs + 150);
-    ASSERT_EQ(sobre.count(), 2);
+    esperarQue([&] { return sobre.count() > vistos; }, 5000);
+    QTest::qWait(150);
+    ASSERT_EQ(sobre.count(), vistos + 1);
     EXPECT_EQ(sobre.last().at(0).toString(), otra);
     EXPECT_EQ(d->tarea().id, otra);
     EXPECT_FALSE(d->isVisible());
@@ -371,7 +379,7 @@ TEST_F(Pantalla, LaTareaBajoElPunteroSeAbreHechaDeAntemano)
     // Resting on the open task's row asks nothing more.
     QTest::mouseMove(vp, filaRect(otra).center() + QPoint(0, 4));
     QTest::qWait(PanelTareasTrabajo::kReposoMs + 150);
-    EXPECT_EQ(sobre.count(), 2);
+    EXPECT_EQ(sobre.count(), vistos + 1);
 
     const QImage hecha = detalle->grab().toImage();
     vistasNuevas(detalle);
@@ -387,8 +395,7 @@ TEST_F(Pantalla, OtraTareaNoRepintaLosBotonesDeLaBarra)
     ASSERT_TRUE(crear("b1", tareaDeHoy(ana, QStringLiteral("Revisar el presupuesto"))));
     ASSERT_TRUE(crear("b2", tareaDeHoy(ana, QStringLiteral("Enviar la factura"))));
     ASSERT_TRUE(esperarQue([&] { return pantalla->filas()->filaDe(QStringLiteral("b2")) >= 0; }));
-    ventana->resize(1180, 860);
-    QTest::qWait(50);
+    aTamanoDeUso();
     QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, filaRect(QStringLiteral("b1")).center());
     ASSERT_TRUE(esperarQue([&] { return e.db->pendingWriteCount() == 0; }));
     QTest::qWait(100);

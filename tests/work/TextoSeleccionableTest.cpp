@@ -163,6 +163,8 @@ TEST(TextoSeleccionable, OtroTextoSeDisponeUnaVezYSeVeComoUnoNuevo)
         l->installEventFilter(&pinturas);
         const int formas = l->formas(), disposiciones = l->disposiciones();
         l->ponerTexto(despues + sufijo);
+        // Its paint first, then a while for any second one.
+        (void)QTest::qWaitFor([&] { return l->formas() - formas >= 1 && pinturas.n >= 1; }, 5000);
         QTest::qWait(150);
         EXPECT_EQ(l->formas() - formas, 1);
         // The hints (the document's own width: three or four widths), one line, the widest word,
@@ -181,13 +183,16 @@ TEST(TextoSeleccionable, OtroTextoSeDisponeUnaVezYSeVeComoUnoNuevo)
         const int antesSegundo = segundo->disposiciones();
         TaPinturaCopiada::olvidar();
         segundo->ponerTexto(despues + sufijo);
+        (void)QTest::qWaitFor([&] { return segundo->disposiciones() - antesSegundo >= 1; }, 5000);
         QTest::qWait(150);
         EXPECT_EQ(segundo->disposiciones() - antesSegundo, 1);
 
         QWidget nueva;
         TextoSeleccionable *fresco = hacer(nueva, despues + sufijo);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&nueva));
-        QTest::qWait(50);
+        (void)QTest::qWaitFor([&] {
+            return l->size() == fresco->size() && segundo->size() == fresco->size() && l->grab().toImage() == fresco->grab().toImage();
+        }, 5000);
         for (TextoSeleccionable *x : {l, segundo}) {
             EXPECT_EQ(x->text(), despues + sufijo);
             EXPECT_EQ(x->size(), fresco->size());

@@ -10,6 +10,7 @@
 
 #include "app/ventana/VentanaPrincipal.h"
 #include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
 
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -40,6 +41,18 @@ Corte corte(const TiraDias &tira)
     return c;
 }
 
+// The strip at rest at `ancho`: its view as wide as its whole days (the layout done), no day cut
+// and, when given, `dia` among those shown (centred, an animation done).
+bool enReposo(const TiraDias &tira, int ancho, const QString &dia = {})
+{
+    if (tira.width() != ancho || tira.vista()->width() != tira.vista()->maximumWidth() || !corte(tira).cortados.isEmpty())
+        return false;
+    if (dia.isEmpty())
+        return true;
+    const QRect r = tira.vista()->visualRect(tira.modelo()->index(tira.modelo()->filaDe(dia)));
+    return tira.vista()->viewport()->rect().contains(r);
+}
+
 void rueda(QWidget *w, QPoint pixeles, QPoint angulo)
 {
     QWheelEvent e(QPointF(w->rect().center()), w->mapToGlobal(QPointF(w->rect().center())), pixeles, angulo,
@@ -61,7 +74,7 @@ TEST(TiraDiasEnteros, CadaDiaSeVeEnteroONoSeVe)
         ventana.resize(ancho, 80);
         ventana.show();
         tira->fijar(QDateTime::currentDateTime().addDays(3), {});
-        QTest::qWait(20);
+        EXPECT_TRUE(esperarQue([&] { return enReposo(*tira, ancho, claveDia(QDateTime::currentDateTime().addDays(3))); }));
         const auto comprobar = [&](const char *cuando) {
             const Corte c = corte(*tira);
             EXPECT_TRUE(c.cortados.isEmpty()) << cuando << ": " << c.cortados.join(", ").toStdString();
@@ -87,10 +100,10 @@ TEST(TiraDiasEnteros, CadaDiaSeVeEnteroONoSeVe)
         barra->setValue(barra->value() + 7);   // anybody's own value
         comprobar("after a value of its own");
         ventana.resize(ancho - 31, 80);
-        QTest::qWait(20);
+        EXPECT_TRUE(esperarQue([&] { return enReposo(*tira, ancho - 31); }));
         comprobar("narrowed");
         tira->fijar(QDateTime::currentDateTime().addDays(-40), {});
-        QTest::qWait(20);
+        EXPECT_TRUE(esperarQue([&] { return enReposo(*tira, ancho - 31, claveDia(QDateTime::currentDateTime().addDays(-40))); }));
         comprobar("another day centred");
     }
 }
@@ -107,8 +120,8 @@ TEST_F(EntornoTareas, LaTiraDeTrabajoNoCortaDiasAlTamanoInicial)
     h->addWidget(pantalla);
     ventana.resize(VentanaPrincipal::kTamanoInicial);
     ventana.show();
-    QTest::qWait(100);
     TiraDias *tira = pantalla->panelTareas()->tira();
+    EXPECT_TRUE(esperarQue([&] { return tira->isVisible() && enReposo(*tira, tira->width()) && corte(*tira).enteros >= 5; }));
     ASSERT_TRUE(tira->isVisible());
     const Corte c = corte(*tira);
     EXPECT_TRUE(c.cortados.isEmpty()) << c.cortados.join(", ").toStdString();

@@ -404,7 +404,7 @@ TEST_F(TrabajoTrasEntrar, LaTareaBajoElPunteroSeAbreEnLaVistaHechaAntes)
     };
 
     QTest::mouseMove(lista->viewport(), punto);
-    QTest::qWait(PanelTareasTrabajo::kReposoMs + 200);
+    esperarQue([&] { return d->tarea().id == otra; }, 5000);
     EXPECT_EQ(d->tarea().id, otra) << "the task under the pointer was not made ready";
     EXPECT_FALSE(d->isVisible());
     EXPECT_FALSE(vista()) << "marked seen before it was opened";

@@ -198,7 +198,7 @@ void HojaCodigoCorreo::refrescar()
         m_pie->setText(QStringLiteral("Te mandamos un código a %1. Escribe los 6 dígitos.").arg(m_campoCorreo->text()));
     } else if (m_modo == Modo::vincular) {
         m_pie->setText(QStringLiteral("Te mandamos un código de 6 dígitos para confirmar que el correo es tuyo. Con él "
-                                      "entrarás a esta misma cuenta desde la web, la Mac y cualquier aparato."));
+                                      "entrarás a esta misma cuenta desde la web, este equipo y cualquier aparato."));
     } else if (m_modo == Modo::alta) {
         m_pie->setText(QStringLiteral("Te mandamos un código de 6 dígitos para confirmar que el correo es tuyo antes "
                                       "de crear la cuenta."));

@@ -119,7 +119,7 @@ TaEleccionMedia elegir(const Mensaje &m)
         e.varias = fotosDe(m) > 1;
         e.titulo = e.varias ? QStringLiteral("Fotos para ver una vez") : QStringLiteral("Foto para ver una vez");
         e.detalle = mia ? QStringLiteral("La enviaste para verse una sola vez.")
-                        : (e.varias ? QStringLiteral("Ábrelas en tu iPhone.") : QStringLiteral("Ábrela en tu iPhone."));
+                        : (e.varias ? QStringLiteral("Ábrelas en tu teléfono.") : QStringLiteral("Ábrela en tu teléfono."));
         return e;
     }
     const AdjuntoPendiente p = m.adjuntoPendiente();

@@ -233,7 +233,7 @@ void AjustesNovedadesPane::construir(const QList<AjustesVersion> &versiones, con
     cierre->setObjectName(QStringLiteral("cierreNovedades"));
     cierre->agregarFila(new AjustesVacioSeccion(
         QStringLiteral("iphone"), AjustesTono::gris(),
-        QStringLiteral("El historial completo (170 versiones) vive en la app de iPhone; aquí están las más recientes.")));
+        QStringLiteral("El historial completo (170 versiones) vive en la app del teléfono; aquí están las más recientes.")));
 }
 
 // ---- message chip -------------------------------------------------------------------------------

@@ -537,7 +537,7 @@ void AjustesStore::setFondo(const QString &clave)
 {
     if (clave == QLatin1String("foto") && m_perfil.fondoChatFoto.isEmpty()) {
         m_aviso.reset();
-        m_errorMsg = QStringLiteral("Todavía no tienes una foto de fondo. Súbela desde el iPhone o la web.");
+        m_errorMsg = QStringLiteral("Todavía no tienes una foto de fondo. Súbela desde el teléfono o la web.");
         emit cambio();
         return;
     }

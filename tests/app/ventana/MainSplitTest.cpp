@@ -554,7 +554,7 @@ TEST_F(VentanaVista, AnchosDeColumnaDentroDeSusLimitesYGuardados)
     EXPECT_EQ(anchos[1], 320);
     // Dragging can not pass the limits: 280 at most for the sidebar.
     v->split()->setSizes({400, 200, 700});
-    QTest::qWait(20);
+    esperarQue([&] { return v->barra()->width() <= 280 && v->split()->widget(1)->width() >= 280; }, 5000);
     EXPECT_LE(v->barra()->width(), 280);
     EXPECT_GE(v->split()->widget(1)->width(), 280);
     v->split()->setSizes({250, 400, 650});

@@ -159,7 +159,7 @@ TEST(VentanaPrincipal, PrimerCuadroSeAvisaUnaVezTrasPintar)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !pinturasAlAvisar.isEmpty(); }, 5000));
     v.update();
-    QTest::qWait(100);
+    (void)QTest::qWaitFor([&] { return pinturas > pinturasAlAvisar.front(); }, 5000);
     qApp->removeEventFilter(&filtro);
     ASSERT_EQ(pinturasAlAvisar.size(), 1);
     EXPECT_GE(pinturasAlAvisar.front(), 1);

@@ -111,7 +111,9 @@ TEST(DetallePuesto, LaAdministradoraEditaOElimina)
     EXPECT_FALSE(d.botonesCompactos());
     EXPECT_EQ(d.editar()->text(), QStringLiteral("Editar"));
     d.resize(340, 640);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return d.botonesCompactos() && d.widget()->width() <= d.viewport()->width() && d.eliminar()->geometry().right() <= d.viewport()->width();
+    }, 5000));
     EXPECT_TRUE(d.botonesCompactos());
     EXPECT_EQ(d.editar()->text(), QString());
     EXPECT_EQ(d.editar()->toolTip(), QStringLiteral("Editar"));
@@ -122,7 +124,7 @@ TEST(DetallePuesto, LaAdministradoraEditaOElimina)
     EXPECT_EQ(editar, 2);
     capturarPng(&d, QStringLiteral("detalle-puesto-estrecho"));
     d.resize(560, 640);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.botonesCompactos(); }, 5000));
     EXPECT_FALSE(d.botonesCompactos());
     EXPECT_EQ(d.eliminar()->text(), QStringLiteral("Eliminar"));
 }

@@ -4,10 +4,13 @@
 #include "company/comun/vistas/MarcoModuloEmp.h"
 #include "kit/TaNoDisponible.h"
 #include "theme/listas/TaErrorFila.h"
+#include "support/TextosPintados.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHBoxLayout>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
@@ -16,6 +19,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -169,4 +174,45 @@ TEST(TituloModuloEmp, TituloBusquedaYBotonesConSusNombres)
     const QImage normal = nuevo->icon().pixmap(18, 18).toImage();
     EXPECT_FALSE(quitar->icon().isNull());
     EXPECT_NE(resaltado, normal) << "the highlighted button is drawn in its colour";
+}
+
+// A search field reads its whole placeholder in a bar with room for it, whatever the font: its
+// width held to the bar's design (the directory's 300 px) had cut "habilidad…" at 11 points,
+// where the app keeps the desktop's size. A short one keeps the width it was given.
+TEST(TituloModuloEmp, LaBusquedaLeeSuInvitacionEnteraEnCadaTamano)
+{
+    const QFont antes = QApplication::font();
+    struct Caso {
+        const char *invitacion;
+        int ancho;
+    };
+    const Caso casos[] = {{"Nombre, puesto, área, sucursal, habilidad…", 300},
+                          {"Buscar por persona, motivo o contenido", 280},
+                          {"Buscar en el organigrama", 260},
+                          {"Buscar solicitud", 240}};
+    for (const double puntos : {9.0, 10.0, 10.5, 11.0, 14.0}) {
+        QFont f = antes;
+        f.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Color Emoji")});
+        f.setPointSizeF(puntos);
+        QApplication::setFont(f);
+        for (const Caso &c : casos) {
+            const QString invitacion = QString::fromUtf8(c.invitacion);
+            SCOPED_TRACE(QStringLiteral("%1 at %2 points").arg(invitacion).arg(puntos).toStdString());
+            QWidget ventana;
+            auto *h = new QHBoxLayout(&ventana);
+            h->setContentsMargins(0, 0, 0, 0);
+            auto *barra = new TituloModuloEmp(QStringLiteral("Módulo"), QStringLiteral("emp.prueba"), &ventana);
+            h->addWidget(barra);
+            QLineEdit *b = barra->agregarBusqueda(QStringLiteral("emp.prueba.buscar"), invitacion, c.ancho);
+            const int entera = anchoInvitacionEntera(*b);
+            EXPECT_EQ(b->maximumWidth(), std::max(c.ancho, entera));
+            ventana.resize(1600, 80);
+            ventana.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return b->width() == b->maximumWidth(); }, 5000)) << b->width();
+            EXPECT_EQ(textosPintados(*b).join(QStringLiteral(" | ")).toStdString(), invitacion.toStdString())
+                << "the field is " << b->width() << " px wide, " << entera << " needed";
+        }
+    }
+    QApplication::setFont(antes);
 }

@@ -109,9 +109,10 @@ TEST_F(ListaDirectorioAncho, CadaFilaCabeEnLaListaATodoAncho)
 // The search field reads its whole invitation at the width the window's default size gives the
 // directory, and wider; narrower, the bar takes its other forms rather than cut it (it had sat at
 // 200 px, "Nombre, puesto, área, sucursal, habil…"). In the tests' font and in the app's (Inter, at
-// the desktop's size, 9 points on a bare X server, or 10): what the field paints is the whole
-// text. Its least width had been the text's advance in whole pixels, 244 for Inter's 244.3, and
-// the field painted "habilida…".
+// the desktop's size up to 11 points: 9 on a bare X server, 10, 10.5, 11): what the field paints is
+// the whole text. Its least width had been the text's advance in whole pixels, 244 for Inter's
+// 244.3, and the field painted "habilida…"; at 11 points the text is 305.5 px and the field, held
+// to 300 px, painted "…habilid…" at every width.
 TEST_F(ListaDirectorioAncho, LaBusquedaLeeSuInvitacionEntera)
 {
     const QFont antes = QApplication::font();
@@ -122,7 +123,8 @@ TEST_F(ListaDirectorioAncho, LaBusquedaLeeSuInvitacionEntera)
         return f;
     };
     for (const auto &[nombre, fuente] : {std::pair{"la de las pruebas", antes}, std::pair{"Inter 9", inter(9)},
-                                         std::pair{"Inter 10", inter(10)}}) {
+                                         std::pair{"Inter 10", inter(10)}, std::pair{"Inter 10.5", inter(10.5)},
+                                         std::pair{"Inter 11", inter(11)}}) {
         SCOPED_TRACE(nombre);
         QApplication::setFont(fuente);
         ModeloMiEmpresa modelo(*e.db);
@@ -135,13 +137,15 @@ TEST_F(ListaDirectorioAncho, LaBusquedaLeeSuInvitacionEntera)
         EXPECT_EQ(campo->placeholderText(), invitacion);
         EXPECT_EQ(QFontInfo(campo->font()).family(), QFontInfo(fuente).family());
         const int texto = campo->fontMetrics().horizontalAdvance(campo->placeholderText());
-        for (const int w : {660, 600, 760, 1300, 660}) {
+        for (const int w : {660, 600, 760, 900, 1300, 660}) {
             router.resize(w, 640);
             girar(50);
             ASSERT_TRUE(campo->isVisible()) << w;
             EXPECT_EQ(textosPintados(*campo).join(QStringLiteral(" | ")).toStdString(), invitacion.toStdString()) << "at " << w << " px the field is " << campo->width() << " px wide";
             EXPECT_GE(anchoTexto(*campo), texto) << "at " << w << " px the field is " << campo->width() << " px wide";
             EXPECT_LE(campo->geometry().right(), campo->parentWidget()->width()) << w;
+            if (w == 1300)
+                capturarPng(campo->parentWidget(), QStringLiteral("directorio-busqueda-entera-%1-1300").arg(QString::fromLatin1(nombre).replace(' ', '-')));
         }
         capturarPng(campo->parentWidget(), QStringLiteral("directorio-busqueda-entera-%1").arg(QString::fromLatin1(nombre).replace(' ', '-')));
     }

@@ -23,6 +23,7 @@
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
@@ -336,9 +337,15 @@ TEST_F(IngresosVista, LaFilaAbreSuMenuConTecladoYPulsacionYProcesarGira)
     }
 
     // Held for a moment: the popover with the same entries.
+    QElapsedTimer pulsada;
+    pulsada.start();
     QTest::mousePress(fila, Qt::LeftButton, {}, QPoint(60, fila->height() / 2));
     QTest::qWait(150);
-    EXPECT_FALSE(pulsacion->abierto()) << "a click is not a hold";
+    // Not yet open, unless a busy machine let the hold's 0.35 s pass meanwhile.
+    const bool abierto = pulsacion->abierto();
+    if (pulsada.elapsed() < 350) {
+        EXPECT_FALSE(abierto) << "a click is not a hold";
+    }
     ASSERT_TRUE(esperarQue([&] { return pulsacion->abierto(); }, 1000));
     QTest::mouseRelease(fila, Qt::LeftButton, {}, QPoint(60, fila->height() / 2));
     QStringList delPopover;

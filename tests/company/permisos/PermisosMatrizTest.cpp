@@ -292,7 +292,8 @@ TEST_F(MatrizEnServicio, LaAdministradoraBloqueaAdjuntosAUnaPersonaYLuegoHereda)
     FilaPermisoEmp *adjuntos = m.fila("enviarAdjuntos");
     ASSERT_TRUE(adjuntos);
     QTest::mouseClick(adjuntos->segmento(ValorPermisoEmp::no), Qt::LeftButton);
-    QTest::qWait(30);   // the rows are laid out again after each change
+    // The rows are laid out again after each change.
+    esperarQue([&] { return m.etiquetaSubtitulo()->text() == QStringLiteral("Beto Gil · 1 personalizado"); });
     EXPECT_EQ(m.etiquetaSubtitulo()->text(), QStringLiteral("Beto Gil · 1 personalizado"));
     EXPECT_EQ(m.fila("enviarAdjuntos")->lineaEstado(), QStringLiteral("Bloqueado explícitamente"));
     ASSERT_TRUE(esperarQue([&] { return campo("empresas/e1/config/permisos", ("personas." + s(beto) + ".enviarAdjuntos").c_str()) == db::Value(false); }));
@@ -316,7 +317,7 @@ TEST_F(MatrizEnServicio, LaAdministradoraBloqueaAdjuntosAUnaPersonaYLuegoHereda)
 
     // "Hereda" clears it again.
     QTest::mouseClick(m.fila("enviarAdjuntos")->segmento(ValorPermisoEmp::hereda), Qt::LeftButton);
-    QTest::qWait(30);   // the rows are laid out again after each change
+    esperarQue([&] { return m.etiquetaSubtitulo()->text() == QStringLiteral("Beto Gil · sin cambios"); });
     EXPECT_EQ(m.etiquetaSubtitulo()->text(), QStringLiteral("Beto Gil · sin cambios"));
     EXPECT_EQ(m.fila("enviarAdjuntos")->lineaEstado(), QStringLiteral("Hereda: permitido"));
     ASSERT_TRUE(esperarQue([&] { return !ConfigPermisosEmp::crudo(permisosBeto.config(), AmbitoPermisoEmp::persona(beto), "enviarAdjuntos"); }));
@@ -326,9 +327,8 @@ TEST_F(MatrizEnServicio, LaAdministradoraBloqueaAdjuntosAUnaPersonaYLuegoHereda)
     EXPECT_TRUE(m.textoVacio().startsWith(QStringLiteral("Nada personalizado todavía")));
     m.soloPersonalizados()->setChecked(false);
     QTest::mouseClick(m.fila("crearGrupos")->segmento(ValorPermisoEmp::no), Qt::LeftButton);
-    QTest::qWait(30);   // the rows are laid out again after each change
+    ASSERT_TRUE(esperarQue([&] { return m.etiquetaSubtitulo()->text() == QStringLiteral("Beto Gil · 1 personalizado"); }));
     QTest::mouseClick(m.fila("hilos")->segmento(ValorPermisoEmp::si), Qt::LeftButton);
-    QTest::qWait(30);   // the rows are laid out again after each change
     // Each write's echo from the service may come before the next one's: the count settles at 2.
     ASSERT_TRUE(esperarQue([&] { return m.etiquetaSubtitulo()->text() == QStringLiteral("Beto Gil · 2 personalizados"); }));
     QTest::mouseClick(m.botonRestablecer(), Qt::LeftButton);

@@ -359,6 +359,7 @@ TEST(VisorArchivos, MuestraCadaTipoYLoCaptura)
                 // the window is smaller than the picture.
                 auto *imagen = qobject_cast<TaVistaImagen *>(v->contenido());
                 ASSERT_NE(imagen, nullptr);
+                (void)QTest::qWaitFor([&] { return imagen->marco().center() == imagen->rect().center(); }, 5000);
                 EXPECT_EQ(imagen->marco().size(), QSize(120, 80));
                 EXPECT_EQ(imagen->marco().center(), imagen->rect().center());
                 TaVistaImagen suelta(QImage::fromData(png()));

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -472,16 +473,22 @@ TEST_F(Grabacion, SiDejaDeEntrarAudioSeDetieneSinPerderLoGrabado)
 {
     crear();
     ASSERT_TRUE(g->empezar());
+    // Each step read by the recorder: two of its ticks (each one says it changed) after it.
+    QSignalSpy cambios(g.get(), &TaGrabadorVoz::cambio);
+    const auto dosTics = [&] {
+        const qsizetype antes = cambios.count();
+        return esperarQue([&] { return cambios.count() >= antes + 2; }, 5000);
+    };
     // A backend that says nothing of its count never stalls.
     reloj.avanzar(2000);
-    QTest::qWait(3 * TaGrabadorVoz::kTicMs);
+    ASSERT_TRUE(dosTics());
     ASSERT_EQ(g->fase(), Fase::grabando);
     // The count moves, then stands still: 1.4 s is fine, over 1.5 s stops the note.
     motor->tiempo = 2.0;
-    QTest::qWait(3 * TaGrabadorVoz::kTicMs);
+    ASSERT_TRUE(dosTics());
     motor->tiempo = 2.005;   // not more than 0.01 s: no progress
     reloj.avanzar(1400);
-    QTest::qWait(3 * TaGrabadorVoz::kTicMs);
+    ASSERT_TRUE(dosTics());
     ASSERT_EQ(g->fase(), Fase::grabando);
     reloj.avanzar(200);
     ASSERT_TRUE(esperarQue([&] { return g->fase() == Fase::detenida; }));

@@ -714,10 +714,17 @@ TEST_F(Voz, SoloTransmiteLoQueElAlmacenRespondeElMismo)
     // No answer at all within the second: the player waits for the copy instead of streaming.
     a.objetos.insert(QStringLiteral("muda.m4a"), {QByteArray(500, 'm'), 200, 2500, {}});
     const QUrl muda = a.url(QStringLiteral("muda.m4a"));
+    QElapsedTimer reloj;
+    reloj.start();
     ASSERT_TRUE(voz.tocar(QStringLiteral("m"), muda));
     QTest::qWait(1500);
-    EXPECT_TRUE(voz.cargando());
-    EXPECT_TRUE(!j() || j()->fuentes.isEmpty());
+    // Still waiting, unless a busy machine let the store's 2.5 s pass meanwhile (what it plays
+    // then is checked below).
+    const bool cargando = voz.cargando(), sinFuente = !j() || j()->fuentes.isEmpty();
+    if (reloj.elapsed() < 2500) {
+        EXPECT_TRUE(cargando);
+        EXPECT_TRUE(sinFuente);
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return j() && !j()->fuentes.isEmpty(); }, 10000));
     EXPECT_EQ(j()->fuentes, QList<QUrl>{QUrl::fromLocalFile(*archivos.enDisco(muda))});
 

@@ -108,7 +108,7 @@ TEST_P(AvisosEnServicioRafagas, LaRafagaDeUnRemitenteDejaPocosAvisos)
         milliseconds intervalo;      // and one more every
         std::string_view frase;      // the refusal's
         std::size_t avisos;          // Beto's notices in her inbox at most
-        std::function<std::string(int hechos)> ultimoCuerpo;   // his newest's
+        std::function<std::string(int hasta)> ultimoCuerpo;    // his newest's, his last write taken the hasta-th
         std::function<int(int hechos)> cuenta;                 // what it stands for (0: one)
     } casos[] = {
         {"mensajes de su chat directo", [](auto &f, int i) { return f.beto(f.mensaje(i)); }, limites::kRafagaMensajes,
@@ -182,14 +182,16 @@ TEST_P(AvisosEnServicioRafagas, LaRafagaDeUnRemitenteDejaPocosAvisos)
                 return;
         }
         primero = false;
-        int hechos = 0;
+        int hechos = 0, ultimoHecho = -1;
         std::optional<db::Error> frenado;
         const auto desde = std::chrono::steady_clock::now();
         for (int i = 0; i < kIntentos; ++i) {
-            if (std::optional<db::Error> error = c.hacer(*this, i))
+            if (std::optional<db::Error> error = c.hacer(*this, i)) {
                 frenado = frenado ? frenado : error;
-            else
+            } else {
                 ++hechos;
+                ultimoHecho = i;
+            }
         }
         // The burst, and what the bucket earned back while the loop ran.
         const auto cuanto = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - desde);
@@ -204,7 +206,9 @@ TEST_P(AvisosEnServicioRafagas, LaRafagaDeUnRemitenteDejaPocosAvisos)
         ASSERT_FALSE(suyos.empty());
         EXPECT_LE(suyos.size(), c.avisos);
         const db::Value &ultimo = suyos.back().fields();
-        EXPECT_EQ(textoEn(ultimo, "cuerpo"), c.ultimoCuerpo(hechos)) << "his newest";
+        // His newest is his last write taken: on a busy machine the loop is slow enough for the
+        // bucket to earn one back after it refused some, so the writes taken are not always the first.
+        EXPECT_EQ(textoEn(ultimo, "cuerpo"), c.ultimoCuerpo(ultimoHecho + 1)) << "his newest";
         const db::Value *cuenta = ultimo.get("cuenta");
         if (const int n = c.cuenta(hechos); n > 1) {
             EXPECT_EQ(cuenta && cuenta->isInteger() ? cuenta->integerValue() : -1, n);

@@ -611,7 +611,7 @@ TEST(AjustesNovedades, SeccionesFechasChipYNotaFinal)
     EXPECT_EQ(cambios[2]->accessibleName(), QStringLiteral("Arreglo. La barra ya no salta."));
     EXPECT_TRUE(secciones[1]->findChildren<QWidget *>(QStringLiteral("cambio")).isEmpty());   // header over an empty section
     EXPECT_EQ(secciones[3]->findChild<QLabel *>(QStringLiteral("textoVacio"))->text(),
-              QStringLiteral("El historial completo (170 versiones) vive en la app de iPhone; aquí están las más recientes."));
+              QStringLiteral("El historial completo (170 versiones) vive en la app del teléfono; aquí están las más recientes."));
     capturarPng(&l.ventana, QStringLiteral("ajustes-novedades"));
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
     girar(30);

@@ -171,7 +171,7 @@ TEST_F(EntornoAjustes, EstadoFondoYFotoSeVenAlMomentoYSeDeshacenSiFallan)
 
     store->setFondo(QStringLiteral("foto"));
     EXPECT_EQ(store->errorMsg(),
-              std::optional<QString>(QStringLiteral("Todavía no tienes una foto de fondo. Súbela desde el iPhone o la web.")));
+              std::optional<QString>(QStringLiteral("Todavía no tienes una foto de fondo. Súbela desde el teléfono o la web.")));
     store->setFondo(QStringLiteral("menta"));
     ASSERT_TRUE(esperarQue([&] { return store->aviso() == std::optional<QString>(QStringLiteral("Fondo actualizado")); }));
     EXPECT_EQ(campo(miRuta(), "fondoChat").stringValue(), "menta");

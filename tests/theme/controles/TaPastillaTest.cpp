@@ -151,7 +151,7 @@ TEST(TaContador, SinRodarSeVeComoUnoNuevo)
         TaCabeceraSeccion hn(d);
         hn.resize(400, hn.sizeHint().height());
         hn.show();
-        QTest::qWait(5);
+        (void)QTest::qWaitFor([&] { return !h.contador()->animando() && h.grab().toImage() == hn.grab().toImage(); }, 5000);
         EXPECT_FALSE(h.contador()->animando());
         EXPECT_TRUE(h.grab().toImage() == hn.grab().toImage()) << c.de << " → " << c.a;
     }

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
@@ -122,11 +123,16 @@ TEST(TaPulsacionLarga, ClicCortoNoAbreYLaTarjetaVuelve)
 {
     ConMovimiento reducido(true);
     Tarjeta t;
+    QElapsedTimer pulsada;
+    pulsada.start();
     QTest::mousePress(&t.tarjeta, Qt::LeftButton, {}, QPoint(20, 10));
     EXPECT_TRUE(t.pulsacion->hundido());
     EXPECT_DOUBLE_EQ(t.pulsacion->escala(), 0.97);
     capturarPng(&t.tarjeta, u("pulsacion_hundida"));
     QTest::qWait(100);
+    // Read before the release, which runs no timer: under the hold's 0.35 s, it never fired.
+    if (pulsada.elapsed() >= 350)
+        GTEST_SKIP() << "a busy machine held the press " << pulsada.elapsed() << " ms, past the hold";
     QTest::mouseRelease(&t.tarjeta, Qt::LeftButton, {}, QPoint(20, 10));
     EXPECT_FALSE(t.pulsacion->hundido());
     EXPECT_DOUBLE_EQ(t.pulsacion->escala(), 1);

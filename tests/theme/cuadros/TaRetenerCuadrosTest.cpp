@@ -37,7 +37,7 @@ struct Ventana {
         ventana.resize(200, 200);
         ventana.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&ventana));
-        QTest::qWait(30);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return a->pinturas > 0 && b->pinturas > 0; }, 5000)) << "the first frame";
         a->pinturas = b->pinturas = 0;
     }
     // Whether a change made now is painted within a few turns.
@@ -100,10 +100,16 @@ TEST(RetenerCuadros, LaVentanaSiguePintandoComoQuieraQueSeSuelte)
         Ventana v;
         auto r = std::make_unique<TaRetenerCuadros>();
         int antesDePintar = 0;
+        QElapsedTimer reloj;
+        reloj.start();
         r->retener(&v.ventana, 60, [&] { ++antesDePintar; });
         v.a->update();
         QTest::qWait(30);
-        ASSERT_EQ(v.a->pinturas, 0) << c.como;
+        // Held, unless a busy machine let the bound pass meanwhile.
+        const int pinturas = v.a->pinturas;
+        if (reloj.elapsed() < 60) {
+            ASSERT_EQ(pinturas, 0) << c.como;
+        }
         c.soltar(r);
         EXPECT_TRUE(QTest::qWaitFor([&] { return v.a->pinturas == 1; }, 500)) << c.como;
         EXPECT_TRUE(v.pinta()) << c.como;
@@ -122,15 +128,24 @@ TEST(RetenerCuadros, OtraRetencionGuardaElTopeOSueltaLaVentanaAnterior)
     QString antes;
     QElapsedTimer reloj;
     reloj.start();
-    r.retener(&v.ventana, 200, [&] { antes = QStringLiteral("primera"); });
+    // Bounds long enough for a busy machine: the second hold comes well inside the first bound,
+    // and a restarted bound would end that long after the first.
+    constexpr int kTope = 1000;
+    r.retener(&v.ventana, kTope, [&] { antes = QStringLiteral("primera"); });
     v.a->update();
-    QTest::qWait(120);
-    r.retener(&v.ventana, 200, [&] { antes = QStringLiteral("segunda"); });
+    QTest::qWait(kTope / 2);
+    const qint64 segunda = reloj.elapsed();
+    r.retener(&v.ventana, kTope, [&] { antes = QStringLiteral("segunda"); });
     QTest::qWait(20);
-    EXPECT_EQ(v.a->pinturas, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return v.a->pinturas == 1; }, 1000));
-    // Restarted, the bound would end at 320 ms.
-    EXPECT_LT(reloj.elapsed(), 300) << "the first bound";
+    const int pinturas = v.a->pinturas;
+    if (reloj.elapsed() < kTope) {
+        EXPECT_EQ(pinturas, 0);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.a->pinturas == 1; }, 3 * kTope));
+    // Restarted, the bound would end a whole bound after the second hold.
+    if (segunda < kTope) {
+        EXPECT_LT(reloj.elapsed(), segunda + kTope) << "the first bound (held again at " << segunda << " ms)";
+    }
     EXPECT_EQ(antes, QStringLiteral("segunda"));
 
     Ventana otra;

@@ -120,12 +120,15 @@ QLineEdit *TituloModuloEmp::agregarBusqueda(const QString &id, const QString &te
     b->setPlaceholderText(texto);
     b->setAccessibleName(accesible.isEmpty() ? texto : accesible);
     b->setClearButtonEnabled(true);
-    b->setMaximumWidth(maxAncho);
+    // Up to `maxAncho`, or wider where its whole invitation needs it: the app keeps the desktop's
+    // font size up to 11 points, and a width made for 10 cut the invitation at 11.
+    const int tope = std::max(maxAncho, anchoInvitacionEntera(*b));
+    b->setMaximumWidth(tope);
     // Never squeezed below its whole invitation (a long one may be cut past 160 px).
-    b->setMinimumWidth(std::min({maxAncho, 160, b->fontMetrics().horizontalAdvance(texto) + 28}));
+    b->setMinimumWidth(std::min({tope, 160, b->fontMetrics().horizontalAdvance(texto) + 28}));
     m_fila->addWidget(b, 1);
     m_busqueda = b;
-    m_anchoBusqueda = maxAncho;
+    m_anchoBusqueda = tope;
     return b;
 }
 

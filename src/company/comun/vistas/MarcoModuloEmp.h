@@ -56,7 +56,8 @@ public:
     QLabel *subtitulo() const { return m_subtitulo; }
     // The bar's row: what is added goes to the right of what is there.
     QHBoxLayout *fila() const { return m_fila; }
-    // The search field ("texto" as its placeholder, `accesible` its name when given).
+    // The search field ("texto" as its placeholder, `accesible` its name when given), at most
+    // `maxAncho` wide unless its whole placeholder needs more in its font.
     QLineEdit *agregarBusqueda(const QString &id, const QString &texto, int maxAncho, const QString &accesible = {});
     // A button showing only its symbol (`ayuda`, when given, as its tooltip).
     QToolButton *agregarBoton(const QString &id, const QString &texto, const QString &simbolo, const QString &ayuda = {});

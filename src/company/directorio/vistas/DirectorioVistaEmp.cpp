@@ -62,7 +62,7 @@ DirectorioVistaEmp::DirectorioVistaEmp(ModeloMiEmpresa &modelo, QWidget *parent)
     m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.dir.buscar"), QStringLiteral("Nombre, puesto, área, sucursal, habilidad…"), 300,
                                           QStringLiteral("Buscar en el directorio"));
     // The invitation reads whole: the bar takes its shorter forms before the field is cut.
-    m_busqueda->setMinimumWidth(std::min(m_busqueda->maximumWidth(), anchoInvitacionEntera(*m_busqueda)));
+    m_busqueda->setMinimumWidth(anchoInvitacionEntera(*m_busqueda));
     QToolButton *invitar = m_barra->agregarBoton(QStringLiteral("emp.dir.invitar"), QStringLiteral("Invitar a alguien"), QStringLiteral("person.badge.plus"),
                                                  QStringLiteral("Invitar a alguien a la empresa"));
     QMenu *menuFiltro = nullptr;
