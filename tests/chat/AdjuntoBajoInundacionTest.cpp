@@ -151,20 +151,6 @@ struct AdjuntoBajoInundacion : ::testing::Test {
         b.mutations.push_back(db::Mutation::set(db::Path::parse(ruta).value(), std::move(datos)));
         return integrado->servicio().confirmarAhora(service::Identidad::delServidor(), std::move(b)).ok();
     }
-    static std::optional<Mensaje> deTipo(const ChatDetailView &v, const QString &tipo)
-    {
-        for (const Mensaje &m : v.visibles())
-            if (m.tipo == tipo)
-                return m;
-        return std::nullopt;
-    }
-    static int filasDeSubida(const ChatDetailView &v)
-    {
-        int n = 0;
-        for (const TaFilaMensaje &f : v.modelo()->filas())
-            n += f.tipo == TaFilaMensaje::Tipo::subida;
-        return n;
-    }
 };
 
 } // namespace

@@ -74,6 +74,23 @@ struct Sesion {
     }
 };
 
+// The first message of kind `tipo` the view shows.
+inline std::optional<Mensaje> deTipo(const ChatDetailView &v, const QString &tipo)
+{
+    for (const Mensaje &m : v.visibles())
+        if (m.tipo == tipo)
+            return m;
+    return std::nullopt;
+}
+// How many upload rows the view's list holds.
+inline int filasDeSubida(const ChatDetailView &v)
+{
+    int n = 0;
+    for (const TaFilaMensaje &f : v.modelo()->filas())
+        n += f.tipo == TaFilaMensaje::Tipo::subida;
+    return n;
+}
+
 struct EntornoVista : ::testing::Test {
     static constexpr qint64 kT0 = 1772704800000;   // 2026-03-05 10:00 UTC
 

@@ -34,20 +34,6 @@ struct Subidas : EntornoConCola {
         f.write(datos);
         return f.fileName();
     }
-    static std::optional<Mensaje> deTipo(const ChatDetailView &v, const QString &tipo)
-    {
-        for (const Mensaje &m : v.visibles())
-            if (m.tipo == tipo)
-                return m;
-        return std::nullopt;
-    }
-    static int filasDeSubida(const ChatDetailView &v)
-    {
-        int n = 0;
-        for (const TaFilaMensaje &f : v.modelo()->filas())
-            n += f.tipo == TaFilaMensaje::Tipo::subida;
-        return n;
-    }
 };
 
 } // namespace

@@ -35,30 +35,7 @@ struct ChatAbiertoEnLaVentana : ConteosEnLaVentana {
         ASSERT_TRUE(membresia(ana, {{"A", "Alfa"}}));
         iniciarModelos();
         ASSERT_FALSE(HasFatalFailure());
-        TaNumeroRojo &rojo = TaNumeroRojo::compartida();
-        rojo.fijarBase(e.db);
-        rojo.start(ana);
-        numeros = std::make_unique<TaNumerosRojo>();
-        auto ventana = taVentanaDePrueba(e, *auth, *ws, false, numeros.get());
-        ventana->setWindowTitle(QStringLiteral("Tandelo"));
-        TaInsignia::compartida().fijarVentana(ventana.get());
-        mostrarVentana(std::move(ventana), QSize(1180, 720));
-    }
-
-    static std::string enChat(const std::string &id) { return "empresas/A/chats/" + id; }
-
-    // Beto's message `id` in `chat` and the chat's summary, as his app sends them.
-    bool enviar(const std::string &chat, const std::string &id)
-    {
-        db::Batch b{{db::Mutation::set(*db::Path::parse(enChat(chat) + "/mensajes/" + id),
-                                       Value::map({{"texto", Value("¿Vemos " + id + "?")}, {"autorUid", Value("u2")}}))
-                         .withTransform(db::FieldPath{"ts"}, db::FieldValue::serverTimestamp()),
-                     *db::Mutation::set(*db::Path::parse(enChat(chat)),
-                                        {{db::FieldPath{"ultimoMensaje"}, Value("¿Vemos " + id + "?")},
-                                         {db::FieldPath{"ultimoAutorUid"}, Value("u2")},
-                                         {db::FieldPath{"ultimoTs"}, db::FieldValue::serverTimestamp()}},
-                                        true)}};
-        return e.servicio().confirmarAhora(service::Identidad::usuario("u2"), std::move(b)).ok();
+        mostrarConContadores();
     }
 
     // Everything that counts "Diseño", in one line: the row, the line, the chips "Todos" and

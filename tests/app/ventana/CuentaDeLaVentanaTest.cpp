@@ -24,7 +24,6 @@ namespace {
 using db::Value;
 
 struct CuentaDeLaVentana : ConteosEnLaVentana {
-    static std::string enChat(const std::string &id) { return "empresas/A/chats/" + id; }
     // What the service holds of `chat` for Ana: her count ("-1" for none), and "pendiente" while
     // the chat is among her pending ones.
     std::string servicio(const std::string &chat)
@@ -50,15 +49,7 @@ struct CuentaDeLaVentana : ConteosEnLaVentana {
         ASSERT_TRUE(membresia(ana, {{"A", "Alfa"}, {"B", "Beta"}}));
         iniciarModelos();
         ASSERT_FALSE(HasFatalFailure());
-        TaNumeroRojo &rojo = TaNumeroRojo::compartida();
-        rojo.fijarBase(e.db);
-        rojo.start(ana);
-        numeros = std::make_unique<TaNumerosRojo>();
-        auto ventana = taVentanaDePrueba(e, *auth, *ws, false, numeros.get());
-        ventana->setWindowTitle(QStringLiteral("Tandelo"));
-        TaInsignia::compartida().fijarVentana(ventana.get());
-        TaInsignia::compartida().fijarLanzador(true);   // what the launcher is sent is kept
-        mostrarVentana(std::move(ventana), QSize(1180, 720));
+        mostrarConContadores(true);
     }
 
     // An unread chat of company `emp` whose last message is Beto's.
@@ -161,17 +152,6 @@ TEST_F(CuentaDeLaVentana, LoBorradoParaTodosQuitaSoloLoQueContaba)
         db::Batch b{std::move(m)};
         return e.servicio().confirmarAhora(service::Identidad::usuario("u2"), std::move(b)).ok();
     };
-    // His message and the chat's summary, as his app sends them.
-    const auto enviar = [&](const std::string &chat, const std::string &id) {
-        return comoBeto({db::Mutation::set(*db::Path::parse(enChat(chat) + "/mensajes/" + id),
-                                           Value::map({{"texto", Value("¿Vemos " + id + "?")}, {"autorUid", Value("u2")}}))
-                             .withTransform(db::FieldPath{"ts"}, db::FieldValue::serverTimestamp()),
-                         *db::Mutation::set(*db::Path::parse(enChat(chat)),
-                                            {{db::FieldPath{"ultimoMensaje"}, Value("¿Vemos " + id + "?")},
-                                             {db::FieldPath{"ultimoAutorUid"}, Value("u2")},
-                                             {db::FieldPath{"ultimoTs"}, db::FieldValue::serverTimestamp()}},
-                                            true)});
-    };
     const auto eliminado = [&](const std::string &chat, const std::string &id, bool si) {
         return *db::Mutation::set(*db::Path::parse(enChat(chat) + "/mensajes/" + id),
                                   {{db::FieldPath{"eliminado"}, Value(si)}, {db::FieldPath{"texto"}, Value(si ? "" : "¿Vemos?")}}, true);
@@ -261,17 +241,6 @@ TEST_F(CuentaDeLaVentana, LoQuitadoEnteroNoDejaNadaSinLeer)
         return r.ok();
     };
     const auto mensaje = [&](const std::string &chat, const std::string &id) { return enChat(chat) + "/mensajes/" + id; };
-    // Beto's message and the chat's summary, as his app sends them.
-    const auto enviar = [&](const std::string &chat, const std::string &id) {
-        return como("u2", {db::Mutation::set(*db::Path::parse(mensaje(chat, id)),
-                                             Value::map({{"texto", Value("¿Vemos " + id + "?")}, {"autorUid", Value("u2")}}))
-                               .withTransform(db::FieldPath{"ts"}, db::FieldValue::serverTimestamp()),
-                           *db::Mutation::set(*db::Path::parse(enChat(chat)),
-                                              {{db::FieldPath{"ultimoMensaje"}, Value("¿Vemos " + id + "?")},
-                                               {db::FieldPath{"ultimoAutorUid"}, Value("u2")},
-                                               {db::FieldPath{"ultimoTs"}, db::FieldValue::serverTimestamp()}},
-                                              true)});
-    };
     const auto quitar = [&](const char *uid, const std::string &chat, std::initializer_list<const char *> ids) {
         std::vector<db::Mutation> m;
         for (const char *id : ids)
