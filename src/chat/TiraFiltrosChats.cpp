@@ -189,11 +189,20 @@ void TiraFiltrosChats::ajustarFin()
     if (m_chips.isEmpty())
         return;
     const int ancho = viewport()->width();
-    const int fin = m_chips.back()->x() + m_chips.back()->width() + kMargen;
+    // Where the row puts the chips, from their sizes: read from their places when a count has
+    // just resized one, before the row moved the ones after it, the end was the old one, and a
+    // row held narrower than its chips laid them one over another.
+    QList<int> paradasNuevas;
+    int x = kMargen;
+    for (const TaChipFiltro *chip : std::as_const(m_chips)) {
+        paradasNuevas << (paradasNuevas.isEmpty() ? 0 : x - kEspacio);
+        x += chip->width() + kEspacio;
+    }
+    const int fin = x - kEspacio + kMargen;
     int minimo = 0;
     if (fin > ancho) {
-        for (const TaChipFiltro *chip : std::as_const(m_chips))
-            if (const int v = parada(chip); fin - v <= ancho) {
+        for (const int v : std::as_const(paradasNuevas))
+            if (fin - v <= ancho) {
                 minimo = v + ancho;
                 break;
             }

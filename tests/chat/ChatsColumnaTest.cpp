@@ -130,20 +130,33 @@ struct Columna : ::testing::Test {
         }
     }
     // The column at `ancho` (or its least width), its filter strip laid out at it: the row of
-    // chips as wide as it takes and the fade at the strip's end (a few turns of the loop; more on
-    // a busy machine).
+    // chips as wide as it takes, the fade at the strip's end, and the chips, the row's end and the
+    // fade where they were the turns before (the row is widened to end at a stop a few turns of
+    // the loop after the column's width changed; more on a busy machine).
     void anchoDeColumna(int pedido)
     {
         c->resize(pedido, 600);
         const int ancho = std::clamp(pedido, c->minimumWidth(), c->maximumWidth());
         auto *tira = qobject_cast<QScrollArea *>(c->tiraFiltros());
         QWidget *fade = tira ? tira->findChild<QWidget *>(QStringLiteral("desvanecido")) : nullptr;
+        const auto lugares = [&] {
+            QList<QRect> r{fade->geometry(), tira->widget()->geometry(), QRect(tira->horizontalScrollBar()->maximum(), 0, 1, 1)};
+            for (FiltroChats f : todosFiltrosChats())
+                r << c->chip(f)->geometry();
+            return r;
+        };
+        QList<QRect> antes;
+        int quietos = 0;
         esperarQue([&] {
-            return c->width() == ancho && tira && fade && fade->geometry().right() == tira->width() - 1 &&
-                   fade->height() == tira->height() &&
-                   tira->widget()->width() >= std::max(tira->viewport()->width(), tira->widget()->minimumWidth());
+            if (!(c->width() == ancho && tira && fade && fade->geometry().right() == tira->width() - 1 &&
+                  fade->height() == tira->height() &&
+                  tira->widget()->width() >= std::max(tira->viewport()->width(), tira->widget()->minimumWidth())))
+                return false;
+            const QList<QRect> ahora = lugares();
+            quietos = ahora == antes ? quietos + 1 : 0;
+            antes = ahora;
+            return quietos >= 3;
         }, 5000);
-        QApplication::processEvents();
     }
     QStringList filas() const
     {
@@ -935,4 +948,50 @@ TEST_F(Columna, ElBotonSecundarioAbreElMenuSinAbrirElChat)
     QTest::mouseClick(vp, Qt::LeftButton, {}, centro);
     ASSERT_EQ(elegido.count(), 1);
     EXPECT_EQ(elegido.first().first().toString(), "c1");
+}
+
+// Counts that change several chips at once (a chat read, a list that arrives) leave the chips one
+// after another, a gap apart: the row's end was read from the chips' places when the first of
+// them changed size, before the row moved the others, and the row, held to that end, laid the
+// chips one over another ("No leídos" drawn over "Todos") and cut "Directos" at the leading edge.
+TEST(TiraFiltrosChats, LosChipsSiguenSeguidosAlCambiarSusCuentas)
+{
+    TiraFiltrosChats tira(FiltroChats::todos, {});
+    tira.resize(300, 38);
+    tira.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tira));
+    const auto descolocados = [&] {
+        QStringList r;
+        const QList<TaChipFiltro *> &ch = tira.chips();
+        if (ch.front()->x() != TiraFiltrosChats::kMargen)
+            r << QStringLiteral("the first at %1").arg(ch.front()->x());
+        for (qsizetype i = 0; i + 1 < ch.size(); ++i)
+            if (ch[i + 1]->x() != ch[i]->x() + ch[i]->width() + TiraFiltrosChats::kEspacio)
+                r << QStringLiteral("%1 ends at %2, %3 starts at %4")
+                         .arg(ch[i]->accessibleName()).arg(ch[i]->x() + ch[i]->width()).arg(ch[i + 1]->accessibleName()).arg(ch[i + 1]->x());
+        return r;
+    };
+    const QList<QList<int>> cuentas = {{3, 0, 2, 0, 1, 0}, {2, 0, 1, 0, 1, 0}, {0, 0, 0, 0, 0, 0}, {12, 3, 0, 0, 0, 0}, {2, 0, 1, 0, 1, 0}};
+    for (const bool deUnaVez : {false, true})
+        for (const QList<int> &c : cuentas) {
+            for (qsizetype i = 0; i < c.size() && i < tira.chips().size(); ++i) {
+                tira.chips()[i]->setPendientes(c[i]);
+                if (!deUnaVez)
+                    QCoreApplication::processEvents();
+            }
+            // Laid out: no chip moves any more.
+            QList<int> antes;
+            esperarQue([&] {
+                QList<int> ahora;
+                for (const TaChipFiltro *chip : tira.chips())
+                    ahora << chip->x() << chip->width();
+                return std::exchange(antes, ahora) == ahora;
+            }, 5000);
+            const QString caso = QStringLiteral("%1, %2").arg(deUnaVez ? "all at once" : "one by one").arg(c.size());
+            EXPECT_EQ(descolocados().join(QStringLiteral("; ")).toStdString(), "") << caso.toStdString();
+            const TaChipFiltro *ultimo = tira.chips().back();
+            EXPECT_GE(tira.widget()->width(), ultimo->x() + ultimo->width() + TiraFiltrosChats::kMargen) << caso.toStdString();
+        }
+    esperarQue([&] { return std::none_of(tira.chips().cbegin(), tira.chips().cend(), [](const TaChipFiltro *c) { return c->animandoConteo(); }); }, 5000);
+    capturarPng(&tira, QStringLiteral("chats_tira_cuentas_de_una_vez"));
 }
