@@ -190,11 +190,15 @@ TEST_F(VistaColocacion, LasImagenesDeFilasSoloMientrasSeDesplaza)
     v.show();
     ASSERT_TRUE(sa.abrir("c1"));
     ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 90; }));
-    QTest::qWait(100);   // its paints
+    // Its paints, and every row measured: rows only estimated are not kept as images.
+    QScrollBar *b = v.lista()->verticalScrollBar();
+    ASSERT_TRUE(esperarQue([&] {
+        return static_cast<DelegadoMensajes *>(v.lista()->itemDelegate())->estimadas() == 0 && b->maximum() > 0 &&
+               b->value() == b->maximum();
+    }));
     EXPECT_FALSE(burbuja->enMovimiento());
     EXPECT_EQ(burbuja->imagenesGuardadas(), 0u);
 
-    QScrollBar *b = v.lista()->verticalScrollBar();
     b->setValue(b->value() - v.lista()->viewport()->height() / 2);
     v.lista()->viewport()->repaint();   // at once: the list stands still again a second later
     EXPECT_TRUE(burbuja->enMovimiento());
@@ -329,14 +333,15 @@ TEST_F(VistaColocacion, AlSalirSeSueltanLasImagenesDeFilas)
     v.show();
     ASSERT_TRUE(sa.abrir("c1"));
     ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 90; }));
+    // Every row measured (the idle passes; a busy machine had rows still only estimated when it
+    // scrolled, and kept none of them as images), only those shown kept laid out.
+    ASSERT_TRUE(esperarQue([&] { return static_cast<DelegadoMensajes *>(v.lista()->itemDelegate())->estimadas() == 0; }));
     // Scrolled, so that rows are kept as images (from its end, where the opening puts it).
     QScrollBar *b = v.lista()->verticalScrollBar();
     ASSERT_TRUE(esperarQue([&] { return b->maximum() > 0 && b->value() == b->maximum(); }));
     b->setValue(b->value() - v.lista()->viewport()->height() / 2);
     v.lista()->viewport()->repaint();
     ASSERT_GT(burbuja->imagenesGuardadas(), 0u);
-    // Every row measured (the idle passes), only those shown kept laid out.
-    ASSERT_TRUE(esperarQue([&] { return static_cast<DelegadoMensajes *>(v.lista()->itemDelegate())->estimadas() == 0; }));
     EXPECT_LT(burbuja->disenador().entradas(), 90);
     v.cerrar();
     EXPECT_EQ(burbuja->imagenesGuardadas(), 0u);

@@ -399,7 +399,8 @@ TEST(TransporteWebSocketOrden, UnMensajeMalFormadoDaLoMismoGrandeOPequeno)
 }
 
 // While an answer of 20,000 documents is read the GUI thread keeps turning: no turn takes
-// half of what reading it on this thread takes.
+// half of what reading it on this thread takes. A busy machine can hold back any one turn, so the
+// best of three answers counts: read on this thread, every one would have a turn that long.
 TEST(TransporteWebSocketOrden, UnaRespuestaGrandeNoDetieneElHiloDeLaVentana)
 {
     const std::string texto =
@@ -413,26 +414,30 @@ TEST(TransporteWebSocketOrden, UnaRespuestaGrandeNoDetieneElHiloDeLaVentana)
         ASSERT_TRUE(m.documentos && m.documentos->ok());
     }
 
-    CanalFalso canal;
-    Registro r;
-    auto t = conectado(canal, r);
-    t->escuchar(1, consulta("tareas"), {});
-    ASSERT_TRUE(esperarQue([&] { return canal.recibidos.size() == 1; }));
-    canal.enviarTexto(texto);
-    QElapsedTimer reloj;
-    reloj.start();
-    qint64 ultimo = 0, peor = 0;
-    QTimer latido;
-    latido.setInterval(1);
-    QObject::connect(&latido, &QTimer::timeout, [&] {
-        const qint64 ahora = reloj.nsecsElapsed();
-        peor = std::max(peor, ahora - ultimo);
-        ultimo = ahora;
-    });
-    latido.start();
-    ASSERT_TRUE(esperarQue([&] { return !r.lineas.empty(); }, 30000));
-    girar(50);   // the beat after the turn that handed it over
-    EXPECT_EQ(r.lineas, (std::vector<std::string>{"cambio 1 20000"}));
+    qint64 peor = std::numeric_limits<qint64>::max();
+    for (int intento = 0; intento < 3 && peor >= leerAqui / 2; ++intento) {
+        CanalFalso canal;
+        Registro r;
+        auto t = conectado(canal, r);
+        t->escuchar(1, consulta("tareas"), {});
+        ASSERT_TRUE(esperarQue([&] { return canal.recibidos.size() == 1; }));
+        canal.enviarTexto(texto);
+        QElapsedTimer reloj;
+        reloj.start();
+        qint64 ultimo = 0, peorAqui = 0;
+        QTimer latido;
+        latido.setInterval(1);
+        QObject::connect(&latido, &QTimer::timeout, [&] {
+            const qint64 ahora = reloj.nsecsElapsed();
+            peorAqui = std::max(peorAqui, ahora - ultimo);
+            ultimo = ahora;
+        });
+        latido.start();
+        ASSERT_TRUE(esperarQue([&] { return !r.lineas.empty(); }, 30000));
+        girar(50);   // the beat after the turn that handed it over
+        EXPECT_EQ(r.lineas, (std::vector<std::string>{"cambio 1 20000"}));
+        peor = std::min(peor, peorAqui);
+    }
     EXPECT_LT(peor, leerAqui / 2) << "the longest turn " << peor / 1e6 << " ms; reading it here takes "
                                   << leerAqui / 1e6 << " ms";
 }
