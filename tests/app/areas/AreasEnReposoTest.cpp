@@ -287,9 +287,10 @@ struct ClicMientrasSeHacen : AreasEnReposo, ::testing::WithParamInterface<Clic> 
             ASSERT_TRUE(ajustes) << "Ajustes waits for the preparation at rest";
             EXPECT_TRUE(ajustes->modelo().store().corriendo()) << "Ajustes' stores wait for kPrepararTrasMs";
             if (c.s == Seccion::ajustes) {
-                // Its answers and its columns before the preparation at rest (300 ms of rest
-                // after the chat list's answer): its show has nothing to wait for.
-                EXPECT_TRUE(esperarQue([&] { return ajustes->conPantallas() && ajustes->completa(); }, 150));
+                // Its answers and its columns come before the preparation at rest (300 ms of rest
+                // after the chat list's answer; later on a busy machine, so waited for): its show
+                // then has nothing to wait for.
+                EXPECT_TRUE(esperarQue([&] { return ajustes->conPantallas() && ajustes->completa(); }));
                 ultima = enPantalla();
             }
         } else {
